@@ -1,0 +1,23 @@
+// Where the programs' messages to the user go.
+//
+// The core shows a fixed text where the user must know about a failure (a file that cannot be
+// opened, a format that is not supported, ...). It hands the text to the current sink: the
+// window shows it in a plain message box with an OK button, the command line prints it, tests
+// capture it. The sink is called on the user-interface thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+using MessageSink = std::function<void(const std::string& text)>;
+
+// Installs `sink` and returns the one it replaces. An empty sink restores the default, which
+// prints the text on standard error.
+MessageSink set_message_sink(MessageSink sink);
+
+// Shows `text` (UTF-8) to the user through the current sink.
+void show_message(const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#include "viewer/analysis/cache_file.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/program_folder.h"
+#include "platform/replacing_file.h"
+#include "viewer/analysis/companion_file.h"
+#include "viewer/analysis/model.h"
+#include "viewer/analysis/wav_reader.h"
+
+namespace sonaro {
+namespace {
+
+static_assert(sizeof LevelMatrix[0] == CacheRowBytes, "a cache row is one LevelMatrix row");
+static_assert(std::endian::native == std::endian::little, "the level block is the in-memory layout");
+
+void put_le32(std::uint8_t* bytes, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::int32_t get_le32(const std::uint8_t* bytes) {
+  return static_cast<std::int32_t>(std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) |
+                                   (std::uint32_t(bytes[2]) << 16) | (std::uint32_t(bytes[3]) << 24));
+}
+
+// Bytes of the file at `path`, or −1.
+long long size_of(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? -1 : static_cast<long long>(size);
+}
+
+// Reads the 64-byte header of the cache at `path`, then rows 0..frames(header) − 1 into LevelMatrix,
+// after checking that the file holds them all. `frames` returns −1 to refuse the header. Nothing
+// of LevelMatrix is touched unless the file is long enough; returns the frame count read, or −1.
+template <typename FramesOfHeader>
+int read_levels(const std::string& path, FramesOfHeader frames) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  std::uint8_t header[CacheHeaderBytes];
+  int rows = -1;
+  if (std::fread(header, 1, CacheHeaderBytes, file) == CacheHeaderBytes) rows = frames(header);
+  if (rows >= 0) {
+    const bool complete = size_of(path) >= CacheHeaderBytes + static_cast<long long>(CacheRowBytes) * rows &&
+                          std::fread(LevelMatrix, CacheRowBytes, static_cast<std::size_t>(rows), file) ==
+                              static_cast<std::size_t>(rows);
+    if (!complete) rows = -1;
+  }
+  std::fclose(file);
+  return rows;
+}
+
+}  // namespace
+
+std::string fallback_cache_path() { return (platform::program_folder() / FallbackCacheName).string(); }
+
+void remove_fallback_cache() {
+  std::error_code error;
+  std::filesystem::remove(fallback_cache_path(), error);
+}
+
+bool write_cache(const std::string& wav_path, bool use_fallback) {
+  platform::ReplacingFile file;
+  CacheFileName = companion_path(wav_path, ".sac");
+  if (!file.open(CacheFileName)) {
+    CacheFileName = fallback_cache_path();
+    if (!use_fallback || !file.open(CacheFileName)) {
+      CacheFileName.clear();
+      return false;
+    }
+  }
+  std::uint8_t header[CacheHeaderBytes] = {};
+  put_le32(header, WavFileSize);
+  put_le32(header + 4, FrameCount);
+  const bool written = file.write(header, sizeof header) &&
+                       file.write(LevelMatrix, static_cast<std::size_t>(CacheRowBytes) * FrameCount);
+  return file.commit() && written;
+}
+
+bool read_cache(const std::string& wav_path) {
+  std::error_code error;
+  if (!std::filesystem::exists(wav_path, error)) return false;
+  const std::string cache_path = companion_path(wav_path, ".sac");
+  if (!std::filesystem::exists(cache_path, error)) return false;
+
+  std::FILE* wav = std::fopen(wav_path.c_str(), "rb");
+  if (wav == nullptr) return false;
+  const long long wav_size = size_of(wav_path);
+  std::fclose(wav);
+  if (wav_size < 0) return false;
+  WavFileSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(wav_size));
+
+  const int frames = read_levels(cache_path, [](const std::uint8_t* header) {
+    const std::int32_t recorded_frames = get_le32(header + 4);
+    if (get_le32(header) != WavFileSize || recorded_frames < 0 || recorded_frames > MaxWavFrameCount) return -1;
+    return static_cast<int>(recorded_frames);
+  });
+  if (frames < 0) return false;
+  FrameCount = frames;
+  CacheFileName = cache_path;
+  return true;
+}
+
+void reload_cache() {
+  if (CacheFileName.empty()) return;
+  read_levels(CacheFileName, [](const std::uint8_t*) { return static_cast<int>(FrameCount); });
+}
+
+}  // namespace sonaro

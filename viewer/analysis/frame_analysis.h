@@ -1,0 +1,25 @@
+// Frame analysis: a WAV file into LevelMatrix, 74 note levels in dB every 20 ms.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace sonaro {
+
+// Receives the progress texts "0 %", "10 %", ... "90 %" (one step per 10 per cent, never 100 %).
+using ProgressSink = std::function<void(const std::string& text)>;
+
+inline constexpr float LevelFloor = -60.0f;   // dB, for powers of 1e-6 or less
+inline constexpr double PowerFloor = 1.0e-6;
+
+// Analyses the WAV file at `path` into rows 0..FrameCount − 1, columns 2..75 of LevelMatrix:
+// 10 × log10 of each note's power, at least LevelFloor. Frame f is centred on the instant f × 20 ms
+// after the first sample. Expects the state reset_file_state leaves and the filter tables built.
+// Returns false when the reader refused the file (its message has been shown); nothing of
+// LevelMatrix is then written. Runs to the end once the frames have begun.
+bool analyze_wav(const std::string& path, const ProgressSink& progress = {});
+
+// The progress text for threshold `percent`: "<percent> %".
+std::string progress_text(int percent);
+
+}  // namespace sonaro

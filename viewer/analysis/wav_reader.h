@@ -1,0 +1,66 @@
+// The WAV file reader: walks the RIFF chunk list up to the sample data, accepts 16-bit files at
+// 44100 Hz or 22050 Hz, computes FrameCount, and feeds SampleWindow with the first channel's
+// samples on a 44.1 kHz time base.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace sonaro {
+
+inline constexpr int SampleWindowLength = 25632;  // samples at 44.1 kHz; the longest note window
+inline constexpr int WindowCentre = 12816;         // index of the frame's instant in SampleWindow
+inline constexpr int HopSamples = 882;             // one 20 ms frame at 44.1 kHz
+inline constexpr int MaxChannels = 255;            // the channel count is one byte of "fmt "
+inline constexpr int MaxWavFrameCount = 57999;     // 58000 frames or more are refused
+
+// The samples around the instant of the frame being analysed (index WindowCentre), 44.1 kHz.
+extern std::int16_t SampleWindow[SampleWindowLength];
+
+// Chunk codes of the four bytes at the start of `header` (file order, case-sensitive):
+// 1 "RIFF", 2 "WAVE", 3 "fmt ", 4 "fact", 5 "data", 6 "LIST", 0 anything else.
+enum ChunkCode { UnknownChunk = 0, RiffChunk, WaveChunk, FmtChunk, FactChunk, DataChunk, ListChunk };
+int chunk_code(const std::uint8_t* header);
+
+struct WavFormat {
+  int channel_count = 0;     // low byte of the channel field
+  int sample_rate = 0;       // low 16 bits of the rate field: 44100 or 22050 once accepted
+  int bits_per_sample = 0;   // low byte of the bits field
+  std::uint32_t data_size = 0;  // bytes, from the "data" chunk header
+};
+
+// Reads one WAV file. open() walks the header; then read_initial_block() fills SampleWindow for
+// frame 0 and read_hop() advances it by one frame. Reading goes on past the data chunk (the last
+// frames look 12816 samples ahead); bytes beyond the end of the file read as 0.
+class WavReader {
+ public:
+  WavReader() = default;
+  WavReader(const WavReader&) = delete;
+  WavReader& operator=(const WavReader&) = delete;
+  ~WavReader() { close(); }
+
+  // Opens `path` and walks its header. Sets WavFileSize to the file's length and, on success,
+  // FrameCount. On a refusal shows its message, closes the file and returns false.
+  bool open(const std::string& path);
+  // SampleWindow[0..12815] = 0, then the first 12816 samples (44.1 kHz time base) from index 12816.
+  void read_initial_block();
+  // Moves SampleWindow down by 882 samples and appends the next 20 ms of samples.
+  void read_hop();
+  void close();
+
+  const WavFormat& format() const { return format_; }
+
+ private:
+  // Reads `count` bytes into `buffer` after clearing it; a short read leaves zeros.
+  void read_cleared(std::uint8_t* buffer, std::size_t count);
+  bool skip(std::uint32_t count);
+  // Reads `frames` sample frames and puts their first-channel samples at SampleWindow[at...].
+  void place_samples(int frames, int at);
+
+  std::FILE* file_ = nullptr;
+  WavFormat format_;
+  int step_ = 1;  // 44100 / sample rate
+};
+
+}  // namespace sonaro
