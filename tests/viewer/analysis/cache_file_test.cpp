@@ -1,0 +1,199 @@
+#include "viewer/analysis/cache_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/program_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/viewer/support/wav_fixtures.h"
+#include "viewer/analysis/model.h"
+
+namespace sonaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+test_support::Bytes content_of(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::int32_t word(const test_support::Bytes& bytes, std::size_t at) {
+  std::int32_t value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+// A WAV file of 441044 bytes (250 frames) in a scratch folder, with distinct levels in the model
+// as if it had been analysed and normalised.
+class CacheFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_file_state();
+    platform::set_program_folder(program_folder_.path());
+    wav_ = folder_.file("song.wav");
+    test_support::write_wav(wav_, std::vector<std::int16_t>(220500));
+    fill_levels(250);
+  }
+  void TearDown() override {
+    reset_file_state();
+    CacheFileName.clear();
+    platform::set_program_folder({});
+  }
+
+  static void fill_levels(int frames) {
+    FrameCount = frames;
+    WavFileSize = 441044;
+    PlayState = 1;
+    for (int f = 0; f < frames; ++f) {
+      for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) LevelMatrix[f][c] = -0.25f * ((f * 7 + c) % 400);
+    }
+  }
+  static void expect_levels(int frames) {
+    for (int f = 0; f < frames; ++f) {
+      ASSERT_EQ(LevelMatrix[f][0], -100.0f);
+      ASSERT_EQ(LevelMatrix[f][1], -100.0f);
+      for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+        ASSERT_EQ(LevelMatrix[f][c], -0.25f * ((f * 7 + c) % 400)) << f << " " << c;
+      }
+    }
+  }
+
+  test_support::ScratchFolder folder_;
+  test_support::ScratchFolder program_folder_;
+  std::string wav_;
+};
+
+TEST_F(CacheFile, IsWrittenBesideTheWavFileAndReadBack) {
+  ASSERT_TRUE(write_cache(wav_));
+  const std::string sac = folder_.file("song.sac");
+  EXPECT_EQ(CacheFileName, sac);
+
+  const auto bytes = content_of(sac);
+  ASSERT_EQ(bytes.size(), 64u + 304u * 250u);  // 76064
+  EXPECT_EQ(word(bytes, 0), 441044);
+  EXPECT_EQ(word(bytes, 4), 250);
+  for (std::size_t at = 8; at < 64; at += 4) EXPECT_EQ(word(bytes, at), 0) << at;
+  float cell;
+  std::memcpy(&cell, bytes.data() + 64 + 304 * 3 + 4 * 40, 4);
+  EXPECT_EQ(cell, LevelMatrix[3][40]);
+
+  reset_file_state();
+  CacheFileName.clear();
+  ASSERT_TRUE(read_cache(wav_));
+  EXPECT_EQ(FrameCount, 250);
+  EXPECT_EQ(WavFileSize, 441044);
+  EXPECT_EQ(CacheFileName, sac);
+  expect_levels(250);
+  EXPECT_EQ(LevelMatrix[250][40], -100.0f);
+}
+
+TEST_F(CacheFile, AnExistingCacheIsReplaced) {
+  ASSERT_TRUE(write_cache(wav_));
+  fill_levels(10);
+  ASSERT_TRUE(write_cache(wav_));
+  EXPECT_EQ(fs::file_size(folder_.file("song.sac")), 64u + 304u * 10u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), {}), 2) << "no temporary file is left";
+}
+
+TEST_F(CacheFile, OnlyAValidCacheIsTaken) {
+  struct Case {
+    const char* story;
+    std::function<void(const std::string& wav, const std::string& sac)> change;
+    bool valid;
+  };
+  const auto overwrite_word = [](const std::string& path, long at, std::int32_t value) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(at);
+    file.write(reinterpret_cast<const char*>(&value), 4);
+  };
+  const Case cases[] = {
+      {"the same file", [](auto&, auto&) {}, true},
+      {"new content of the same size keeps the old levels",
+       [](const std::string& wav, const std::string&) {
+         test_support::write_wav(wav, test_support::noise(9000, 220500));
+       },
+       true},
+      {"a cache longer than its rows", [](auto&, const std::string& sac) { std::ofstream(sac, std::ios::app) << "x"; }, true},
+      {"one byte appended to the WAV file",
+       [](const std::string& wav, const std::string&) { std::ofstream(wav, std::ios::app) << "x"; }, false},
+      {"no cache", [](const std::string&, const std::string& sac) { fs::remove(sac); }, false},
+      {"no WAV file", [](const std::string& wav, const std::string&) { fs::remove(wav); }, false},
+      {"cut inside the level block", [](auto&, const std::string& sac) { fs::resize_file(sac, 64 + 304 * 250 - 1); }, false},
+      {"cut inside the header", [](auto&, const std::string& sac) { fs::resize_file(sac, 63); }, false},
+      {"a negative frame count", [&](auto&, const std::string& sac) { overwrite_word(sac, 4, -1); }, false},
+      {"more frames than any WAV file has", [&](auto&, const std::string& sac) { overwrite_word(sac, 4, 58000); }, false},
+      {"fewer frames recorded: the cache says what it holds", [&](auto&, const std::string& sac) { overwrite_word(sac, 4, 200); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    reset_file_state();
+    test_support::write_wav(wav_, std::vector<std::int16_t>(220500));
+    fill_levels(250);
+    ASSERT_TRUE(write_cache(wav_));
+    c.change(wav_, folder_.file("song.sac"));
+
+    reset_file_state();
+    CacheFileName.clear();
+    EXPECT_EQ(read_cache(wav_), c.valid);
+    if (c.valid) {
+      expect_levels(FrameCount);
+    } else {
+      // A refused cache leaves the no-file state as it was.
+      EXPECT_EQ(FrameCount, 1);
+      EXPECT_EQ(LevelMatrix[0][40], -100.0f);
+      EXPECT_TRUE(CacheFileName.empty());
+    }
+  }
+}
+
+TEST_F(CacheFile, GoesToTheProgramsFolderWhenNoFileCanBeCreatedBesideTheWavFile) {
+  // The WAV file seen through /proc/self/fd: a folder in which no file can be created, even by root.
+  const int descriptor = ::open(wav_.c_str(), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  const std::string unwritable_wav = "/proc/self/fd/" + std::to_string(descriptor);
+
+  ASSERT_TRUE(write_cache(unwritable_wav));
+  EXPECT_EQ(CacheFileName, program_folder_.file("SonaroD.tmp"));
+  EXPECT_EQ(fs::file_size(CacheFileName), 64u + 304u * 250u);
+
+  // Switching the loudness correction reloads from there.
+  LevelMatrix[5][40] = 3.0f;
+  reload_cache();
+  expect_levels(250);
+
+  // The fallback is never taken as the file's cache.
+  EXPECT_FALSE(read_cache(unwritable_wav));
+
+  // Without the fallback, or when the program's folder refuses too, there is no cache at all.
+  EXPECT_FALSE(write_cache(unwritable_wav, /*use_fallback=*/false));
+  EXPECT_TRUE(CacheFileName.empty());
+  platform::set_program_folder("/proc/self/fd");
+  EXPECT_FALSE(write_cache(unwritable_wav));
+  EXPECT_TRUE(CacheFileName.empty());
+  ::close(descriptor);
+
+  platform::set_program_folder(program_folder_.path());
+  remove_fallback_cache();
+  EXPECT_FALSE(fs::exists(program_folder_.file("SonaroD.tmp")));
+}
+
+TEST_F(CacheFile, ReloadKeepsTheLevelsWhenTheCacheCannotBeRead) {
+  ASSERT_TRUE(write_cache(wav_));
+  fs::resize_file(CacheFileName, 64 + 304 * 100);
+  LevelMatrix[5][40] = 3.0f;
+  reload_cache();
+  EXPECT_EQ(LevelMatrix[5][40], 3.0f);
+  fs::remove(CacheFileName);
+  reload_cache();
+  EXPECT_EQ(LevelMatrix[5][40], 3.0f);
+}
+
+}  // namespace
+}  // namespace sonaro

@@ -1,0 +1,218 @@
+#include "viewer/analysis/wav_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+
+#include "tests/support/message_capture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/viewer/support/wav_fixtures.h"
+#include "viewer/analysis/model.h"
+
+namespace sonaro {
+namespace {
+
+using assets::append_chunk;
+using assets::fmt_payload;
+using assets::riff_wave;
+using test_support::Bytes;
+
+constexpr const char* CannotOpen = "ファイルがオープンできません.";
+constexpr const char* Unsupported = "サポート外のファイルです";
+constexpr const char* BadHeader = "ヘッダが読めません";
+constexpr const char* TooLarge = "ファイルが大きすぎます";
+
+Bytes chunk(const char (&id)[5], const Bytes& payload) {
+  Bytes bytes;
+  append_chunk(bytes, id, payload);
+  return bytes;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A "data" chunk header that states `size` bytes, followed by `actual` zero bytes.
+Bytes data_stating(std::uint32_t size, std::size_t actual = 0) {
+  Bytes bytes = {'d', 'a', 't', 'a'};
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
+  bytes.resize(bytes.size() + actual);
+  return bytes;
+}
+
+Bytes fmt(int channels, int rate, int bits) { return chunk("fmt ", fmt_payload(channels, rate, bits)); }
+
+Bytes padded(Bytes payload, std::size_t size) {
+  payload.resize(size, 0xAB);
+  return payload;
+}
+
+int open_descriptor_count() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+struct HeaderCase {
+  const char* story;
+  Bytes file;  // empty: no file at all
+  const char* message;  // nullptr: accepted
+  int frames;           // FrameCount when accepted
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.story; }
+
+class WavHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(WavHeader, IsAcceptedOrRefusedWithItsMessage) {
+  const HeaderCase& c = GetParam();
+  test_support::ScratchFolder folder;
+  const std::string path = folder.file("take.wav");
+  if (!c.file.empty()) test_support::write_file(path, c.file);
+  test_support::MessageCapture messages;
+  const int descriptors = open_descriptor_count();
+  FrameCount = 1;
+
+  WavReader reader;
+  const bool accepted = reader.open(path);
+  reader.close();
+
+  EXPECT_EQ(open_descriptor_count(), descriptors) << "the file is closed on every path";
+  if (c.message == nullptr) {
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_EQ(FrameCount, c.frames);
+    EXPECT_EQ(WavFileSize, static_cast<std::int32_t>(c.file.size()));
+  } else {
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message});
+  }
+  FrameCount = 1;
+}
+
+const Bytes mono44 = fmt(1, 44100, 16);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WavHeader,
+    ::testing::Values(
+        HeaderCase{"no such file", {}, CannotOpen, 0},
+        HeaderCase{"a one-byte file", Bytes{0}, Unsupported, 0},
+        HeaderCase{"RIFX instead of RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, Unsupported, 0},
+        HeaderCase{"an AVI form", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, Unsupported, 0},
+        HeaderCase{"mono, 88200 data bytes", riff_wave(mono44 + data_stating(88200, 88200)), nullptr, 50},
+        HeaderCase{"stereo, 88200 data bytes", riff_wave(fmt(2, 44100, 16) + data_stating(88200, 88200)), nullptr, 25},
+        HeaderCase{"22050 Hz mono, 44100 bytes", riff_wave(fmt(1, 22050, 16) + data_stating(44100, 44100)), nullptr, 50},
+        HeaderCase{"881 samples: less than a frame", riff_wave(mono44 + data_stating(1762, 1762)), nullptr, 0},
+        HeaderCase{"three channels, read with the first", riff_wave(fmt(3, 44100, 16) + data_stating(5292, 5292)), nullptr, 1},
+        HeaderCase{"fact and LIST before data", riff_wave(chunk("LIST", Bytes(26, 'x')) + mono44 + chunk("fact", Bytes(4)) + data_stating(1764, 1764)), nullptr, 1},
+        HeaderCase{"fmt payload of 18 bytes", riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 18)) + data_stating(1764, 1764)), nullptr, 1},
+        HeaderCase{"fmt payload of 40 bytes", riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 40)) + data_stating(1764, 1764)), nullptr, 1},
+        HeaderCase{"fmt payload of 200 bytes", riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 200)) + data_stating(1764, 1764)), nullptr, 1},
+        HeaderCase{"RIFF and WAVE again inside the list: only their size fields are read",
+                   riff_wave(mono44 + Bytes{'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E', 9, 9, 9, 9} + data_stating(1764, 1764)), nullptr, 1},
+        HeaderCase{"a rate of 44100 + 65536: only the low half counts",
+                   riff_wave(chunk("fmt ", [] { Bytes p = fmt_payload(1, 44100, 16); p[6] = 1; return p; }()) + data_stating(1764, 1764)), nullptr, 1},
+        HeaderCase{"a JUNK chunk", riff_wave(chunk("JUNK", Bytes(28)) + mono44 + data_stating(1764, 1764)), BadHeader, 0},
+        HeaderCase{"a bext chunk", riff_wave(mono44 + chunk("bext", Bytes(10)) + data_stating(1764, 1764)), BadHeader, 0},
+        HeaderCase{"a cue chunk", riff_wave(mono44 + chunk("cue ", Bytes(4)) + data_stating(1764, 1764)), BadHeader, 0},
+        HeaderCase{"ids are case-sensitive", riff_wave(mono44 + chunk("DATA", Bytes(1764))), BadHeader, 0},
+        HeaderCase{"the list ends before data", riff_wave(mono44), BadHeader, 0},
+        HeaderCase{"a LIST size past the end of the file", riff_wave(mono44 + Bytes{'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0xFF}), BadHeader, 0},
+        HeaderCase{"8 bits", riff_wave(fmt(1, 44100, 8) + data_stating(1764, 1764)), Unsupported, 0},
+        HeaderCase{"24 bits", riff_wave(fmt(1, 44100, 24) + data_stating(1764, 1764)), Unsupported, 0},
+        HeaderCase{"48000 Hz", riff_wave(fmt(1, 48000, 16) + data_stating(1764, 1764)), Unsupported, 0},
+        HeaderCase{"no channels", riff_wave(fmt(0, 44100, 16) + data_stating(1764, 1764)), Unsupported, 0},
+        HeaderCase{"data before fmt", riff_wave(data_stating(1764, 1764) + mono44), Unsupported, 0},
+        HeaderCase{"no fmt at all", riff_wave(data_stating(1764, 1764)), Unsupported, 0},
+        HeaderCase{"a fmt payload of 12 bytes has no bits field", riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 12)) + data_stating(1764, 1764)), Unsupported, 0},
+        HeaderCase{"57999 frames are accepted", riff_wave(mono44 + data_stating(57999u * 1764)), nullptr, 57999},
+        HeaderCase{"58000 frames are too many", riff_wave(mono44 + data_stating(58000u * 1764)), TooLarge, 0},
+        HeaderCase{"a data size of 2^31", riff_wave(fmt(2, 44100, 16) + data_stating(0x80000000u)), TooLarge, 0},
+        HeaderCase{"a data size of 2^32 - 1", riff_wave(mono44 + data_stating(0xFFFFFFFFu)), TooLarge, 0}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return "case" + std::to_string(info.index); });
+
+// Reads the header of `bytes` and the initial block.
+class SamplePlacement : public ::testing::Test {
+ protected:
+  void open(const Bytes& bytes) {
+    test_support::write_file(folder_.file("take.wav"), bytes);
+    ASSERT_TRUE(reader_.open(folder_.file("take.wav")));
+    reader_.read_initial_block();
+  }
+  void TearDown() override { FrameCount = 1; }
+
+  test_support::ScratchFolder folder_;
+  WavReader reader_;
+};
+
+std::vector<std::int16_t> ramp(int count, int from = 1) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+  std::iota(samples.begin(), samples.end(), static_cast<std::int16_t>(from));
+  return samples;
+}
+
+TEST_F(SamplePlacement, At44100HzTheFirstSampleIsFrameZerosInstant) {
+  open(assets::make_wav_image(ramp(20000), 44100, 1));
+  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(SampleWindow[i], 0) << i;
+  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(SampleWindow[WindowCentre + i], i + 1) << i;
+  // One hop later index 12816 holds sample 882, the instant of frame 1.
+  reader_.read_hop();
+  EXPECT_EQ(SampleWindow[WindowCentre], 883);
+  EXPECT_EQ(SampleWindow[WindowCentre - 882], 1);
+  EXPECT_EQ(SampleWindow[SampleWindowLength - 1], 12816 + 882);
+}
+
+TEST_F(SamplePlacement, At22050HzEverySampleIsFollowedByAZero) {
+  open(assets::make_wav_image(ramp(8000), 22050, 1));
+  for (int i = 0; i < 6408; ++i) {
+    ASSERT_EQ(SampleWindow[WindowCentre + 2 * i], i + 1) << i;
+    ASSERT_EQ(SampleWindow[WindowCentre + 2 * i + 1], 0) << i;
+  }
+  reader_.read_hop();
+  EXPECT_EQ(SampleWindow[WindowCentre], 442);  // 20 ms later: sample 441
+  EXPECT_EQ(SampleWindow[SampleWindowLength - 882], 6409);
+  EXPECT_EQ(SampleWindow[SampleWindowLength - 881], 0);
+}
+
+TEST_F(SamplePlacement, OnlyTheFirstChannelReachesTheWindow) {
+  const auto left = ramp(14000);
+  const std::vector<std::int16_t> right(14000, -7);
+  const std::vector<std::int16_t> third(14000, 31000);
+  open(assets::make_wav_image(test_support::interleave({left, right, third}), 44100, 3));
+  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(SampleWindow[WindowCentre + i], i + 1) << i;
+  reader_.read_hop();
+  EXPECT_EQ(SampleWindow[SampleWindowLength - 1], 12816 + 882);
+}
+
+TEST_F(SamplePlacement, ReadingGoesOnPastTheDataChunkAndGivesZerosPastTheEnd) {
+  // 100 samples of data, then a LIST chunk whose bytes the look-ahead reads as samples.
+  Bytes chunks;
+  append_chunk(chunks, "fmt ", fmt_payload(1, 44100, 16));
+  append_chunk(chunks, "data", assets::sample_bytes(ramp(100, 1000)));
+  append_chunk(chunks, "LIST", {0x34, 0x12, 0x78, 0x56, 0x01});
+  open(riff_wave(chunks));
+  EXPECT_EQ(SampleWindow[WindowCentre + 99], 1099);
+  EXPECT_EQ(SampleWindow[WindowCentre + 100], 0x494C);  // "LI"
+  EXPECT_EQ(SampleWindow[WindowCentre + 101], 0x5453);  // "ST"
+  EXPECT_EQ(SampleWindow[WindowCentre + 102], 5);       // size 5
+  EXPECT_EQ(SampleWindow[WindowCentre + 103], 0);
+  EXPECT_EQ(SampleWindow[WindowCentre + 104], 0x1234);
+  EXPECT_EQ(SampleWindow[WindowCentre + 105], 0x5678);
+  EXPECT_EQ(SampleWindow[WindowCentre + 106], 0x0001);  // the last byte, half a sample
+  for (int i = WindowCentre + 107; i < SampleWindowLength; ++i) ASSERT_EQ(SampleWindow[i], 0) << i;
+  for (int hop = 0; hop < 40; ++hop) reader_.read_hop();
+  for (int i = 0; i < SampleWindowLength; ++i) ASSERT_EQ(SampleWindow[i], 0) << i;
+}
+
+TEST(ChunkCode, NamesTheSixIds) {
+  const std::pair<const char*, int> cases[] = {{"RIFF", 1}, {"WAVE", 2}, {"fmt ", 3}, {"fact", 4},
+                                               {"data", 5}, {"LIST", 6}, {"riff", 0}, {"fmt\0", 0}};
+  for (const auto& [id, code] : cases) {
+    std::uint8_t header[128] = {};
+    std::copy(id, id + 4, header);
+    EXPECT_EQ(chunk_code(header), code) << id;
+  }
+}
+
+}  // namespace
+}  // namespace sonaro
