@@ -1,0 +1,40 @@
+// Feeds arbitrary bytes to the WAV reader as a file: the header walk, then the initial block and a
+// few hops of sample placement. Every input must end with a message or with samples, never with a
+// crash, a hang, or a read outside the buffers.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/message_sink.h"
+#include "viewer/analysis/model.h"
+#include "viewer/analysis/wav_reader.h"
+
+namespace {
+
+const std::string& scratch_file() {
+  static const std::string path = "/tmp/fuzz-wav-reader-" + std::to_string(::getpid()) + ".wav";
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = (platform::set_message_sink([](const std::string&) {}), true);
+  (void)quiet;
+  std::FILE* file = std::fopen(scratch_file().c_str(), "wb");
+  if (file == nullptr) return 0;
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+
+  sonaro::WavReader reader;
+  if (reader.open(scratch_file())) {
+    reader.read_initial_block();
+    const int hops = sonaro::FrameCount < 40 ? sonaro::FrameCount : 40;
+    for (int hop = 0; hop < hops; ++hop) reader.read_hop();
+  }
+  reader.close();
+  sonaro::FrameCount = 1;
+  return 0;
+}
