@@ -17,6 +17,7 @@
 #include "viewer/analysis/frame_analysis.h"
 #include "viewer/analysis/loudness.h"
 #include "viewer/analysis/model.h"
+#include "viewer/analysis/note_kernels.h"
 #include "viewer/assets/wav_image.h"
 
 namespace {
@@ -70,17 +71,31 @@ const std::string& largest_wav_with_cache() {
   return path;
 }
 
+// The analysis as the viewer runs it, on 1 and on 2 threads.
 void BM_AnalyzeLargestFile(benchmark::State& state) {
+  const std::string& wav = largest_wav();
+  for (auto _ : state) {
+    sonaro::reset_file_state();
+    if (!sonaro::analyze_wav(wav, {}, static_cast<int>(state.range(0)))) state.SkipWithError("refused");
+  }
+  state.counters["frames_per_s"] =
+      benchmark::Counter(double(LargestFrameCount) * state.iterations(), benchmark::Counter::kIsRate);
+  state.SetLabel(sonaro::vector_unit_name(sonaro::vector_unit_in_use()));
+}
+BENCHMARK(BM_AnalyzeLargestFile)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The plain frame-by-frame algorithm (folded evaluation, one thread): the reference.
+void BM_AnalyzeLargestFilePlain(benchmark::State& state) {
   sonaro::make_filter_tables();
   const std::string& wav = largest_wav();
   for (auto _ : state) {
     sonaro::reset_file_state();
-    if (!sonaro::analyze_wav(wav)) state.SkipWithError("refused");
+    if (!sonaro::analyze_wav_plain(wav)) state.SkipWithError("refused");
   }
   state.counters["frames_per_s"] =
       benchmark::Counter(double(LargestFrameCount) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AnalyzeLargestFile)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_AnalyzeLargestFilePlain)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The filters alone, on one frame of the window: the cost that the analysis repeats per frame.
 void BM_NotePowersOfOneFrame(benchmark::State& state) {

@@ -14,10 +14,15 @@ inline constexpr double PowerFloor = 1.0e-6;
 
 // Analyses the WAV file at `path` into rows 0..FrameCount − 1, columns 2..75 of LevelMatrix:
 // 10 × log10 of each note's power, at least LevelFloor. Frame f is centred on the instant f × 20 ms
-// after the first sample. Expects the state reset_file_state leaves and the filter tables built.
-// Returns false when the reader refused the file (its message has been shown); nothing of
-// LevelMatrix is then written. Runs to the end once the frames have begun.
-bool analyze_wav(const std::string& path, const ProgressSink& progress = {});
+// after the first sample. Expects the state reset_file_state leaves. Returns false when the reader
+// refused the file (its message has been shown); nothing of LevelMatrix is then written. Runs to
+// the end once the frames have begun, on `threads` threads (0: all cores); the levels do not
+// depend on the number of threads. The progress texts come in order on the calling thread.
+bool analyze_wav(const std::string& path, const ProgressSink& progress = {}, int threads = 0);
+
+// The same analysis frame by frame with the folded evaluation (note_power) on one thread: the
+// reference that the fast analysis is checked against. Needs make_filter_tables.
+bool analyze_wav_plain(const std::string& path, const ProgressSink& progress = {});
 
 // The progress text for threshold `percent`: "<percent> %".
 std::string progress_text(int percent);

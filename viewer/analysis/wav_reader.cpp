@@ -131,31 +131,42 @@ bool WavReader::open(const std::string& path) {
   return true;
 }
 
-void WavReader::place_samples(int frames, int at) {
+template <typename Sample>
+void WavReader::place_samples(int frames, Sample* out) {
   const std::size_t stride = static_cast<std::size_t>(format_.channel_count) * 2;
   read_cleared(ReadBuffer, stride * static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     const std::uint8_t* sample = ReadBuffer + stride * static_cast<std::size_t>(i);
     const auto value = static_cast<std::int16_t>(sample[0] | (sample[1] << 8));
     if (step_ == 1) {
-      SampleWindow[at + i] = value;
+      out[i] = value;
     } else {
       // 22050 Hz: each sample is followed by one zero sample, with no interpolation.
-      SampleWindow[at + 2 * i] = value;
-      SampleWindow[at + 2 * i + 1] = 0;
+      out[2 * i] = value;
+      out[2 * i + 1] = 0;
     }
   }
 }
 
 void WavReader::read_initial_block() {
   std::fill(SampleWindow, SampleWindow + WindowCentre, std::int16_t{0});
-  place_samples(WindowCentre / step_, WindowCentre);
+  place_samples(WindowCentre / step_, SampleWindow + WindowCentre);
 }
 
 void WavReader::read_hop() {
   std::memmove(SampleWindow, SampleWindow + HopSamples,
                (SampleWindowLength - HopSamples) * sizeof SampleWindow[0]);
-  place_samples(HopSamples / step_, SampleWindowLength - HopSamples);
+  place_samples(HopSamples / step_, SampleWindow + (SampleWindowLength - HopSamples));
+}
+
+void WavReader::read_timeline(float* out, int count) {
+  // In pieces that fit the read buffer.
+  while (count > 0) {
+    const int piece = count < WindowCentre ? count : WindowCentre;
+    place_samples(piece / step_, out);
+    out += piece;
+    count -= piece;
+  }
 }
 
 void WavReader::close() {

@@ -47,6 +47,10 @@ class WavReader {
   void read_initial_block();
   // Moves SampleWindow down by 882 samples and appends the next 20 ms of samples.
   void read_hop();
+  // The same samples as a stream: the next `count` samples of the 44.1 kHz time base from the
+  // file's position, as floats (`count` even at 22050 Hz). After open(), the stream starts at the
+  // first sample, which SampleWindow holds at index 12816 for frame 0.
+  void read_timeline(float* out, int count);
   void close();
 
   const WavFormat& format() const { return format_; }
@@ -55,8 +59,9 @@ class WavReader {
   // Reads `count` bytes into `buffer` after clearing it; a short read leaves zeros.
   void read_cleared(std::uint8_t* buffer, std::size_t count);
   bool skip(std::uint32_t count);
-  // Reads `frames` sample frames and puts their first-channel samples at SampleWindow[at...].
-  void place_samples(int frames, int at);
+  // Reads `frames` sample frames and puts their first-channel samples at out[0 .. frames × step).
+  template <typename Sample>
+  void place_samples(int frames, Sample* out);
 
   std::FILE* file_ = nullptr;
   WavFormat format_;

@@ -4,7 +4,6 @@
 
 #include "platform/message_sink.h"
 #include "viewer/analysis/cache_file.h"
-#include "viewer/analysis/filter_bank.h"
 #include "viewer/analysis/frame_analysis.h"
 #include "viewer/analysis/loudness.h"
 #include "viewer/analysis/model.h"
@@ -16,13 +15,15 @@ constexpr const char* CacheNotSavedMessage = "データファイルが保存で�
 constexpr const char* Usage = "usage: SonaroD --analyze [--threads N] FILE.wav...\n";
 
 // Brings one file to the state where a valid cache lies beside it, as opening it would.
-bool analyze_one(const std::string& path, std::ostream& out) {
+bool analyze_one(const std::string& path, int threads, std::ostream& out) {
   reset_file_state();
   if (read_cache(path)) {
     out << "  valid cache: " << CacheFileName << "\n";
     return true;
   }
-  if (!analyze_wav(path, [&out](const std::string& text) { out << "  " << text << std::endl; })) return false;
+  if (!analyze_wav(path, [&out](const std::string& text) { out << "  " << text << std::endl; }, threads)) {
+    return false;
+  }
   normalize_levels();
   // The shared fallback file is of no use to a later open and may be a running viewer's cache,
   // so the command line writes only beside the WAV file.
@@ -39,14 +40,13 @@ bool analyze_one(const std::string& path, std::ostream& out) {
 
 int run_analyze_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   std::vector<std::string> files;
+  int threads = 0;  // all cores
   bool options_end = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (!options_end && argument == "--") {
       options_end = true;
     } else if (!options_end && argument == "--threads") {
-      // The number of analysis workers; the analysis runs on one thread for now.
-      int threads = 0;
       const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
       if (error != std::errc() || end != value.data() + value.size() || threads < 1 || threads > 1024) {
@@ -67,11 +67,10 @@ int run_analyze_command(const std::vector<std::string>& arguments, std::ostream&
 
   const platform::MessageSink previous =
       platform::set_message_sink([&err](const std::string& text) { err << "  " << text << std::endl; });
-  make_filter_tables();
   int failures = 0;
   for (const std::string& path : files) {
     out << path << std::endl;
-    if (!analyze_one(path, out)) ++failures;
+    if (!analyze_one(path, threads, out)) ++failures;
   }
   reset_file_state();
   platform::set_message_sink(previous);

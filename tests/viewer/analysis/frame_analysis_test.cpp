@@ -35,7 +35,7 @@ int analysed_rows() {
   return row;
 }
 
-TEST_F(FrameAnalysis, ProgressTextsComeOncePerTenPerCentAtTheirFrames) {
+TEST_F(FrameAnalysis, ProgressTextsComeOncePerTenPerCentInOrder) {
   struct Case {
     int frames;
     std::vector<std::pair<std::string, int>> texts_at_frames;
@@ -44,16 +44,27 @@ TEST_F(FrameAnalysis, ProgressTextsComeOncePerTenPerCentAtTheirFrames) {
       {0, {}},
       {3, {{"0 %", 0}, {"10 %", 1}, {"20 %", 2}}},  // one step per frame at most
       {7, {{"0 %", 0}, {"10 %", 1}, {"20 %", 2}, {"30 %", 3}, {"40 %", 4}, {"50 %", 5}, {"60 %", 6}}},
-      {200, {{"0 %", 0}, {"10 %", 20}, {"20 %", 40}, {"30 %", 60}, {"40 %", 80}, {"50 %", 100},
-             {"60 %", 120}, {"70 %", 140}, {"80 %", 160}, {"90 %", 180}}},
+      {1000, {{"0 %", 0}, {"10 %", 100}, {"20 %", 200}, {"30 %", 300}, {"40 %", 400}, {"50 %", 500},
+              {"60 %", 600}, {"70 %", 700}, {"80 %", 800}, {"90 %", 900}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);
-    reset_file_state();
     const std::string path = wav(std::vector<std::int16_t>(static_cast<std::size_t>(c.frames) * 882));
-    std::vector<std::pair<std::string, int>> seen;
-    ASSERT_TRUE(analyze_wav(path, [&](const std::string& text) { seen.emplace_back(text, analysed_rows()); }));
+    std::vector<std::string> expected_texts;
+    for (const auto& [text, frame] : c.texts_at_frames) expected_texts.push_back(text);
+
+    // The fast analysis announces the same texts in the same order (a chunk of frames at a time).
+    reset_file_state();
+    std::vector<std::string> texts;
+    ASSERT_TRUE(analyze_wav(path, [&](const std::string& text) { texts.push_back(text); }, 2));
     EXPECT_EQ(FrameCount, c.frames);
+    EXPECT_EQ(texts, expected_texts);
+
+    // The plain analysis announces each text as its frame begins.
+    if (c.frames > 100) continue;
+    reset_file_state();
+    std::vector<std::pair<std::string, int>> seen;
+    ASSERT_TRUE(analyze_wav_plain(path, [&](const std::string& text) { seen.emplace_back(text, analysed_rows()); }));
     EXPECT_EQ(seen, c.texts_at_frames);
   }
 }

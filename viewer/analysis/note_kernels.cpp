@@ -1,0 +1,126 @@
+#include "viewer/analysis/note_kernels.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "viewer/analysis/filter_bank.h"
+
+namespace sonaro {
+
+// One implementation per vector unit (note_kernels_*.cpp).
+void kernel_powers_portable(const float* kernel_re, const float* kernel_im, int padded_length,
+                            float inverse_n_squared, const float* window_start, int frames, float* powers,
+                            int stride);
+#if defined(__x86_64__) || defined(__i386__)
+void kernel_powers_avx2(const float* kernel_re, const float* kernel_im, int padded_length, float inverse_n_squared,
+                        const float* window_start, int frames, float* powers, int stride);
+void kernel_powers_avx512(const float* kernel_re, const float* kernel_im, int padded_length,
+                          float inverse_n_squared, const float* window_start, int frames, float* powers,
+                          int stride);
+#endif
+
+NoteKernel NoteKernels[ColumnCount];
+
+namespace {
+
+using KernelFunction = void (*)(const float*, const float*, int, float, const float*, int, float*, int);
+
+KernelFunction function_of(VectorUnit unit) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (unit == VectorUnit::Avx512) return kernel_powers_avx512;
+  if (unit == VectorUnit::Avx2) return kernel_powers_avx2;
+#endif
+  (void)unit;
+  return kernel_powers_portable;
+}
+
+bool supported(VectorUnit unit) {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  if (unit == VectorUnit::Avx512) return __builtin_cpu_supports("avx512f");
+  if (unit == VectorUnit::Avx2) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#endif
+  return unit == VectorUnit::Portable;
+}
+
+VectorUnit initial_unit() {
+  if (const char* wanted = std::getenv("SONAROD_SIMD")) {
+    for (VectorUnit unit : {VectorUnit::Portable, VectorUnit::Avx2, VectorUnit::Avx512}) {
+      if (std::strcmp(wanted, vector_unit_name(unit)) == 0 && supported(unit)) return unit;
+    }
+  }
+  return best_vector_unit();
+}
+
+VectorUnit& unit_in_use() {
+  static VectorUnit unit = initial_unit();
+  return unit;
+}
+
+}  // namespace
+
+VectorUnit best_vector_unit() {
+  if (supported(VectorUnit::Avx512)) return VectorUnit::Avx512;
+  if (supported(VectorUnit::Avx2)) return VectorUnit::Avx2;
+  return VectorUnit::Portable;
+}
+
+const char* vector_unit_name(VectorUnit unit) {
+  switch (unit) {
+    case VectorUnit::Avx512: return "avx512";
+    case VectorUnit::Avx2: return "avx2";
+    case VectorUnit::Portable: break;
+  }
+  return "portable";
+}
+
+bool use_vector_unit(VectorUnit unit) {
+  if (!supported(unit)) return false;
+  unit_in_use() = unit;
+  return true;
+}
+
+VectorUnit vector_unit_in_use() { return unit_in_use(); }
+
+void make_note_kernels() {
+  static std::once_flag made;
+  std::call_once(made, [] {
+    static std::vector<float> storage;
+    std::size_t total = 0;
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+      total += 2 * ((NoteWindowLength[c] + KernelLanes - 1) / KernelLanes * KernelLanes);
+    }
+    storage.assign(total, 0.0f);
+    float* next = storage.data();
+    constexpr long double Pi = 3.141592653589793238462643383279502884L;
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+      NoteKernel& kernel = NoteKernels[c];
+      const int N = NoteWindowLength[c];
+      kernel.length = N;
+      kernel.padded_length = (N + KernelLanes - 1) / KernelLanes * KernelLanes;
+      kernel.inverse_n_squared = static_cast<float>(1.0 / (double(N) * N));
+      float* re = next;
+      float* im = next + kernel.padded_length;
+      next += 2 * kernel.padded_length;
+      for (int n = 0; n < N; ++n) {
+        // The Hamming weight divided by 0.46, times the phasor of 36 periods per window.
+        const long double weight = 27.0L / 23.0L - std::cos(2.0L * Pi * n / N);
+        const long double phase = 72.0L * Pi * n / N;
+        re[n] = static_cast<float>(weight * std::cos(phase));
+        im[n] = static_cast<float>(weight * std::sin(phase));
+      }
+      kernel.re = re;
+      kernel.im = im;
+    }
+  });
+}
+
+void kernel_powers(const NoteKernel& kernel, const float* window_start, int frames, float* powers, int stride) {
+  function_of(unit_in_use())(kernel.re, kernel.im, kernel.padded_length, kernel.inverse_n_squared, window_start,
+                             frames, powers, stride);
+}
+
+}  // namespace sonaro

@@ -1,0 +1,4 @@
+// The note kernels' dot products for the avx512 vector unit.
+#define KERNEL_LANES 16
+#define KERNEL_FUNCTION kernel_powers_avx512
+#include "viewer/analysis/note_kernels_impl.inc"

@@ -1,0 +1,4 @@
+// The note kernels' dot products for the portable vector unit.
+#define KERNEL_LANES 4
+#define KERNEL_FUNCTION kernel_powers_portable
+#include "viewer/analysis/note_kernels_impl.inc"
