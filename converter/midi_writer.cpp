@@ -21,7 +21,7 @@ void write_end_of_track(TrackData& track, std::int64_t end_tick) {
   write_bytes(track, 0xFF2F00, 3);
 }
 
-TrackData tempo_track(const ConversionOptions& options, const Timeline& timeline) {
+TrackData tempo_track(const ConversionOptions& options, const FrameTimeline& timeline) {
   TrackData track;
   write_varlen(track, 0);
   write_tempo(track, DefaultTempo);
@@ -40,8 +40,9 @@ TrackData tempo_track(const ConversionOptions& options, const Timeline& timeline
   return track;
 }
 
-TrackData note_track(int t, std::uint8_t program, const std::vector<NoteEvent>& notes, std::int64_t end_tick) {
-  TrackData track;
+// The set-up of track t (1..8): channel volume, its fine part and the program, at ticks 100 t,
+// 100 t + 20 and 100 t + 40.
+void write_track_setup(TrackData& track, int t, std::uint8_t program) {
   const std::uint32_t channel = std::uint32_t(t - 1);
   // A program above 127 cannot be a data byte; such a file gets program 0.
   const std::uint32_t safe_program = program <= 127 ? program : 0;
@@ -51,16 +52,16 @@ TrackData note_track(int t, std::uint8_t program, const std::vector<NoteEvent>& 
   write_bytes(track, (0xB0 + channel) << 16 | 0x277F, 3);  // its fine part 127
   write_varlen(track, 20);
   write_bytes(track, (0xC0 + channel) << 8 | safe_program, 2);
-  for (const NoteEvent& note : notes) {
-    write_time(track, note.tick);
-    if (note.on) {
-      write_bytes(track, (0x90 + channel) << 16 | std::uint32_t(note.note) << 8 | 0x6E, 3);  // velocity 110
-    } else {
-      write_bytes(track, (0x80 + channel) << 16 | std::uint32_t(note.note) << 8, 3);
-    }
+}
+
+void write_note(TrackData& track, int t, const NoteEvent& note) {
+  const std::uint32_t channel = std::uint32_t(t - 1);
+  write_time(track, note.tick);
+  if (note.on) {
+    write_bytes(track, (0x90 + channel) << 16 | std::uint32_t(note.note) << 8 | 0x6E, 3);  // velocity 110
+  } else {
+    write_bytes(track, (0x80 + channel) << 16 | std::uint32_t(note.note) << 8, 3);
   }
-  write_end_of_track(track, end_tick);
-  return track;
 }
 
 // The 14-byte header chunk: "MThd", length 6, format 1, nine tracks, the division.
@@ -77,14 +78,15 @@ std::array<std::uint8_t, 8> track_head(const TrackData& track) {
 
 std::optional<std::array<TrackData, TrackCount>> all_tracks(const Drawing& drawing,
                                                             const ConversionOptions& options) {
-  const std::optional<Timeline> timeline = build_timeline(drawing, options);
+  const std::optional<FrameTimeline> timeline = build_frame_timeline(drawing, options);
   if (!timeline) return std::nullopt;
   std::array<TrackData, TrackCount> tracks;
   tracks[0] = tempo_track(options, *timeline);
-  for (int t = 1; t < TrackCount; ++t) {
-    tracks[std::size_t(t)] = note_track(t, drawing.programs[std::size_t(t - 1)],
-                                        timeline->track_notes[std::size_t(t - 1)], timeline->end_tick);
-  }
+  for (int t = 1; t < TrackCount; ++t) write_track_setup(tracks[std::size_t(t)], t, drawing.programs[std::size_t(t - 1)]);
+  // Each note event goes to its track as it is found, in the order of frames and columns.
+  for_each_note_event(drawing, timeline->frames,
+                      [&](int t, const NoteEvent& note) { write_note(tracks[std::size_t(t)], t, note); });
+  for (int t = 1; t < TrackCount; ++t) write_end_of_track(tracks[std::size_t(t)], timeline->end_tick);
   return tracks;
 }
 
@@ -115,7 +117,11 @@ std::optional<std::vector<std::uint8_t>> midi_file_bytes(const Drawing& drawing,
   const auto tracks = all_tracks(drawing, options);
   if (!tracks) return std::nullopt;
   const auto header = header_chunk(options.time_base);
-  std::vector<std::uint8_t> file(header.begin(), header.end());
+  std::size_t size = header.size();
+  for (const TrackData& track : *tracks) size += 8 + track.bytes.size();
+  std::vector<std::uint8_t> file;
+  file.reserve(size);
+  file.assign(header.begin(), header.end());
   for (const TrackData& track : *tracks) {
     const auto head = track_head(track);
     file.insert(file.end(), head.begin(), head.end());

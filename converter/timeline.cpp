@@ -98,44 +98,29 @@ std::vector<MergedFrame> quantize_and_merge(const FrameTicks& ticks, int step) {
 
 std::array<std::vector<NoteEvent>, 8> note_events(const Drawing& drawing, const std::vector<MergedFrame>& frames) {
   std::array<std::vector<NoteEvent>, 8> tracks;
-  if (frames.empty()) return tracks;
-  static const Row closed_row{};
-  const std::size_t last = frames.size() - 1;
-  // The cells of merged frame i; the last frame is closed.
-  auto cells = [&](std::size_t i) -> const Row& {
-    return i == last ? closed_row : drawing.rows[std::size_t(frames[i].row)];
-  };
-  auto add = [&](std::uint8_t cell, std::int64_t tick, bool on, int column) {
-    tracks[std::size_t(track_of_cell(cell) - 1)].push_back({tick, on, std::uint8_t(column + NoteOfColumn)});
-  };
-
-  const Row& first = cells(0);
-  for (int column = FirstPenColumn; column <= LastPenColumn; ++column) {
-    if (first[column] != 0) add(first[column], frames[0].tick, true, column);
-  }
-  for (std::size_t i = 1; i <= last; ++i) {
-    const Row& previous = cells(i - 1);
-    const Row& current = cells(i);
-    const std::int64_t tick = frames[i].tick;
-    for (int column = FirstPenColumn; column <= LastPenColumn; ++column) {
-      const std::uint8_t p = previous[column];
-      const std::uint8_t c = current[column];
-      if (p == c) continue;
-      if (p != 0) add(p, tick, false, column);
-      if (c != 0) add(c, tick, true, column);
-    }
-  }
+  for_each_note_event(drawing, frames,
+                      [&](int track, const NoteEvent& event) { tracks[std::size_t(track - 1)].push_back(event); });
   return tracks;
 }
 
-std::optional<Timeline> build_timeline(const Drawing& drawing, const ConversionOptions& options) {
+std::optional<FrameTimeline> build_frame_timeline(const Drawing& drawing, const ConversionOptions& options) {
   const std::optional<FrameTicks> ticks = frame_ticks(drawing, options);
   if (!ticks) return std::nullopt;
-  Timeline timeline;
+  FrameTimeline timeline;
   timeline.end_tick = ticks->end_tick;
   if (options.metre_mode) timeline.tempo_changes = tempo_changes(drawing, options, *ticks);
-  const int step = options.metre_mode ? options.quantize : 1;
-  timeline.track_notes = note_events(drawing, quantize_and_merge(*ticks, step));
+  // The free-time mode neither quantises nor merges; its ticks strictly increase already.
+  timeline.frames = quantize_and_merge(*ticks, options.metre_mode ? options.quantize : 1);
+  return timeline;
+}
+
+std::optional<Timeline> build_timeline(const Drawing& drawing, const ConversionOptions& options) {
+  std::optional<FrameTimeline> frames = build_frame_timeline(drawing, options);
+  if (!frames) return std::nullopt;
+  Timeline timeline;
+  timeline.end_tick = frames->end_tick;
+  timeline.tempo_changes = std::move(frames->tempo_changes);
+  timeline.track_notes = note_events(drawing, frames->frames);
   return timeline;
 }
 

@@ -65,9 +65,53 @@ std::vector<MergedFrame> quantize_and_merge(const FrameTicks& ticks, int step);
 // The note events of the merged frames. The last frame closes the drawing (its pen cells count as
 // empty, so every note has ended there). A mark sounds from its first frame to the frame after its
 // last; within a track the events stand in the order of frames, then columns, off before on.
+// `emit(track, event)` receives each event (track 1..8) in that order.
+template <typename Emit>
+void for_each_note_event(const Drawing& drawing, const std::vector<MergedFrame>& frames, Emit&& emit);
+
+// The same, collected per track (tracks 1..8 at index 0..7).
 std::array<std::vector<NoteEvent>, 8> note_events(const Drawing& drawing, const std::vector<MergedFrame>& frames);
 
 // All of the above. Nothing in metre mode with fewer than two rhythm lines.
 std::optional<Timeline> build_timeline(const Drawing& drawing, const ConversionOptions& options);
+
+// The timeline without its note events: the merged frames stand in for them, so a writer can take
+// the events one by one (for_each_note_event) without collecting them first.
+struct FrameTimeline {
+  std::int64_t end_tick = 0;
+  std::vector<TempoChange> tempo_changes;
+  std::vector<MergedFrame> frames;
+};
+std::optional<FrameTimeline> build_frame_timeline(const Drawing& drawing, const ConversionOptions& options);
+
+template <typename Emit>
+void for_each_note_event(const Drawing& drawing, const std::vector<MergedFrame>& frames, Emit&& emit) {
+  if (frames.empty()) return;
+  static const Row closed_row{};
+  const std::size_t last = frames.size() - 1;
+  // The cells of merged frame i; the last frame is closed.
+  auto cells = [&](std::size_t i) -> const Row& {
+    return i == last ? closed_row : drawing.rows[std::size_t(frames[i].row)];
+  };
+  auto event = [&](std::uint8_t cell, std::int64_t tick, bool on, int column) {
+    emit(track_of_cell(cell), NoteEvent{tick, on, std::uint8_t(column + NoteOfColumn)});
+  };
+  const Row& first = cells(0);
+  for (int column = FirstPenColumn; column <= LastPenColumn; ++column) {
+    if (first[column] != 0) event(first[column], frames[0].tick, true, column);
+  }
+  for (std::size_t i = 1; i <= last; ++i) {
+    const Row& previous = cells(i - 1);
+    const Row& current = cells(i);
+    const std::int64_t tick = frames[i].tick;
+    for (int column = FirstPenColumn; column <= LastPenColumn; ++column) {
+      const std::uint8_t p = previous[column];
+      const std::uint8_t c = current[column];
+      if (p == c) continue;
+      if (p != 0) event(p, tick, false, column);
+      if (c != 0) event(c, tick, true, column);
+    }
+  }
+}
 
 }  // namespace sdw
