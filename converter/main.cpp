@@ -1,0 +1,16 @@
+// sdw2mid: with arguments a conversion on the command line, without them the window.
+#include <QApplication>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "converter/command_line.h"
+#include "converter/sdw2mid_p.h"
+
+int main(int argc, char** argv) {
+  if (argc > 1) return sdw::run_command_line(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  QApplication application(argc, argv);
+  sdw::TForm1 form;
+  form.show();
+  return application.exec();
+}

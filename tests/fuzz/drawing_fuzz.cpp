@@ -1,0 +1,45 @@
+// Reads arbitrary bytes as a drawing file and converts what reads in both modes. The last two input
+// bytes, when present, choose the options, so the fuzzer also explores time bases, metres,
+// colours and quantising steps.
+#include <cstddef>
+#include <cstdint>
+
+#include "converter/drawing.h"
+#include "converter/midi_writer.h"
+#include "converter/options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  sdw::Drawing drawing;
+  if (!sdw::parse_drawing(data, size, drawing)) return 0;
+  sdw::ConversionOptions options;
+  const std::uint8_t a = size >= 2 ? data[size - 2] : 0;
+  const std::uint8_t b = size >= 2 ? data[size - 1] : 0;
+  options.time_base = 120 << (a & 3);
+  options.denominator_power = (a >> 2) % 5;
+  options.numerator = 1 + (b & 15);
+  options.line_unit = (a & 0x20) ? sdw::LineUnit::Beat : sdw::LineUnit::Bar;
+  options.tempo_changes = (a & 0x40) != 0;
+  options.rhythm_colour = std::uint8_t(1 + (b >> 4));
+  options.tempo_colour = std::uint8_t(1 + ((a >> 3) & 15));
+  options.quantize = 1 + (int(a) * 7 + int(b)) % 960;
+
+  for (const bool metre : {false, true}) {
+    options.metre_mode = metre;
+    const auto file = sdw::midi_file_bytes(drawing, options);
+    const bool convertible = !metre || sdw::count_rhythm_lines(drawing, options) >= 2;
+    if (file.has_value() != convertible) __builtin_trap();
+    // Nine chunks, every chunk length consistent with the file.
+    if (file) {
+      std::size_t at = 14;
+      int chunks = 0;
+      while (at + 8 <= file->size()) {
+        const std::size_t length = std::size_t((*file)[at + 4]) << 24 | std::size_t((*file)[at + 5]) << 16 |
+                                   std::size_t((*file)[at + 6]) << 8 | (*file)[at + 7];
+        at += 8 + length;
+        ++chunks;
+      }
+      if (chunks != 9 || at != file->size()) __builtin_trap();
+    }
+  }
+  return 0;
+}
