@@ -50,13 +50,16 @@ void to_levels(int first, int end) {
   }
 }
 
-// The samples of a run of frames on the 44.1 kHz time base. Timeline index t is the instant
-// t − 12816 samples after the first sample, so frame f's window (SampleWindow of frame f) is
-// timeline[f × 882 .. f × 882 + 25631]; the 12816 samples before the first are zeros.
+// The samples of a run of frames on the 44.1 kHz time base, forwards and reversed. Timeline
+// index t is the instant t − 12816 samples after the first sample, so frame f's window (the
+// SampleWindow of frame f) is timeline[f × 882 .. f × 882 + 25631] and its instant is at
+// f × 882 + 12816; the 12816 samples before the first are zeros.
 class Timeline {
  public:
   explicit Timeline(int max_frames)
-      : samples_(static_cast<std::size_t>(max_frames - 1) * HopSamples + SampleWindowLength + KernelLanes, 0.0f) {}
+      : capacity_(static_cast<std::size_t>(max_frames - 1) * HopSamples + SampleWindowLength),
+        samples_(capacity_ + KernelLanes, 0.0f),
+        mirror_(capacity_ + KernelLanes, 0.0f) {}
 
   // Makes the windows of frames [first, first + count) available, reading on from `reader`.
   void cover(WavReader& reader, int first, int count) {
@@ -66,24 +69,31 @@ class Timeline {
     start_ = start;
     reader.read_timeline(samples_.data() + (end_ - start_), static_cast<int>(end - end_));
     end_ = end;
-    // The kernels' zero padding reads a few samples past the last window.
-    std::fill_n(samples_.data() + (end_ - start_), KernelLanes, 0.0f);
+    // The kernels' zero padding reads a few samples past both ends.
+    const std::size_t length = static_cast<std::size_t>(end_ - start_);
+    std::fill_n(samples_.data() + length, KernelLanes, 0.0f);
+    std::reverse_copy(samples_.data(), samples_.data() + length, mirror_.data());
+    std::fill_n(mirror_.data() + length, KernelLanes, 0.0f);
   }
-  // Start of frame f's window.
-  const float* window(int f) const { return samples_.data() + (static_cast<long>(f) * HopSamples - start_); }
+  // Frame f's instant, forwards and in the reversed copy.
+  const float* instant(int f) const { return samples_.data() + index_of_instant(f); }
+  const float* mirror(int f) const { return mirror_.data() + (end_ - start_ - 1 - index_of_instant(f)); }
 
  private:
+  long index_of_instant(int f) const { return static_cast<long>(f) * HopSamples + WindowCentre - start_; }
+
+  std::size_t capacity_;
   std::vector<float> samples_;
-  long start_ = 0;           // timeline index of samples_[0]
-  long end_ = WindowCentre;  // timeline index after the last sample held; before it only zeros
+  std::vector<float> mirror_;  // samples_ reversed: mirror_[end − start − 1 − i] = samples_[i]
+  long start_ = 0;             // timeline index of samples_[0]
+  long end_ = WindowCentre;    // timeline index after the last sample held; before it only zeros
 };
 
 // Analyses frames [first, first + count), whose windows `timeline` holds.
 void analyze_frames(const Timeline& timeline, int first, int count) {
   if (count <= 0) return;
   for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-    const NoteKernel& kernel = NoteKernels[c];
-    kernel_powers(kernel, timeline.window(first) + (WindowCentre - kernel.length / 2), count, &LevelMatrix[first][c],
+    kernel_powers(NoteKernels[c], timeline.instant(first), timeline.mirror(first), count, &LevelMatrix[first][c],
                   ColumnCount);
   }
   to_levels(first, first + count);

@@ -11,22 +11,22 @@
 namespace sonaro {
 
 // One implementation per vector unit (note_kernels_*.cpp).
-void kernel_powers_portable(const float* kernel_re, const float* kernel_im, int padded_length,
-                            float inverse_n_squared, const float* window_start, int frames, float* powers,
-                            int stride);
+#define SONAROD_KERNEL_PARAMETERS                                                                      \
+  const float *kernel_re, const float *kernel_im, int half_padded, int half, float end_weight,          \
+      float inverse_n_squared, const float *instant, const float *mirror, int frames, float *powers, int stride
+void kernel_powers_portable(SONAROD_KERNEL_PARAMETERS);
 #if defined(__x86_64__) || defined(__i386__)
-void kernel_powers_avx2(const float* kernel_re, const float* kernel_im, int padded_length, float inverse_n_squared,
-                        const float* window_start, int frames, float* powers, int stride);
-void kernel_powers_avx512(const float* kernel_re, const float* kernel_im, int padded_length,
-                          float inverse_n_squared, const float* window_start, int frames, float* powers,
-                          int stride);
+void kernel_powers_avx2(SONAROD_KERNEL_PARAMETERS);
+void kernel_powers_avx512(SONAROD_KERNEL_PARAMETERS);
 #endif
+#undef SONAROD_KERNEL_PARAMETERS
 
 NoteKernel NoteKernels[ColumnCount];
 
 namespace {
 
-using KernelFunction = void (*)(const float*, const float*, int, float, const float*, int, float*, int);
+using KernelFunction = void (*)(const float*, const float*, int, int, float, float, const float*, const float*, int,
+                                float*, int);
 
 KernelFunction function_of(VectorUnit unit) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -91,7 +91,7 @@ void make_note_kernels() {
     static std::vector<float> storage;
     std::size_t total = 0;
     for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-      total += 2 * ((NoteWindowLength[c] + KernelLanes - 1) / KernelLanes * KernelLanes);
+      total += 2 * ((NoteWindowLength[c] / 2 + KernelLanes - 1) / KernelLanes * KernelLanes);
     }
     storage.assign(total, 0.0f);
     float* next = storage.data();
@@ -100,17 +100,20 @@ void make_note_kernels() {
       NoteKernel& kernel = NoteKernels[c];
       const int N = NoteWindowLength[c];
       kernel.length = N;
-      kernel.padded_length = (N + KernelLanes - 1) / KernelLanes * KernelLanes;
+      kernel.half = N / 2;
+      kernel.half_padded = (kernel.half + KernelLanes - 1) / KernelLanes * KernelLanes;
+      kernel.end_weight = static_cast<float>(4.0L / 23.0L);
       kernel.inverse_n_squared = static_cast<float>(1.0 / (double(N) * N));
       float* re = next;
-      float* im = next + kernel.padded_length;
-      next += 2 * kernel.padded_length;
-      for (int n = 0; n < N; ++n) {
-        // The Hamming weight divided by 0.46, times the phasor of 36 periods per window.
-        const long double weight = 27.0L / 23.0L - std::cos(2.0L * Pi * n / N);
-        const long double phase = 72.0L * Pi * n / N;
-        re[n] = static_cast<float>(weight * std::cos(phase));
-        im[n] = static_cast<float>(weight * std::sin(phase));
+      float* im = next + kernel.half_padded;
+      next += 2 * kernel.half_padded;
+      for (int u = 0; u < kernel.half; ++u) {
+        // Sample n = N/2 + u of the window: the Hamming weight divided by 0.46 is 27/23 + cos(2πu/N)
+        // there, and the phase of 36 periods per window is 72πu/N plus a whole number of turns.
+        const long double weight = 27.0L / 23.0L + std::cos(2.0L * Pi * u / N);
+        const long double phase = 72.0L * Pi * u / N;
+        re[u] = static_cast<float>(weight * std::cos(phase) * (u == 0 ? 0.5L : 1.0L));
+        im[u] = static_cast<float>(weight * std::sin(phase));
       }
       kernel.re = re;
       kernel.im = im;
@@ -118,9 +121,10 @@ void make_note_kernels() {
   });
 }
 
-void kernel_powers(const NoteKernel& kernel, const float* window_start, int frames, float* powers, int stride) {
-  function_of(unit_in_use())(kernel.re, kernel.im, kernel.padded_length, kernel.inverse_n_squared, window_start,
-                             frames, powers, stride);
+void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames, float* powers,
+                   int stride) {
+  function_of(unit_in_use())(kernel.re, kernel.im, kernel.half_padded, kernel.half, kernel.end_weight,
+                             kernel.inverse_n_squared, instant, mirror, frames, powers, stride);
 }
 
 }  // namespace sonaro

@@ -1,8 +1,11 @@
 // The fast evaluation of the note filters: each note's Hamming weights and bin phasor are
 // multiplied out once into a weighted kernel (cosine and sine parts), so that a note's power is
-// two dot products of the kernel with the samples. The dot products run on the widest vector
-// unit the processor offers (AVX-512, AVX2 with FMA, or the portable SSE2 code), chosen at run
-// time, and several frames share each pass over a kernel.
+// two dot products of the kernel with the samples. The kernel is symmetric about the frame's
+// instant (the weight is even, the phasor turns a whole number of times), so the samples at equal
+// distances before and after the instant are first added (for the cosine) and subtracted (for the
+// sine), which halves the multiplications. The dot products run on the widest vector unit the
+// processor offers (AVX-512, AVX2 with FMA, or the portable SSE2 code), chosen at run time, and
+// several frames share each pass over a kernel.
 //
 // The result equals note_power (the folded evaluation) within single-precision arithmetic; it
 // does not depend on how the frames are grouped or on the number of threads, since every frame's
@@ -15,17 +18,23 @@ namespace sonaro {
 
 inline constexpr int KernelLanes = 16;  // kernels are padded with zeros to a multiple of this
 
+// The half kernel of one note, indexed by the distance u = 0 .. N_c/2 − 1 from the instant:
+// the window holds the samples at instant + u (u < N_c/2) and instant − u (u ≤ N_c/2).
 struct NoteKernel {
-  int length = 0;         // N_c
-  int padded_length = 0;  // N_c rounded up to a multiple of KernelLanes
-  const float* re = nullptr;  // w(n) × cos(72π n / N_c), n = 0 .. padded_length − 1
-  const float* im = nullptr;  // w(n) × sin(72π n / N_c)
+  int length = 0;       // N_c
+  int half = 0;         // N_c / 2
+  int half_padded = 0;  // half rounded up to a multiple of KernelLanes (zeros after `half`)
+  // w × cos and w × sin of the phase at distance u; re[0] is halved because the sample at the
+  // instant is added to itself.
+  const float* re = nullptr;
+  const float* im = nullptr;
+  float end_weight = 0.0f;  // weight of the window's first sample, at distance N_c/2: 4/23
   float inverse_n_squared = 0.0f;  // 1 / N_c²
 };
 
 extern NoteKernel NoteKernels[ColumnCount];  // by note column 2..75
 
-// Builds the kernels (about 3.6 MB) once; later calls do nothing. Safe to call from one thread.
+// Builds the kernels (about 1.8 MB) once; later calls do nothing. Safe to call from one thread.
 void make_note_kernels();
 
 // Vector units the evaluation can use; `best` is the widest this processor supports.
@@ -37,9 +46,12 @@ const char* vector_unit_name(VectorUnit unit);
 bool use_vector_unit(VectorUnit unit);
 VectorUnit vector_unit_in_use();
 
-// Powers of one note in `frames` consecutive frames: frame j's window starts at
-// window_start[j × 882] (44.1 kHz time base, at least padded_length samples readable) and its power
-// goes to powers[j × stride].
-void kernel_powers(const NoteKernel& kernel, const float* window_start, int frames, float* powers, int stride);
+// Powers of one note in `frames` consecutive frames, 882 samples apart; frame j's power goes to
+// powers[j × stride]. `instant` points at frame 0's instant in the samples (44.1 kHz time base),
+// `mirror` at the same sample in a reversed copy of them, so that mirror[u] is instant[−u]. Both
+// are read from −half to half_padded + 882 × (frames − 1) − 1 (instant) and from
+// −882 × (frames − 1) to half_padded − 1 (mirror).
+void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames, float* powers,
+                   int stride);
 
 }  // namespace sonaro
