@@ -95,14 +95,14 @@ void make_note_kernels() {
     }
     storage.assign(total, 0.0f);
     float* next = storage.data();
-    constexpr long double Pi = 3.141592653589793238462643383279502884L;
+    constexpr double TwoPi = 2.0 * 3.141592653589793238462643383279502884;
     for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
       NoteKernel& kernel = NoteKernels[c];
       const int N = NoteWindowLength[c];
       kernel.length = N;
       kernel.half = N / 2;
       kernel.half_padded = (kernel.half + KernelLanes - 1) / KernelLanes * KernelLanes;
-      kernel.end_weight = static_cast<float>(4.0L / 23.0L);
+      kernel.end_weight = static_cast<float>(4.0 / 23.0);
       kernel.inverse_n_squared = static_cast<float>(1.0 / (double(N) * N));
       float* re = next;
       float* im = next + kernel.half_padded;
@@ -110,9 +110,10 @@ void make_note_kernels() {
       for (int u = 0; u < kernel.half; ++u) {
         // Sample n = N/2 + u of the window: the Hamming weight divided by 0.46 is 27/23 + cos(2πu/N)
         // there, and the phase of 36 periods per window is 72πu/N plus a whole number of turns.
-        const long double weight = 27.0L / 23.0L + std::cos(2.0L * Pi * u / N);
-        const long double phase = 72.0L * Pi * u / N;
-        re[u] = static_cast<float>(weight * std::cos(phase) * (u == 0 ? 0.5L : 1.0L));
+        // The phase's whole turns are removed in integers first, so it stays below 2π.
+        const double weight = 27.0 / 23.0 + std::cos(TwoPi * u / N);
+        const double phase = TwoPi * ((36L * u) % N) / N;
+        re[u] = static_cast<float>(weight * std::cos(phase) * (u == 0 ? 0.5 : 1.0));
         im[u] = static_cast<float>(weight * std::sin(phase));
       }
       kernel.re = re;
