@@ -347,6 +347,7 @@ void TForm1::apply_window_settings() {
   resize(start_window_width_ - WindowFrameWidth, height());
   move(start_left_, start_top_);
   layout_window();
+  remember_normal_place();
   if (start_maximized_) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -406,12 +407,11 @@ void TForm1::SaveiniClick() {
   s.Volume = ChannelVolume[0];
   s.LineWidth = LineWidth;
   // A maximised window stores the place and size it returns to.
+  remember_normal_place();
   s.Maximized = isMaximized();
-  const QRect normal = s.Maximized ? normalGeometry() : geometry();
-  const QPoint frame_offset = geometry().topLeft() - frameGeometry().topLeft();
-  s.Width = normal.width() + WindowFrameWidth;
-  s.Left = normal.x() - frame_offset.x();
-  s.Top = normal.y() - frame_offset.y();
+  s.Width = normal_width_;
+  s.Left = normal_left_;
+  s.Top = normal_top_;
   write_settings(file, s);
   file.save();  // a failed write goes unreported, like every settings write
 }
@@ -594,6 +594,19 @@ void TForm1::ScrollButtonClick() {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   layout_window();
+  remember_normal_place();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  remember_normal_place();
+}
+
+void TForm1::remember_normal_place() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  normal_width_ = width() + WindowFrameWidth;
+  normal_left_ = x();
+  normal_top_ = y();
 }
 
 void TForm1::layout_window() {

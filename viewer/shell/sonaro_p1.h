@@ -147,6 +147,7 @@ class TForm1 : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -161,6 +162,7 @@ class TForm1 : public QMainWindow {
   void after_file_reset();
   void flush_screen();
   void reshow_hint();
+  void remember_normal_place();
   bool loudness_applied() const;
 
   std::unique_ptr<platform::Dialogs> own_dialogs_;
@@ -176,6 +178,10 @@ class TForm1 : public QMainWindow {
   int start_top_ = 0;
   bool start_maximized_ = false;
   bool in_layout_ = false;
+  // Outer width, left and top edge of the window when it is neither maximised nor full screen.
+  int normal_width_ = 804;
+  int normal_left_ = 0;
+  int normal_top_ = 0;
 };
 
 }  // namespace sonaro
