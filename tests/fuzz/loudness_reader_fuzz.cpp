@@ -1,0 +1,40 @@
+// Feeds arbitrary text to the loudness.dat reader. Every input must end with 74 finite corrections
+// or with the table untouched, never with a crash or a read outside the text.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "viewer/analysis/loudness.h"
+#include "viewer/analysis/model.h"
+
+namespace {
+
+const std::string& scratch_file() {
+  static const std::string path = "/tmp/fuzz-loudness-reader-" + std::to_string(::getpid()) + ".dat";
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(scratch_file().c_str(), "wb");
+  if (file == nullptr) return 0;
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  for (float& entry : sonaro::LoudnessTable) entry = 7.0f;
+  if (sonaro::read_loudness_file(scratch_file())) {
+    if (sonaro::LoudnessTable[0] != 0.0f || sonaro::LoudnessTable[1] != 0.0f) std::abort();
+    for (float entry : sonaro::LoudnessTable) {
+      if (!std::isfinite(entry)) std::abort();
+    }
+  } else {
+    for (float entry : sonaro::LoudnessTable) {
+      if (entry != 7.0f) std::abort();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,121 @@
+#include "viewer/display/color_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/viewer/display/display_fixture.h"
+
+namespace sonaro {
+namespace {
+
+using test::GraphFixture;
+
+TEST(ColorScale, StandardTableHasTheTellingEntries) {
+  build_color_tables(false, Bitmap24{});
+  const struct {
+    int index;
+    Rgb colour;
+  } entries[] = {
+      {0, {0, 0, 0}},       {64, {0, 0, 112}},     {139, {0, 22, 203}},  {190, {0, 109, 203}},
+      {223, {0, 155, 102}}, {256, {0, 192, 0}},    {300, {80, 228, 0}},  {370, {175, 228, 0}},
+      {384, {190, 210, 0}}, {448, {202, 129, 0}},  {511, {215, 49, 0}},
+  };
+  for (const auto& e : entries) {
+    for (int p : {0, 5, 11}) {
+      EXPECT_EQ(LevelColorTable.colour(p, e.index), e.colour) << "entry " << e.index << " class " << p;
+    }
+  }
+}
+
+TEST(ColorScale, LevelsMapToEntriesWithTheSliders) {
+  const struct {
+    int sensitivity, colour;
+    float level;
+    int index;
+  } cases[] = {
+      {40, 0, -27.0f, 0},   {40, 0, 0.0f, 511},    {40, 0, -13.5f, 256}, {40, 0, -100.0f, 0},
+      {40, 0, 6.0f, 511},   {100, 100, -22.5f, 511}, {100, 100, -45.0f, 0}, {0, 0, -15.0f, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(level_index(c.level, mapping_parameters(c.sensitivity, c.colour)), c.index)
+        << c.level << " dB at " << c.sensitivity << "/" << c.colour;
+  }
+}
+
+TEST(ColorScale, GroupingTablesRampToEachClassColour) {
+  Bitmap24 colours(504, 22);
+  colours.set_pixel(0, 0, {255, 0, 0});        // C
+  colours.set_pixel(42 * 9, 0, {10, 200, 77});  // A
+  build_color_tables(true, colours);
+  EXPECT_EQ(LevelColorTable.colour(0, 511), (Rgb{254, 0, 0}));
+  EXPECT_EQ(LevelColorTable.colour(0, 0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(LevelColorTable.colour(9, 256), (Rgb{5, 100, 38}));
+  EXPECT_EQ(LevelColorTable.colour(1, 300), (Rgb{0, 0, 0})) << "C# is black in this picture";
+
+  // A picture too narrow for the twelve colours is not used.
+  build_color_tables(true, Bitmap24(462, 22));
+  EXPECT_EQ(LevelColorTable.colour(0, 511), (Rgb{215, 49, 0}));
+}
+
+class Legend : public GraphFixture {};
+
+// The entries whose legend pixel in band `y` differs from the gap-free middle band.
+std::set<int> gaps(int y) {
+  const int h = GraphBitmap.height();
+  const int left = GraphBitmap.width() - 530;
+  std::set<int> found;
+  for (int i = 0; i < ColorEntries; ++i) {
+    if (GraphBitmap.pixel(left + i, y) != GraphBitmap.pixel(left + i, h - 15)) found.insert(i);
+  }
+  return found;
+}
+
+TEST_F(Legend, TickGapsFollowTheSliders) {
+  const struct {
+    int sensitivity, colour;
+    std::set<int> ten_db, five_db;
+  } cases[] = {
+      {40, 0, {133, 322}, {38, 133, 228, 322, 417}},
+      // The −15 dB tick lands on entry 0, which is black anyway.
+      {0, 0, {171}, {171, 341}},
+      {100, 100, {114, 341}, {114, 228, 341, 455}},
+  };
+  for (const auto& c : cases) {
+    in.sensitivity = c.sensitivity;
+    in.colour_adjustment = c.colour;
+    write_graph(in);
+    const int h = GraphBitmap.height();
+    for (int y : {h - 22, h - 20}) EXPECT_EQ(gaps(y), c.ten_db) << c.sensitivity << "/" << c.colour;
+    for (int y : {h - 9, h - 7}) EXPECT_EQ(gaps(y), c.five_db) << c.sensitivity << "/" << c.colour;
+    EXPECT_TRUE(gaps(h - 19).empty());
+  }
+}
+
+TEST_F(Legend, BarShowsTheScaleAndLeavesTheRestBlack) {
+  write_graph(in);
+  const int w = GraphBitmap.width();
+  const int h = GraphBitmap.height();
+  EXPECT_EQ(GraphBitmap.pixel(w - 530 + 256, h - 15), LevelColorTable.colour(0, 256));
+  EXPECT_EQ(GraphBitmap.pixel(w - 19, h - 15), LevelColorTable.colour(0, 511));
+  for (const auto& [x, y] : {std::pair{w - 531, h - 15}, {w - 18, h - 15}, {w - 300, h - 6}, {w - 300, h - 23}}) {
+    EXPECT_EQ(GraphBitmap.pixel(x, y), Rgb{}) << x << "," << y;
+  }
+}
+
+TEST_F(Legend, GroupingModeDrawsTheColourPicture) {
+  ColorBitmap.resize(504, 22);
+  ColorBitmap.fill({1, 2, 3});
+  ColorBitmap.set_pixel(0, 0, {255, 0, 0});
+  build_color_tables(true, ColorBitmap);
+  in.grouping = true;
+  write_graph(in);
+  const int w = GraphBitmap.width();
+  const int h = GraphBitmap.height();
+  EXPECT_EQ(GraphBitmap.pixel(w - 520, h - 22), (Rgb{255, 0, 0}));
+  EXPECT_EQ(GraphBitmap.pixel(w - 17, h - 1), (Rgb{1, 2, 3}));
+  EXPECT_EQ(GraphBitmap.pixel(w - 521, h - 10), Rgb{});
+}
+
+}  // namespace
+}  // namespace sonaro

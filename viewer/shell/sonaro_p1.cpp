@@ -1,0 +1,670 @@
+#include "viewer/shell/sonaro_p1.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/qt_dialogs.h"
+#include "viewer/analysis/cache_file.h"
+#include "viewer/analysis/companion_file.h"
+#include "viewer/analysis/filter_bank.h"
+#include "viewer/analysis/frame_analysis.h"
+#include "viewer/analysis/loudness.h"
+#include "viewer/analysis/model.h"
+#include "viewer/display/bmp_file.h"
+#include "viewer/display/color_scale.h"
+#include "viewer/display/pointer_text.h"
+#include "viewer/display/view_geometry.h"
+#include "viewer/shell/data_files.h"
+#include "viewer/shell/settings_file.h"
+
+namespace sonaro {
+namespace {
+
+constexpr const char* CacheNotSavedMessage = "データファイルが保存できません. 中止します.";
+constexpr const char* GuideFileName = "SonaroD-guide.html";
+constexpr int HintReshowMs = 600;
+// Widest window taken from the settings file: far beyond any screen, small enough that a mistyped
+// width cannot make the graph bitmaps eat the memory.
+constexpr int MaxStartWindowWidth = 8192;
+
+// The graph area: shows ScreenImage at (0, 0) and holds the controls under it.
+class GraphArea : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
+    if (ScreenImage.empty()) return;
+    const QImage image(ScreenImage.data(), ScreenImage.width(), ScreenImage.height(), ScreenImage.stride(),
+                       QImage::Format_BGR888);
+    const QRect part = event->rect() & image.rect();
+    if (!part.isEmpty()) painter.drawImage(part.topLeft(), image, part);
+  }
+};
+
+// "0.5" for 500 ms, otherwise whole seconds.
+std::string step_text(int ms) { return ms == 500 ? "0.5" : std::to_string(ms / 1000); }
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+TForm1::TForm1(TForm1Environment environment)
+    : dialogs_(environment.dialogs), open_url_(std::move(environment.open_url)),
+      screen_height_(environment.screen_height) {
+  if (!dialogs_) {
+    own_dialogs_ = std::make_unique<platform::QtDialogs>(this);
+    dialogs_ = own_dialogs_.get();
+  }
+  if (!open_url_) open_url_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  previous_sink_ = platform::set_message_sink([this](const std::string& text) { dialogs_->message(text); });
+
+  setWindowTitle("SonaroD");
+  QFont font("IPAPGothic");
+  font.setPixelSize(12);
+  setFont(font);
+  area_ = new GraphArea(this);
+  setCentralWidget(area_);
+  setMinimumWidth(MinWindowWidth - WindowFrameWidth);
+  resize(804 - WindowFrameWidth, 480);
+  move(191, 171);
+  create_menu();
+  create_controls();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  FileStateResetHooks = {};
+  platform::set_message_sink(previous_sink_);
+}
+
+// --- The window definition ----------------------------------------------------------------------
+
+void TForm1::create_menu() {
+  auto item = [this](QMenu* menu, const char* caption, void (TForm1::*handler)(), bool enabled = true) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return action;
+  };
+  auto check_item = [&](QMenu* menu, const char* caption, void (TForm1::*handler)(), bool enabled, bool checked) {
+    QAction* action = item(menu, caption, handler, enabled);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return action;
+  };
+
+  File1 = menuBar()->addMenu("ファイル(&F)");
+  Open1 = item(File1, "開く (&O)", &TForm1::Open1Click);
+  Saveini = item(File1, "設定を保存 (&S)", &TForm1::SaveiniClick);
+  Exit1 = item(File1, "終了 (&X)", &TForm1::Exit1Click);
+
+  Show1 = menuBar()->addMenu("表示 (&V)");
+  Loudness = check_item(Show1, "ラウドネス補正 (&A)", &TForm1::LoudnessClick, false, false);
+  Groupingcolor = check_item(Show1, "音階色別表示 (&C)", &TForm1::GroupingcolorClick, false, false);
+  Show1->addSeparator();
+  ShowLeft = check_item(Show1, "音階表示 - 左 (&L)", &TForm1::ShowLeftClick, false, true);
+  ShowRight = check_item(Show1, "音階表示 - 右 (&R)", &TForm1::ShowRightClick, false, false);
+  Show1->addSeparator();
+  ShowFrq = check_item(Show1, "周波数 (&F)", &TForm1::ShowFrqClick, true, false);
+  ShowNote = check_item(Show1, "ノート番号 (&N)", &TForm1::ShowNoteClick, true, false);
+
+  LineW = menuBar()->addMenu("ライン幅 (&L)");
+  auto* widths = new QActionGroup(this);
+  widths->setExclusive(true);
+  for (int n = MinLineWidth; n <= MaxLineWidth; ++n) {
+    QAction* action = LineW->addAction(QString::number(n));
+    action->setCheckable(true);
+    action->setEnabled(n == MinLineWidth);
+    widths->addAction(action);
+    connect(action, &QAction::triggered, this, [this, n] { LineWClick(n); });
+    LineWItem[n] = action;
+  }
+
+  Drawmenu = menuBar()->addMenu("描画ツール (&D)");
+  Showtoolbar = item(Drawmenu, "表示 (&V)", &TForm1::ShowtoolbarClick);
+
+  MIDIM1 = menuBar()->addMenu("MIDI (&M)");
+  // Its handler (the MIDI settings window) comes with the MIDI output.
+  MidiSetMenu = MIDIM1->addAction("設定 (&S)");
+  MidiSetMenu->setEnabled(false);
+
+  Help1 = menuBar()->addMenu("ヘルプ(&H)");
+  SupportPage = item(Help1, "サポートページ (&S)", &TForm1::SupportPageClick);
+  About1 = item(Help1, "バージョン情報 (&A)", &TForm1::About1Click);
+}
+
+void TForm1::create_controls() {
+  auto button = [this](const char* caption, int tag) {
+    auto* b = new TaggedButton(QString::fromUtf8(caption), area_);
+    b->Tag = tag;
+    b->resize(60, 25);
+    return b;
+  };
+  PlayButton = button("PLAY", 0);
+  Stopbutton = button("STOP", 0);
+  PauseButton = button("PAUSE", 0);
+  ForwardButton = button("+5 s", 5000);
+  BackButton1 = button("-5 s", -5000);
+  BackButton2 = button("-0.5 s", -500);
+
+  StaticText1 = new QLabel("0.0 s", area_);
+  StaticText1->setFocusPolicy(Qt::ClickFocus);
+  StaticText1->setMinimumWidth(60);
+  TrackBar3 = new TaggedSlider(area_);
+  TrackBar3->setRange(0, 200);
+  TrackBar3->setTickInterval(20);
+  TrackBar3->setTickPosition(QSlider::TicksBothSides);
+
+  StaticText2 = new QLabel("感度", area_);
+  TrackBar1 = new TaggedSlider(area_);
+  TrackBar1->setRange(0, 100);
+  TrackBar1->setTickInterval(10);
+  TrackBar1->setTickPosition(QSlider::TicksBelow);
+  TrackBar1->setValue(40);
+  TrackBar1->Tag = -1;
+  TrackBar1->resize(150, 20);
+  StaticText3 = new QLabel("色調整", area_);
+  TrackBar2 = new TaggedSlider(area_);
+  TrackBar2->setRange(0, 100);
+  TrackBar2->setTickInterval(10);
+  TrackBar2->setTickPosition(QSlider::TicksBelow);
+  TrackBar2->setValue(0);
+  TrackBar2->Tag = -1;
+  TrackBar2->resize(150, 20);
+  connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+  connect(TrackBar2, &QSlider::valueChanged, this, [this] { TrackBar2Change(); });
+
+  ScrollButton = new QPushButton("50 pixel/s", area_);
+  ScrollButton->resize(75, 25);
+  connect(ScrollButton, &QPushButton::clicked, this, [this] { ScrollButtonClick(); });
+
+  // The skip amounts; choosing one comes with the transport.
+  PopupMenu1 = new QMenu(this);
+  auto* steps = new QActionGroup(PopupMenu1);
+  const char* const amounts[] = {"0.5 s", "", "1 s", "2 s", "3 s", "5 s", "", "10 s", "20 s", "30 s", "50 s"};
+  for (const char* amount : amounts) {
+    if (*amount == '\0') {
+      PopupMenu1->addSeparator();
+      continue;
+    }
+    QAction* action = PopupMenu1->addAction(amount);
+    action->setCheckable(true);
+    steps->addAction(action);
+  }
+
+  // Every control keeps the keyboard out of the graph's way except the buttons.
+  for (QWidget* w : std::initializer_list<QWidget*>{TrackBar1, TrackBar2, TrackBar3}) w->setFocusPolicy(Qt::ClickFocus);
+  area_->installEventFilter(this);
+  HintTimer.setSingleShot(true);
+  connect(&HintTimer, &QTimer::timeout, this, [this] { reshow_hint(); });
+}
+
+// Controls keep their design distance from the graph's bottom edge; the right-anchored ones keep
+// their distance from the right edge (design client width 796).
+void TForm1::place_controls(int graph_height, int client_width) {
+  const int band = graph_height;
+  const int right = client_width - 796;
+  PlayButton->move(8, band + 5);
+  Stopbutton->move(72, band + 5);
+  PauseButton->move(136, band + 5);
+  ForwardButton->move(8, band + 35);
+  BackButton1->move(72, band + 35);
+  BackButton2->move(136, band + 35);
+  StaticText1->move(216, band + 11);
+  TrackBar3->setGeometry(216, band + 27, std::max(client_width - 216 - 350, 10), 33);
+  StaticText2->move(488 + right, band + 15);
+  TrackBar1->move(520 + right, band + 11);
+  StaticText3->move(480 + right, band + 43);
+  TrackBar2->move(520 + right, band + 39);
+  ScrollButton->move(704 + right, band + 21);
+}
+
+// --- Start and shutdown ------------------------------------------------------------------------
+
+void TForm1::FormCreate() {
+  FileStateResetHooks.after = [this] { after_file_reset(); };
+  // 1. No file.
+  reset_file_state();
+  // 2. Note filters.
+  make_filter_tables();
+  // 3. Loudness corrections.
+  if (const std::string path = find_data_file(LoudnessFileName); !path.empty() && read_loudness_file(path)) {
+    Loudness->setEnabled(true);
+    Loudness->setChecked(true);
+  }
+  // 4. No clicked or sounding notes.
+  std::memset(ClickedNotes, 0, sizeof ClickedNotes);
+  std::memset(SoundingNotes, 0, sizeof SoundingNotes);
+  // 5. The MIDI output is opened by the MIDI module; until then the viewer works without MIDI.
+  MidiOpened = false;
+  // 6. No drag in progress.
+  RubberBandActive = false;
+  // 7. Top left of the screen.
+  move(0, 0);
+  // 8. Off-screen bitmaps, sized by layout_window.
+  for (Bitmap24* b : {&GraphBitmap, &PlayLineBitmap, &ColumnBitmap, &FontBitmap, &LineColumnBitmap, &ColorBitmap,
+                      &ScreenImage}) {
+    b->resize(0, 0);
+  }
+  PlayLineFrame = 0;
+  // 9.
+  FramePixels = 1;
+  // 10. Row height from the screen height, and the row heights offered.
+  if (screen_height_ <= 0) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    screen_height_ = screen ? screen->geometry().height() : 768;
+  }
+  start_width_ = start_line_width(screen_height_);
+  LineWidth = start_width_;
+  for (int n = MinLineWidth; n <= MaxLineWidth; ++n) {
+    LineWItem[n]->setEnabled(line_width_item_enabled(n, start_width_));
+  }
+  // 11, 12. Glyph and colour pictures; one that is not a large enough 24-bit picture counts as missing.
+  if (const std::string path = find_data_file("Sonarofont.bmp"); !path.empty()) {
+    if (auto picture = read_bmp_file(path); picture && usable_font_bitmap(*picture)) {
+      ShowLeft->setEnabled(true);
+      ShowRight->setEnabled(true);
+      FontBitmap = std::move(*picture);
+    }
+  }
+  if (const std::string path = find_data_file("Sonarocolor.bmp"); !path.empty()) {
+    if (auto picture = read_bmp_file(path); picture && usable_color_bitmap(*picture)) {
+      Groupingcolor->setEnabled(true);
+      ColorBitmap = std::move(*picture);
+    }
+  }
+  // 13. The pointer read-out is the event filter of the graph area (installed with the controls).
+  // 14. Settings.
+  read_settings_file();
+  // 15. The channels' programs are sent by the MIDI module.
+  // 16.
+  ScrollButton->setText(scroll_caption(FramePixels));
+  // 17.
+  set_step(0, ForwardButton->Tag);
+  set_step(1, -BackButton1->Tag);
+  set_step(2, -BackButton2->Tag);
+  // 18.
+  build_color_tables(Groupingcolor->isEnabled() && Groupingcolor->isChecked(), ColorBitmap);
+  // 19.
+  apply_window_settings();
+  // 20. From here on the sliders redraw the graph.
+  TrackBar1->Tag = 0;
+  TrackBar2->Tag = 0;
+}
+
+void TForm1::read_settings_file() {
+  ViewerSettings defaults;
+  defaults.Loudness = Loudness->isChecked();
+  defaults.LineWidth = LineWidth;
+  defaults.Width = width() + WindowFrameWidth;
+  defaults.Left = x();
+  defaults.Top = y();
+  const ViewerSettings s = read_settings(IniFile(settings_file_path().string()), defaults);
+
+  OpenDialog1.InitialDir = s.DefaultDir;
+  Loudness->setChecked(s.Loudness);
+  Groupingcolor->setChecked(s.GroupingColor);
+  ShowLeft->setChecked(s.LeftNote);
+  ShowRight->setChecked(s.RightNote);
+  ShowFrq->setChecked(s.HelpFreq);
+  ShowNote->setChecked(s.HelpNote);
+  ForwardButton->Tag = s.Forward;
+  BackButton1->Tag = s.Back1;
+  BackButton2->Tag = s.Back2;
+  FramePixels = nearest_frame_pixels(s.ScrollSpeed);
+  TrackBar1->setValue(s.Sensitivity);
+  TrackBar2->setValue(s.Color);
+  MidiDelay = s.Delay;
+  ChannelProgram[0] = s.Program;
+  ChannelVolume[0] = s.Volume;
+  LineWidth = clamp_line_width(s.LineWidth);
+  start_window_width_ = std::clamp(s.Width, MinWindowWidth, MaxStartWindowWidth);
+  start_left_ = s.Left;
+  start_top_ = s.Top;
+  start_maximized_ = s.Maximized;
+}
+
+void TForm1::apply_window_settings() {
+  resize(start_window_width_ - WindowFrameWidth, height());
+  move(start_left_, start_top_);
+  layout_window();
+  remember_normal_place();
+  if (start_maximized_) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TForm1::FormClose() {
+  reset_file_state();
+  // The MIDI output is closed by the MIDI module.
+  remove_fallback_cache();
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::About1Click() {
+  dialogs_->information("SonaroD",
+                        "SonaroD  Ver.1.00\n\n"
+                        "Melody analysis of WAV recordings with 74 note filters.\n"
+                        "User guide: ヘルプ(H) → サポートページ (S)");
+}
+
+void TForm1::SupportPageClick() {
+  const std::string path = find_data_file(GuideFileName);
+  if (path.empty()) return;
+  open_url_(QUrl::fromLocalFile(QFileInfo(qs(path)).absoluteFilePath()));
+}
+
+// --- Settings ----------------------------------------------------------------------------------
+
+void TForm1::SaveiniClick() {
+  IniFile file(settings_file_path().string());
+  ViewerSettings s;
+  // The folder of the file chosen last; while none was chosen since start, the folder the open
+  // dialog starts in, so that saving other settings keeps the stored folder.
+  if (OpenDialog1.FileName.empty()) {
+    s.DefaultDir = OpenDialog1.InitialDir;
+  } else {
+    const std::filesystem::path folder = std::filesystem::path(OpenDialog1.FileName).parent_path();
+    s.DefaultDir = folder.string();
+  }
+  s.Loudness = Loudness->isChecked();
+  s.GroupingColor = Groupingcolor->isChecked();
+  s.LeftNote = ShowLeft->isChecked();
+  s.RightNote = ShowRight->isChecked();
+  s.HelpFreq = ShowFrq->isChecked();
+  s.HelpNote = ShowNote->isChecked();
+  s.Forward = ForwardButton->Tag;
+  s.Back1 = BackButton1->Tag;
+  s.Back2 = BackButton2->Tag;
+  s.ScrollSpeed = FramePixels;
+  s.Sensitivity = TrackBar1->value();
+  s.Color = TrackBar2->value();
+  s.Delay = MidiDelay;
+  s.Program = ChannelProgram[0];
+  s.Volume = ChannelVolume[0];
+  s.LineWidth = LineWidth;
+  // A maximised window stores the place and size it returns to.
+  remember_normal_place();
+  s.Maximized = isMaximized();
+  s.Width = normal_width_;
+  s.Left = normal_left_;
+  s.Top = normal_top_;
+  write_settings(file, s);
+  file.save();  // a failed write goes unreported, like every settings write
+}
+
+// --- Open workflow -----------------------------------------------------------------------------
+
+void TForm1::Open1Click() {
+  const std::optional<std::string> chosen =
+      dialogs_->open_file({OpenDialog1.FileName.empty() ? OpenDialog1.InitialDir
+                                                        : std::filesystem::path(OpenDialog1.FileName).parent_path().string(),
+                           OpenDialog1.Filter});
+  if (!chosen) return;  // cancelled: a file that was open stays open
+  open_file(*chosen);
+}
+
+void TForm1::open_file(const std::string& path) {
+  OpenDialog1.FileName = path;
+  reset_file_state();
+  write_graph();
+  if (!read_cache(path)) {
+    const bool analysed = analyze_wav(path, [this](const std::string& text) {
+      StaticText1->setText(qs(text));
+      StaticText1->repaint();  // the analysis does not return to the event loop
+    });
+    if (!analysed) {
+      StaticText1->setText("0.0 s");
+      return;
+    }
+    normalize_levels();
+    if (!write_cache(path)) {
+      reset_file_state();
+      dialogs_->message(CacheNotSavedMessage);
+      return;
+    }
+  }
+  MediaFileName = path;
+  DrawFileName = companion_path(path, ".sdw");
+  // The drawing file is loaded by the drawing tool's module once it exists.
+  set_ready();
+  refresh_levels(loudness_applied());
+  write_graph();
+  setWindowTitle("SonaroD - " + QFileInfo(qs(path)).fileName());
+  PlayButton->setFocus();
+}
+
+bool TForm1::loudness_applied() const { return Loudness->isEnabled() && Loudness->isChecked(); }
+
+void TForm1::LoudnessClick() {
+  // The action has inverted its own tick.
+  refresh_levels(loudness_applied());
+  write_graph();
+}
+
+// --- Transport state ---------------------------------------------------------------------------
+
+void TForm1::enable_transport(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{PlayButton, Stopbutton, PauseButton, ForwardButton, BackButton1,
+                                                    BackButton2, TrackBar3}) {
+    w->setEnabled(enabled);
+  }
+}
+
+void TForm1::after_file_reset() {
+  setWindowTitle("SonaroD");
+  enable_transport(false);
+  TrackBar3->setValue(0);
+  StaticText1->setText("0.0 s");
+}
+
+void TForm1::set_ready() {
+  if (stop_playback && (PlayState == 2 || PlayState == 3)) stop_playback();
+  enable_transport(true);
+  TrackBar3->setValue(0);
+  StaticText1->setText("0.0 s");
+  PlayState = 1;
+  FirstFrame = 0;
+  write_graph();
+}
+
+void TForm1::set_step(int which, int ms) {
+  switch (which) {
+    case 0:
+      ForwardButton->Tag = ms;
+      ForwardButton->setText(qs("+" + step_text(ms) + " s"));
+      break;
+    case 1:
+      BackButton1->Tag = -ms;
+      BackButton1->setText(qs("-" + step_text(ms) + " s"));
+      break;
+    case 2:
+      BackButton2->Tag = -ms;
+      BackButton2->setText(qs("-" + step_text(ms) + " s"));
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Graph -------------------------------------------------------------------------------------
+
+GraphInputs TForm1::graph_inputs() const {
+  GraphInputs in;
+  in.sensitivity = TrackBar1->value();
+  in.colour_adjustment = TrackBar2->value();
+  in.grouping = Groupingcolor->isEnabled() && Groupingcolor->isChecked();
+  in.strips_enabled = ShowLeft->isEnabled();
+  in.show_left = ShowLeft->isChecked();
+  in.show_right = ShowRight->isChecked();
+  in.media_position_ms = media_position_ms;
+  return in;
+}
+
+void TForm1::flush_screen() {
+  const ScreenRect r = take_screen_damage();
+  if (!r.empty()) area_->update(r.x, r.y, r.width, r.height);
+}
+
+void TForm1::write_graph() {
+  sonaro::write_graph(graph_inputs());
+  flush_screen();
+}
+
+void TForm1::write_line(int frame) {
+  sonaro::write_line(frame, graph_inputs());
+  flush_screen();
+}
+
+void TForm1::restore_column(int frame) {
+  sonaro::restore_column(frame, graph_inputs());
+  flush_screen();
+}
+
+void TForm1::TrackBar1Change() {
+  if (TrackBar1->Tag != 0) return;
+  write_graph();
+  StaticText1->setFocus();
+}
+
+void TForm1::TrackBar2Change() {
+  if (TrackBar2->Tag != 0) return;
+  write_graph();
+  StaticText1->setFocus();
+}
+
+void TForm1::GroupingcolorClick() {
+  build_color_tables(Groupingcolor->isEnabled() && Groupingcolor->isChecked(), ColorBitmap);
+  init_line_bitmaps();
+  write_graph();
+}
+
+void TForm1::ShowLeftClick() { write_graph(); }
+void TForm1::ShowRightClick() { write_graph(); }
+// The next tooltip reads the new tick.
+void TForm1::ShowFrqClick() {}
+void TForm1::ShowNoteClick() {}
+
+void TForm1::ShowtoolbarClick() {
+  if (show_drawing_tool) show_drawing_tool();
+  write_graph();
+}
+
+// --- View geometry -----------------------------------------------------------------------------
+
+void TForm1::LineWClick(int width) {
+  LineWidth = clamp_line_width(width);
+  layout_window();
+}
+
+void TForm1::ScrollButtonClick() {
+  const int old_pixels = FramePixels;
+  FramePixels = next_frame_pixels(old_pixels);
+  ScrollButton->setText(scroll_caption(FramePixels));
+  if ((PlayState == 2 || PlayState == 3) && media_position_ms) {
+    const int play_frame = frame_of_position(media_position_ms());
+    FirstFrame = first_frame_keeping_play_line(play_frame, FirstFrame, old_pixels, FramePixels, FrameCount);
+  }
+  write_graph();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  layout_window();
+  remember_normal_place();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  remember_normal_place();
+}
+
+void TForm1::remember_normal_place() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  normal_width_ = width() + WindowFrameWidth;
+  normal_left_ = x();
+  normal_top_ = y();
+}
+
+void TForm1::layout_window() {
+  if (in_layout_) return;  // the resize below raises the event again
+  in_layout_ = true;
+  if (LineWidth >= MinLineWidth && LineWidth <= MaxLineWidth) LineWItem[LineWidth]->setChecked(true);
+  const WindowLayout layout = window_layout(LineWidth, width() + WindowFrameWidth);
+  TrackBar3->setVisible(layout.position_slider_visible);
+  const int client_height = layout.graph_height + ControlBandHeight;
+  const int window_height = menuBar()->sizeHint().height() + client_height;
+  if (!isMaximized() && !isFullScreen() && (width() != layout.graph_width || height() != window_height)) {
+    resize(layout.graph_width, window_height);
+  }
+  GraphBitmap.resize(layout.graph_width, layout.graph_height);
+  for (Bitmap24* column : {&PlayLineBitmap, &ColumnBitmap, &LineColumnBitmap}) column->resize(1, layout.column_height);
+  init_line_bitmaps();
+  place_controls(layout.graph_height, std::max(area_->width(), layout.graph_width));
+  in_layout_ = false;
+  write_graph();
+}
+
+// --- Pointer read-out --------------------------------------------------------------------------
+
+void TForm1::show_pointer_note(HintInfo& hint) const {
+  const auto text = pointer_note_text(hint.pos.y(), LineWidth, ShowFrq->isChecked(), ShowNote->isChecked());
+  if (!text) return;
+  hint.text = qs(*text);
+  hint.reshow_timeout_ms = HintReshowMs;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == area_ && event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    HintInfo hint{help->pos(), {}, 0};
+    show_pointer_note(hint);
+    if (hint.text.isEmpty()) {
+      QToolTip::hideText();
+      HintTimer.stop();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), hint.text, area_);
+      HintTimer.start(hint.reshow_timeout_ms);
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::reshow_hint() {
+  const QPoint global = QCursor::pos();
+  HintInfo hint{area_->mapFromGlobal(global), {}, 0};
+  if (area_->rect().contains(hint.pos)) show_pointer_note(hint);
+  if (hint.text.isEmpty()) {
+    QToolTip::hideText();
+    return;
+  }
+  QToolTip::showText(global, hint.text, area_);
+  HintTimer.start(hint.reshow_timeout_ms);
+}
+
+}  // namespace sonaro

@@ -1,0 +1,22 @@
+// Controls that carry a small integer, `Tag`, as the window's logic uses it: the skip buttons hold
+// their step in ms, the track bars hold −1 while the program itself sets their positions.
+#pragma once
+
+#include <QPushButton>
+#include <QSlider>
+
+namespace sonaro {
+
+class TaggedButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  int Tag = 0;
+};
+
+class TaggedSlider : public QSlider {
+ public:
+  explicit TaggedSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+  int Tag = 0;
+};
+
+}  // namespace sonaro
