@@ -20,7 +20,7 @@ namespace {
 constexpr const char* AboutText =
     "sdw2mid  Ver.0.90  by the SonaroD developers\n"
     "\n"
-    "https://sonarod.example/";
+    "User guide: SonaroD-guide.html, installed with SonaroD";
 
 QLabel* label(const char* text, QWidget* parent, int x, int y) {
   auto* result = new QLabel(QString::fromUtf8(text), parent);
