@@ -495,15 +495,15 @@ void TForm1::set_step(int which, int ms) {
   switch (which) {
     case 0:
       ForwardButton->Tag = ms;
-      ForwardButton->setText(qs("+" + step_text(ms) + " s"));
+      ForwardButton->setText(qs(std::string("+") + step_text(ms) + " s"));
       break;
     case 1:
       BackButton1->Tag = -ms;
-      BackButton1->setText(qs("-" + step_text(ms) + " s"));
+      BackButton1->setText(qs(std::string("-") + step_text(ms) + " s"));
       break;
     case 2:
       BackButton2->Tag = -ms;
-      BackButton2->setText(qs("-" + step_text(ms) + " s"));
+      BackButton2->setText(qs(std::string("-") + step_text(ms) + " s"));
       break;
     default:
       break;
