@@ -1,5 +1,7 @@
 #include "viewer/drawing/drawing_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +42,13 @@ std::uint8_t plain_cell(std::uint8_t value) {
   return colour >= 1 && colour <= 16 ? colour : 0;
 }
 
+// Whether the drawing may be written to `path`: a name is given, and a file already there may be
+// written (the rename of the new file would otherwise replace a drawing the user write-protected).
+bool target_writable(const std::string& path) {
+  if (path.empty()) return false;
+  return ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;
+}
+
 void show_with_path(const char* text) { platform::show_message(DrawFileName + text); }
 
 struct FileCloser {
@@ -78,7 +87,8 @@ bool save_drawing() {
   call(DrawingFileHooks.write_graph);
   const std::string bytes = drawing_file_bytes();
   platform::ReplacingFile file;
-  const bool written = !DrawFileName.empty() && file.open(DrawFileName) && file.write(bytes.data(), bytes.size()) && file.commit();
+  const bool written = target_writable(DrawFileName) && file.open(DrawFileName) &&
+                       file.write(bytes.data(), bytes.size()) && file.commit();
   if (!written) {
     file.abandon();
     show_with_path(DrawingNotWritableText);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -136,6 +137,17 @@ TEST_F(DrawingFile, SaveThatCannotCreateTheFileSaysSoAndWritesNothing) {
   EXPECT_FALSE(save_drawing());
   EXPECT_EQ(messages.texts(), std::vector<std::string>{DrawFileName + "  に書けません"});
   EXPECT_FALSE(std::filesystem::exists(DrawFileName));
+}
+
+TEST_F(DrawingFile, AWriteProtectedDrawingIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  const Bytes old_drawing = FileBytes(10, 10).cell(2, 0, 3).bytes;
+  write_all(DrawFileName, old_drawing);
+  std::filesystem::permissions(DrawFileName, std::filesystem::perms::owner_read);
+  DrawLayer[5][30] = 9;
+  EXPECT_FALSE(save_drawing());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{DrawFileName + "  に書けません"});
+  EXPECT_EQ(read_all(DrawFileName), old_drawing);
 }
 
 // A full disk: the file is created, but the rows no longer fit. The old drawing must survive and
