@@ -4,8 +4,8 @@
 // count is the one the file announces when it is a possible one, so the rows are read.
 #include <unistd.h>
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +25,9 @@ constexpr int PreviousVolume = 66;
 
 std::string scratch_path;
 
-void remove_scratch_file() { ::unlink(scratch_path.c_str()); }
+void remove_scratch_file() {
+  ::unlink(scratch_path.c_str());
+}
 
 void make_scratch_file() {
   const char* folder = std::getenv("TMPDIR");
@@ -54,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::int32_t announced = 0;
   if (size >= 4) {
-    announced = std::int32_t(std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 | std::uint32_t{data[2]} << 16 |
-                             std::uint32_t{data[3]} << 24);
+    announced = std::int32_t(std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 |
+                             std::uint32_t{data[2]} << 16 | std::uint32_t{data[3]} << 24);
   }
   // The first reserved byte, never read by the loader, lets an input belong to a recording of
   // another length.

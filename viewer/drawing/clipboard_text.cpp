@@ -45,8 +45,8 @@ std::optional<std::string> clipboard_text(int first, int last, int low, int high
 
   std::string text = "Time\t" + clipboard_seconds(first * SecondsPerFrame, decimal_point) + "\t" +
                      clipboard_seconds(last * SecondsPerFrame, decimal_point) + "\r\n";
-  text += "Note\t" + std::to_string(midi_note_of_column(low)) + "\t" + std::to_string(midi_note_of_column(high)) +
-          "\r\n";
+  text += "Note\t" + std::to_string(midi_note_of_column(low)) + "\t" +
+          std::to_string(midi_note_of_column(high)) + "\r\n";
   for (int f = first; f <= last; ++f) {
     for (int c = low; c <= high; ++c) {
       text += clipboard_level(LevelMatrix[f][c], decimal_point);

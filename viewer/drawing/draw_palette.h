@@ -47,7 +47,9 @@ inline constexpr std::array<PaletteColour, GridCellCount> DefaultGridColours{{
 }};
 
 // The code that drawing in grid cell `cell` (0..15) writes into the layer.
-constexpr std::uint8_t colour_code_of_grid_cell(int cell) { return static_cast<std::uint8_t>(cell + 1); }
+constexpr std::uint8_t colour_code_of_grid_cell(int cell) {
+  return static_cast<std::uint8_t>(cell + 1);
+}
 
 // The three tables of the graph's drawn colours, indexed by the raw cell value.
 struct DrawPaletteTables {
@@ -64,6 +66,7 @@ struct DrawPaletteTables {
 
 // Builds the tables from the colours that the grid shows in its cells 0..15: every entry the
 // selection colour, then entry cell + 1 the colour of each cell.
-DrawPaletteTables make_draw_palette(const std::array<PaletteColour, GridCellCount>& grid = DefaultGridColours);
+DrawPaletteTables make_draw_palette(
+    const std::array<PaletteColour, GridCellCount>& grid = DefaultGridColours);
 
 }  // namespace sonaro

@@ -19,7 +19,9 @@ DrawingHooks DrawingFileHooks;
 namespace {
 
 // Rows of the layer that belong to the open file, never more than the layer holds.
-int layer_rows() { return std::clamp<int>(FrameCount, 0, FrameCapacity); }
+int layer_rows() {
+  return std::clamp<int>(FrameCount, 0, FrameCapacity);
+}
 
 void call(const std::function<void()>& hook) {
   if (hook) hook();
@@ -49,7 +51,9 @@ bool target_writable(const std::string& path) {
   return ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;
 }
 
-void show_with_path(const char* text) { platform::show_message(DrawFileName + text); }
+void show_with_path(const char* text) {
+  platform::show_message(DrawFileName + text);
+}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }

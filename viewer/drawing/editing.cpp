@@ -12,15 +12,23 @@ namespace {
 constexpr int LineColumn = 0;
 constexpr int MaxClickedNotes = 8;
 
-int layer_rows() { return std::clamp<int>(FrameCount, 0, FrameCapacity); }
+int layer_rows() {
+  return std::clamp<int>(FrameCount, 0, FrameCapacity);
+}
 
-bool is_note_column(int column) { return column >= FirstNoteColumn && column <= LastNoteColumn; }
+bool is_note_column(int column) {
+  return column >= FirstNoteColumn && column <= LastNoteColumn;
+}
 
-bool valid_code(std::uint8_t code) { return code >= 1 && code <= 16; }
+bool valid_code(std::uint8_t code) {
+  return code >= 1 && code <= 16;
+}
 
 // The frame of a press, inside the file: negative frames count as 0, frames beyond the end as the
 // last frame.
-int bounded_frame(int frame) { return std::clamp(frame, 0, layer_rows() - 1); }
+int bounded_frame(int frame) {
+  return std::clamp(frame, 0, layer_rows() - 1);
+}
 
 // The cells that a selection operation works on with the tool of `state`: the pen columns for pen
 // select, the line column for line select, none otherwise.
@@ -48,7 +56,9 @@ void for_each_selection_cell(const ToolState& state, Change change) {
   }
 }
 
-bool is_selected(std::uint8_t cell) { return (cell & SelectedFlag) != 0; }
+bool is_selected(std::uint8_t cell) {
+  return (cell & SelectedFlag) != 0;
+}
 
 }  // namespace
 
@@ -131,7 +141,9 @@ void release_clicked_notes(bool ctrl, int column) {
 
 // --- Line drawing and erasing -----------------------------------------------------------------------
 
-bool line_draw_applies(const ToolState& state) { return state.tool == EditTool::LineDraw && state.line_show; }
+bool line_draw_applies(const ToolState& state) {
+  return state.tool == EditTool::LineDraw && state.line_show;
+}
 
 void line_press_in_notes(const ToolState& state, EditButton button, int frame) {
   if (button == EditButton::Left) {
@@ -169,7 +181,9 @@ bool erase_nearest_line(int frame) {
 
 // --- Pen erasing ------------------------------------------------------------------------------------
 
-bool pen_erase_applies(const ToolState& state) { return state.tool == EditTool::PenDraw && state.pen_show; }
+bool pen_erase_applies(const ToolState& state) {
+  return state.tool == EditTool::PenDraw && state.pen_show;
+}
 
 bool erase_pen_mark(int frame, int column) {
   const int rows = layer_rows();

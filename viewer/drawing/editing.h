@@ -112,7 +112,8 @@ DragSpan drag_span(int x1, int x2, int y1, int y2, int first_frame, int frame_pi
 // pen draw draws the run (draw_pen_run), pen select and line select select, the clipboard tool
 // returns the text for the clipboard (clipboard_text, with `decimal_point`). Returns that text, or
 // nothing for the other tools. The window then redraws.
-std::optional<std::string> finish_drag(const ToolState& state, const DragSpan& span, char decimal_point = '.');
+std::optional<std::string> finish_drag(const ToolState& state, const DragSpan& span,
+                                       char decimal_point = '.');
 
 // Pen drawing of frames first..last in note `column`: with quantising on, first becomes
 // quantize_frame(first, N) and last quantize_frame(last, N) − 1. Every frame of the run gets the

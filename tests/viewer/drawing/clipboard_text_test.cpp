@@ -14,7 +14,8 @@ namespace {
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    ++count;
   return count;
 }
 
@@ -38,9 +39,9 @@ TEST(ClipboardNumbers, LevelsWithTwoDecimalsAndTimesInShortestForm) {
     const char* text;
   };
   const LevelCase levels[] = {
-      {-12.345f, "-12.35"}, {-100.0f, "-100.00"}, {0.0f, "0.00"},    {-0.0f, "0.00"},   {-0.004f, "0.00"},
-      {-0.006f, "-0.01"},   {-59.996f, "-60.00"}, {-0.125f, "-0.12"}, {-0.375f, "-0.38"}, {-7.0f, "-7.00"},
-      {-150.25f, "-150.25"},
+      {-12.345f, "-12.35"}, {-100.0f, "-100.00"}, {0.0f, "0.00"},        {-0.0f, "0.00"},
+      {-0.004f, "0.00"},    {-0.006f, "-0.01"},   {-59.996f, "-60.00"},  {-0.125f, "-0.12"},
+      {-0.375f, "-0.38"},   {-7.0f, "-7.00"},     {-150.25f, "-150.25"},
   };
   for (const LevelCase& c : levels) EXPECT_EQ(clipboard_level(c.level), c.text) << c.level;
   EXPECT_EQ(clipboard_level(-12.345f, ','), "-12,35");
@@ -73,7 +74,8 @@ TEST_F(ClipboardText, ARectangleGivesOneLineAFrameFromTheLowestNoteUp) {
   EXPECT_EQ(line_of(*text, 2),
             "0.00\t-0.25\t-0.50\t-0.75\t-1.00\t-1.25\t-1.50\t-1.75\t-2.00\t-2.25\t-2.50\t-2.75\t-3.00\t\r\n");
   EXPECT_EQ(line_of(*text, 51),
-            "-49.00\t-49.25\t-49.50\t-49.75\t-50.00\t-50.25\t-50.50\t-50.75\t-51.00\t-51.25\t-51.50\t-51.75\t-52.00\t\r\n");
+            "-49.00\t-49.25\t-49.50\t-49.75\t-50.00\t-50.25\t-50.50\t-50.75\t-51.00\t-51.25\t-51.50\t-51."
+            "75\t-52.00\t\r\n");
   EXPECT_EQ(count_of(*text, "\r\n"), 52u);
   EXPECT_EQ(count_of(*text, "\t"), 4u + 50u * 13u);
   EXPECT_EQ(text->substr(text->size() - 2), "\r\n");

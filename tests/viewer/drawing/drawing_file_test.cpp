@@ -94,9 +94,9 @@ TEST_F(DrawingFile, SavesHeaderInvertedVelocitiesAndPlainRows) {
   }
   ChannelVolume[3] = 127;
   ChannelVolume[4] = 0;
-  DrawLayer[0][0] = 5 | SelectedFlag;  // a selected line
-  DrawLayer[3][2] = 1;                 // the lowest note, B1
-  DrawLayer[9][75] = 16 | SelectedFlag;  // the highest note of the last frame, selected
+  DrawLayer[0][0] = 5 | SelectedFlag;      // a selected line
+  DrawLayer[3][2] = 1;                     // the lowest note, B1
+  DrawLayer[9][75] = 16 | SelectedFlag;    // the highest note of the last frame, selected
   EXPECT_EQ(drawing_file_bytes()[64], 5);  // the flag never reaches a file
 
   ASSERT_TRUE(save_drawing());
@@ -291,8 +291,8 @@ struct CellCase {
 
 TEST_F(DrawingFile, ValuesTheViewerNeverWritesAreMadeHarmless) {
   const CellCase cells[] = {
-      {0, 0},     {1, 1},    {16, 16},   {0x25, 5}, {0x30, 16}, {17, 0},    {31, 0},
-      {0x20, 0},  {0x31, 0}, {0x40, 0},  {0x41, 0}, {0xC1, 0},  {0xFF, 0},
+      {0, 0},    {1, 1},    {16, 16},  {0x25, 5}, {0x30, 16}, {17, 0},   {31, 0},
+      {0x20, 0}, {0x31, 0}, {0x40, 0}, {0x41, 0}, {0xC1, 0},  {0xFF, 0},
   };
   open_file_of(int(std::size(cells)));
   FileBytes file(FrameCount, FrameCount);
@@ -379,10 +379,10 @@ TEST(DrawPalette, GridColoursInTheirCellsAndTheSelectionColourElsewhere) {
   // Code, colour: black, maroon, green, olive, navy, purple, teal, silver; grey, red, lime,
   // yellow, blue, fuchsia, aqua, white.
   const Entry entries[] = {
-      {1, {0, 0, 0}},        {2, {128, 0, 0}},     {3, {0, 128, 0}},     {4, {128, 128, 0}},
-      {5, {0, 0, 128}},      {6, {128, 0, 128}},   {7, {0, 128, 128}},   {8, {192, 192, 192}},
-      {9, {128, 128, 128}},  {10, {255, 0, 0}},    {11, {0, 255, 0}},    {12, {255, 255, 0}},
-      {13, {0, 0, 255}},     {14, {255, 0, 255}},  {15, {0, 255, 255}},  {16, {255, 255, 255}},
+      {1, {0, 0, 0}},       {2, {128, 0, 0}},    {3, {0, 128, 0}},    {4, {128, 128, 0}},
+      {5, {0, 0, 128}},     {6, {128, 0, 128}},  {7, {0, 128, 128}},  {8, {192, 192, 192}},
+      {9, {128, 128, 128}}, {10, {255, 0, 0}},   {11, {0, 255, 0}},   {12, {255, 255, 0}},
+      {13, {0, 0, 255}},    {14, {255, 0, 255}}, {15, {0, 255, 255}}, {16, {255, 255, 255}},
   };
   for (const Entry& e : entries) EXPECT_EQ(palette.colour(std::uint8_t(e.code)), e.colour) << e.code;
   for (const int code : {0, 17, 31, 32, 33, 37, 48, 63}) {

@@ -153,7 +153,8 @@ TEST_F(Editing, PenDrawingOverwritesWhateverWasThere) {
   EXPECT_EQ(runs(40), (std::vector<MarkRun>{{100, 109, 3 | S}, {110, 125, 9}, {126, 140, 5}}));
 }
 
-// --- line drawing and nearest-line erase --------------------------------------------------------------------
+// --- line drawing and nearest-line erase
+// --------------------------------------------------------------------
 
 struct EraseCase {
   const char* what;
@@ -200,7 +201,8 @@ TEST_F(Editing, LineToolNeedsItsButtonAndTheLinesShown) {
   EXPECT_TRUE(line_draw_applies(state));
   state.line_show = false;
   EXPECT_FALSE(line_draw_applies(state));
-  for (const EditTool other : {EditTool::None, EditTool::PenDraw, EditTool::LineSelect, EditTool::Clipboard}) {
+  for (const EditTool other :
+       {EditTool::None, EditTool::PenDraw, EditTool::LineSelect, EditTool::Clipboard}) {
     EXPECT_FALSE(line_draw_applies(tool(other)));
   }
 }
@@ -233,7 +235,10 @@ TEST_F(Editing, PenEraseTakesTheWholeMarkAndOnlyIt) {
       {"any cell of a mark", {{100, 120, 3}}, 120, {}},
       {"touching runs of one colour are one mark", {{100, 110, 3}, {111, 130, 3}}, 105, {}},
       {"a touching run of another colour stays", {{100, 110, 3}, {111, 130, 11}}, 111, {{100, 110, 3}}},
-      {"the other side too", {{90, 99, 2}, {100, 110, 3}, {111, 130, 11}}, 104, {{90, 99, 2}, {111, 130, 11}}},
+      {"the other side too",
+       {{90, 99, 2}, {100, 110, 3}, {111, 130, 11}},
+       104,
+       {{90, 99, 2}, {111, 130, 11}}},
       {"a gap ends the mark", {{100, 110, 3}, {112, 130, 3}}, 100, {{112, 130, 3}}},
       {"from the file's start to its end", {{0, 999, 4}}, 500, {}},
       {"an empty cell erases nothing", {{100, 110, 3}}, 111, {{100, 110, 3}}},
@@ -258,14 +263,14 @@ TEST_F(Editing, PenEraseTakesTheWholeMarkAndOnlyIt) {
 // --- pen and line selection ---------------------------------------------------------------------------
 
 TEST_F(Editing, PenSelectionTakesEveryTouchedMarkWholeBeyondTheRectangle) {
-  put_run(40, 10, 60, 3);    // crosses both edges of frames 30..35
-  put_run(40, 61, 70, 5);    // touches it, another colour: outside
-  put_run(39, 31, 33, 7);    // wholly inside
-  put_run(41, 0, 32, 9);     // from the file's start across the left edge
-  put_run(42, 34, 999, 2);   // across the right edge to the file's end
-  put_run(38, 10, 20, 3);    // same row as nothing inside: untouched
-  put_run(38, 36, 40, 3);    // starts just right of the rectangle: untouched
-  put_run(50, 30, 35, 4);    // a column outside the rectangle
+  put_run(40, 10, 60, 3);   // crosses both edges of frames 30..35
+  put_run(40, 61, 70, 5);   // touches it, another colour: outside
+  put_run(39, 31, 33, 7);   // wholly inside
+  put_run(41, 0, 32, 9);    // from the file's start across the left edge
+  put_run(42, 34, 999, 2);  // across the right edge to the file's end
+  put_run(38, 10, 20, 3);   // same row as nothing inside: untouched
+  put_run(38, 36, 40, 3);   // starts just right of the rectangle: untouched
+  put_run(50, 30, 35, 4);   // a column outside the rectangle
   select_pen_marks(30, 35, 38, 42);
   EXPECT_EQ(runs(40), (std::vector<MarkRun>{{10, 60, 3 | S}, {61, 70, 5}}));
   EXPECT_EQ(runs(39), (std::vector<MarkRun>{{31, 33, 7 | S}}));
@@ -367,23 +372,59 @@ struct SeriesCase {
 
 TEST_F(Editing, LineSeriesAddsOneIntervalBeyondTwoSelectedLines) {
   const SeriesCase cases[] = {
-      {"right of 100, 150", 1000, {{100, 1 | S}, {150, 1 | S}}, SeriesSide::Right, true,
+      {"right of 100, 150",
+       1000,
+       {{100, 1 | S}, {150, 1 | S}},
+       SeriesSide::Right,
+       true,
        {{100, 1}, {150, 1 | S}, {200, 7 | S}}},
-      {"left of 100, 150", 1000, {{100, 1 | S}, {150, 1 | S}}, SeriesSide::Left, true,
+      {"left of 100, 150",
+       1000,
+       {{100, 1 | S}, {150, 1 | S}},
+       SeriesSide::Left,
+       true,
        {{50, 7 | S}, {100, 1 | S}, {150, 1}}},
-      {"left down to frame 0", 1000, {{10, 1 | S}, {20, 1 | S}}, SeriesSide::Left, true,
+      {"left down to frame 0",
+       1000,
+       {{10, 1 | S}, {20, 1 | S}},
+       SeriesSide::Left,
+       true,
        {{0, 7 | S}, {10, 1 | S}, {20, 1}}},
-      {"left of 10, 50 would be before the file", 1000, {{10, 1 | S}, {50, 1 | S}}, SeriesSide::Left, false,
+      {"left of 10, 50 would be before the file",
+       1000,
+       {{10, 1 | S}, {50, 1 | S}},
+       SeriesSide::Left,
+       false,
        {{10, 1 | S}, {50, 1 | S}}},
-      {"right up to the last frame", 201, {{100, 1 | S}, {150, 1 | S}}, SeriesSide::Right, true,
+      {"right up to the last frame",
+       201,
+       {{100, 1 | S}, {150, 1 | S}},
+       SeriesSide::Right,
+       true,
        {{100, 1}, {150, 1 | S}, {200, 7 | S}}},
-      {"right beyond the end", 200, {{100, 1 | S}, {150, 1 | S}}, SeriesSide::Right, false,
+      {"right beyond the end",
+       200,
+       {{100, 1 | S}, {150, 1 | S}},
+       SeriesSide::Right,
+       false,
        {{100, 1 | S}, {150, 1 | S}}},
-      {"a line at the new place is overwritten", 1000, {{100, 1 | S}, {150, 1 | S}, {200, 3}}, SeriesSide::Right,
-       true, {{100, 1}, {150, 1 | S}, {200, 7 | S}}},
-      {"unselected lines between do not count", 1000, {{100, 1 | S}, {120, 2}, {150, 1 | S}}, SeriesSide::Right,
-       true, {{100, 1}, {120, 2}, {150, 1 | S}, {200, 7 | S}}},
-      {"three selected", 1000, {{100, 1 | S}, {150, 1 | S}, {300, 1 | S}}, SeriesSide::Right, false,
+      {"a line at the new place is overwritten",
+       1000,
+       {{100, 1 | S}, {150, 1 | S}, {200, 3}},
+       SeriesSide::Right,
+       true,
+       {{100, 1}, {150, 1 | S}, {200, 7 | S}}},
+      {"unselected lines between do not count",
+       1000,
+       {{100, 1 | S}, {120, 2}, {150, 1 | S}},
+       SeriesSide::Right,
+       true,
+       {{100, 1}, {120, 2}, {150, 1 | S}, {200, 7 | S}}},
+      {"three selected",
+       1000,
+       {{100, 1 | S}, {150, 1 | S}, {300, 1 | S}},
+       SeriesSide::Right,
+       false,
        {{100, 1 | S}, {150, 1 | S}, {300, 1 | S}}},
       {"one selected", 1000, {{100, 1 | S}, {150, 1}}, SeriesSide::Left, false, {{100, 1 | S}, {150, 1}}},
   };
@@ -416,9 +457,9 @@ TEST_F(Editing, DragsStartOnlyForTheirToolsWithTheLayerShown) {
     bool pen_show, line_show, starts;
   };
   const Case cases[] = {
-      {EditTool::Clipboard, false, false, true}, {EditTool::PenDraw, true, false, true},
-      {EditTool::PenDraw, false, true, false},   {EditTool::PenSelect, true, false, true},
-      {EditTool::PenSelect, false, true, false}, {EditTool::LineSelect, false, true, true},
+      {EditTool::Clipboard, false, false, true},  {EditTool::PenDraw, true, false, true},
+      {EditTool::PenDraw, false, true, false},    {EditTool::PenSelect, true, false, true},
+      {EditTool::PenSelect, false, true, false},  {EditTool::LineSelect, false, true, true},
       {EditTool::LineSelect, true, false, false}, {EditTool::LineDraw, true, true, false},
       {EditTool::None, true, true, false},
   };
