@@ -2,18 +2,9 @@
 
 namespace sonaro {
 
-DrawPaletteTables make_draw_palette(const std::array<PaletteColour, GridCellCount>& grid) {
-  DrawPaletteTables tables;
-  tables.red.fill(SelectionPaletteColour.red);
-  tables.green.fill(SelectionPaletteColour.green);
-  tables.blue.fill(SelectionPaletteColour.blue);
-  for (int cell = 0; cell < GridCellCount; ++cell) {
-    const int code = colour_code_of_grid_cell(cell);
-    tables.red[code] = grid[cell].red;
-    tables.green[code] = grid[cell].green;
-    tables.blue[code] = grid[cell].blue;
-  }
-  return tables;
+PaletteColour draw_palette_entry(int code, const std::array<PaletteColour, GridCellCount>& grid) {
+  if (code >= 1 && code <= GridCellCount) return grid[code - 1];
+  return SelectionPaletteColour;
 }
 
 }  // namespace sonaro

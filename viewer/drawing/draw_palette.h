@@ -1,5 +1,5 @@
-// The colours of the drawing: the sixteen cells of the tool window's colour grid and the table of
-// 64 entries by which the graph colours every raw DrawLayer code.
+// The colours of the drawing: the sixteen cells of the tool window's colour grid and the entries of
+// the 64-entry palette by which the graph colours every raw DrawLayer code.
 //
 // Colour code k (1..16) is grid cell k − 1. The grid shows the sixteen colours of the default
 // palette, eight in its top row and eight in its bottom row. Every entry of the table that is not a
@@ -19,7 +19,6 @@ struct PaletteColour {
 };
 
 inline constexpr int GridCellCount = 16;
-inline constexpr int DrawPaletteSize = 64;
 // The start cell of the colour grid (white, code 16).
 inline constexpr int StartGridCell = 15;
 // Every selected cell shows in this colour, whatever its own.
@@ -51,22 +50,10 @@ constexpr std::uint8_t colour_code_of_grid_cell(int cell) {
   return static_cast<std::uint8_t>(cell + 1);
 }
 
-// The three tables of the graph's drawn colours, indexed by the raw cell value.
-struct DrawPaletteTables {
-  std::array<std::uint8_t, DrawPaletteSize> red{};
-  std::array<std::uint8_t, DrawPaletteSize> green{};
-  std::array<std::uint8_t, DrawPaletteSize> blue{};
-
-  // The colour of raw value `code`; values beyond the table count by their low six bits.
-  PaletteColour colour(std::uint8_t code) const {
-    const int i = code & (DrawPaletteSize - 1);
-    return {red[i], green[i], blue[i]};
-  }
-};
-
-// Builds the tables from the colours that the grid shows in its cells 0..15: every entry the
-// selection colour, then entry cell + 1 the colour of each cell.
-DrawPaletteTables make_draw_palette(
-    const std::array<PaletteColour, GridCellCount>& grid = DefaultGridColours);
+// The entry of the palette of drawn colours for raw cell value `code` (0..63, the selection flag
+// included), when the grid shows `grid` in its cells 0..15: codes 1..16 the colour of their cell,
+// every other value the selection colour. The tool window fills the graph's DrawPalette with it.
+PaletteColour draw_palette_entry(int code,
+                                 const std::array<PaletteColour, GridCellCount>& grid = DefaultGridColours);
 
 }  // namespace sonaro

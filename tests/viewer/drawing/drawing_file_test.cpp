@@ -371,7 +371,6 @@ TEST_F(DrawingFile, ResetDrawSelectKeepsTheColours) {
 }
 
 TEST(DrawPalette, GridColoursInTheirCellsAndTheSelectionColourElsewhere) {
-  const DrawPaletteTables palette = make_draw_palette();
   struct Entry {
     int code;
     PaletteColour colour;
@@ -384,9 +383,9 @@ TEST(DrawPalette, GridColoursInTheirCellsAndTheSelectionColourElsewhere) {
       {9, {128, 128, 128}}, {10, {255, 0, 0}},   {11, {0, 255, 0}},   {12, {255, 255, 0}},
       {13, {0, 0, 255}},    {14, {255, 0, 255}}, {15, {0, 255, 255}}, {16, {255, 255, 255}},
   };
-  for (const Entry& e : entries) EXPECT_EQ(palette.colour(std::uint8_t(e.code)), e.colour) << e.code;
+  for (const Entry& e : entries) EXPECT_EQ(draw_palette_entry(e.code), e.colour) << e.code;
   for (const int code : {0, 17, 31, 32, 33, 37, 48, 63}) {
-    EXPECT_EQ(palette.colour(std::uint8_t(code)), (PaletteColour{127, 127, 255})) << code;
+    EXPECT_EQ(draw_palette_entry(code), (PaletteColour{127, 127, 255})) << code;
   }
   EXPECT_EQ(colour_code_of_grid_cell(StartGridCell), 16);  // white at start
 }
