@@ -1,0 +1,394 @@
+#include "viewer/drawing/drawing_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/message_capture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/viewer/drawing/drawing_fixture.h"
+#include "viewer/analysis/model.h"
+#include "viewer/drawing/draw_palette.h"
+
+namespace sonaro {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_all(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  ASSERT_TRUE(out.good());
+}
+
+// A drawing file laid out by hand: header with frame count n, instrument block, n empty rows.
+struct FileBytes {
+  Bytes bytes;
+  explicit FileBytes(std::int32_t n, int rows) : bytes(64 + 76 * std::size_t(rows), 0) {
+    const auto v = std::uint32_t(n);
+    for (int i = 0; i < 4; ++i) bytes[std::size_t(i)] = std::uint8_t(v >> (8 * i));
+  }
+  FileBytes& program(int channel, std::uint8_t value) {
+    bytes[47 + std::size_t(channel)] = value;
+    return *this;
+  }
+  FileBytes& stored_velocity(int channel, std::uint8_t value) {
+    bytes[55 + std::size_t(channel)] = value;
+    return *this;
+  }
+  FileBytes& cell(int frame, int column, std::uint8_t value) {
+    bytes[64 + 76 * std::size_t(frame) + std::size_t(column)] = value;
+    return *this;
+  }
+};
+
+class DrawingFile : public drawing_test::DrawingModel {
+ protected:
+  void SetUp() override {
+    DrawingModel::SetUp();
+    open_file_of(10);
+    DrawFileName = folder.file("song.sdw");
+    DrawingFileHooks.midi_off = [this] { calls.push_back("midi_off"); };
+    DrawingFileHooks.set_midi_program = [this] {
+      calls.push_back("set_midi_program " + std::to_string(ChannelProgram[1]) + " " +
+                      std::to_string(ChannelProgram[8]));
+    };
+    DrawingFileHooks.write_graph = [this] {
+      calls.push_back("write_graph");
+      selected_when_redrawn = any_selected();
+    };
+  }
+
+  static bool any_selected() {
+    for (int f = 0; f < FrameCapacity; ++f) {
+      for (std::uint8_t cell : DrawLayer[f]) {
+        if (cell & SelectedFlag) return true;
+      }
+    }
+    return false;
+  }
+
+  test_support::ScratchFolder folder;
+  test_support::MessageCapture messages;
+  std::vector<std::string> calls;
+  bool selected_when_redrawn = true;
+};
+
+TEST_F(DrawingFile, SavesHeaderInvertedVelocitiesAndPlainRows) {
+  for (int channel = 1; channel <= 8; ++channel) {
+    ChannelProgram[channel] = 10 * channel;
+    ChannelVolume[channel] = 100;
+  }
+  ChannelVolume[3] = 127;
+  ChannelVolume[4] = 0;
+  DrawLayer[0][0] = 5 | SelectedFlag;      // a selected line
+  DrawLayer[3][2] = 1;                     // the lowest note, B1
+  DrawLayer[9][75] = 16 | SelectedFlag;    // the highest note of the last frame, selected
+  EXPECT_EQ(drawing_file_bytes()[64], 5);  // the flag never reaches a file
+
+  ASSERT_TRUE(save_drawing());
+
+  Bytes expected(824, 0);  // 64 + 10 × 76
+  expected[0] = 10;
+  for (int channel = 1; channel <= 8; ++channel) {
+    expected[47 + channel] = std::uint8_t(10 * channel);
+    expected[55 + channel] = 27;  // 127 − 100
+  }
+  expected[58] = 0;    // channel 3, velocity 127
+  expected[59] = 127;  // channel 4, velocity 0
+  expected[64 + 0] = 5;
+  expected[64 + 3 * 76 + 2] = 1;
+  expected[64 + 9 * 76 + 75] = 16;
+  EXPECT_EQ(read_all(DrawFileName), expected);
+  EXPECT_TRUE(messages.texts().empty());
+  // The selection is gone from the screen before the file is written, and from the layer.
+  EXPECT_EQ(calls, std::vector<std::string>{"write_graph"});
+  EXPECT_FALSE(selected_when_redrawn);
+  EXPECT_EQ(DrawLayer[0][0], 5);
+  EXPECT_EQ(DrawLayer[9][75], 16);
+}
+
+TEST_F(DrawingFile, SaveReplacesAnOlderDrawing) {
+  write_all(DrawFileName, Bytes(5000, 0xAA));
+  DrawLayer[4][40] = 7;
+  ASSERT_TRUE(save_drawing());
+  const Bytes written = read_all(DrawFileName);
+  ASSERT_EQ(written.size(), 824u);
+  EXPECT_EQ(written[64 + 4 * 76 + 40], 7);
+  // Nothing but the drawing is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST_F(DrawingFile, SaveThatCannotCreateTheFileSaysSoAndWritesNothing) {
+  DrawFileName = folder.file("no such folder/song.sdw");
+  EXPECT_FALSE(save_drawing());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{DrawFileName + "  に書けません"});
+  EXPECT_FALSE(std::filesystem::exists(DrawFileName));
+}
+
+TEST_F(DrawingFile, AWriteProtectedDrawingIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  const Bytes old_drawing = FileBytes(10, 10).cell(2, 0, 3).bytes;
+  write_all(DrawFileName, old_drawing);
+  std::filesystem::permissions(DrawFileName, std::filesystem::perms::owner_read);
+  DrawLayer[5][30] = 9;
+  EXPECT_FALSE(save_drawing());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{DrawFileName + "  に書けません"});
+  EXPECT_EQ(read_all(DrawFileName), old_drawing);
+}
+
+// A full disk: the file is created, but the rows no longer fit. The old drawing must survive and
+// the user must hear of it, instead of finding a truncated drawing at the next opening.
+TEST_F(DrawingFile, WriteErrorAfterCreationKeepsTheOldDrawingAndSaysSo) {
+  const Bytes old_drawing = FileBytes(10, 10).cell(2, 0, 3).bytes;
+  write_all(DrawFileName, old_drawing);
+  DrawLayer[5][30] = 9;
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 100;  // bytes: the header fits, the rows do not
+  const auto previous_handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved_ok = save_drawing();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous_handler);
+
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{DrawFileName + "  に書けません"});
+  EXPECT_EQ(read_all(DrawFileName), old_drawing);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST_F(DrawingFile, SaveAndLoadDoNothingWithoutAFile) {
+  PlayState = 0;
+  write_all(DrawFileName, FileBytes(10, 10).cell(0, 0, 4).bytes);
+  DrawLayer[1][0] = 2 | SelectedFlag;
+  EXPECT_FALSE(save_drawing());
+  EXPECT_FALSE(load_drawing());
+  EXPECT_EQ(DrawLayer[0][0], 0);
+  EXPECT_EQ(DrawLayer[1][0], 2 | SelectedFlag);
+  EXPECT_EQ(read_all(DrawFileName), FileBytes(10, 10).cell(0, 0, 4).bytes);
+  EXPECT_TRUE(messages.texts().empty());
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DrawingFile, SavedDrawingComesBackWithItsInstruments) {
+  ChannelProgram[1] = 19;
+  ChannelProgram[8] = 127;
+  ChannelVolume[2] = 64;
+  ChannelVolume[8] = 0;
+  DrawLayer[0][0] = 12;
+  DrawLayer[9][0] = 16;
+  DrawLayer[5][36] = 3 | SelectedFlag;
+  ASSERT_TRUE(save_drawing());
+
+  // The file is closed and another opened at the same length; the drawing file is found again.
+  reset_file_state();
+  open_file_of(10);
+  ChannelProgram[1] = ChannelProgram[8] = 0;
+  ChannelVolume[2] = ChannelVolume[8] = 127;
+  calls.clear();
+  load_drawing_at_open();
+
+  EXPECT_EQ(DrawLayer[0][0], 12);
+  EXPECT_EQ(DrawLayer[9][0], 16);
+  EXPECT_EQ(DrawLayer[5][36], 3);
+  EXPECT_EQ(ChannelProgram[1], 19);
+  EXPECT_EQ(ChannelProgram[8], 127);
+  EXPECT_EQ(ChannelVolume[2], 64);
+  EXPECT_EQ(ChannelVolume[8], 0);
+  EXPECT_EQ(ChannelVolume[1], 127);
+  // Silenced before the programs change, then the new programs go out.
+  EXPECT_EQ(calls, (std::vector<std::string>{"midi_off", "set_midi_program 19 127"}));
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+struct RefusedCase {
+  const char* what;
+  Bytes bytes;
+};
+
+TEST_F(DrawingFile, RefusedFilesChangeNeitherLayerNorInstruments) {
+  const Bytes fitting = FileBytes(10, 10).program(1, 5).stored_velocity(1, 7).cell(0, 0, 4).bytes;
+  const std::vector<RefusedCase> cases = {
+      {"another frame count", FileBytes(11, 11).program(1, 5).cell(0, 0, 4).bytes},
+      {"frame count of a shorter file", FileBytes(9, 9).program(1, 5).cell(0, 0, 4).bytes},
+      {"empty file", {}},
+      {"ends inside the header", Bytes(fitting.begin(), fitting.begin() + 47)},
+      {"ends inside the instrument block", Bytes(fitting.begin(), fitting.begin() + 56)},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_all(DrawFileName, c.bytes);
+    DrawLayer[0][0] = 9;
+    DrawLayer[2][20] = 13;
+    calls.clear();
+    EXPECT_FALSE(loaddrawdat());
+    EXPECT_EQ(DrawLayer[0][0], 9);
+    EXPECT_EQ(DrawLayer[2][20], 13);
+    EXPECT_EQ(ChannelProgram[1], 0);
+    EXPECT_EQ(ChannelVolume[1], 127);
+    EXPECT_TRUE(calls.empty());
+  }
+  EXPECT_TRUE(messages.texts().empty());
+  DrawFileName = folder.file("missing.sdw");
+  EXPECT_FALSE(loaddrawdat());
+}
+
+TEST_F(DrawingFile, ShortRowsLoadWhatTheFileHolds) {
+  // Ten frames announced, three and a half rows present.
+  Bytes bytes = FileBytes(10, 10).cell(0, 0, 1).cell(2, 75, 2).cell(3, 10, 3).bytes;
+  bytes.resize(64 + 3 * 76 + 38);
+  write_all(DrawFileName, bytes);
+  for (int f = 0; f <= 10; ++f) {
+    DrawLayer[f][5] = 6;   // before the cut of row 3
+    DrawLayer[f][60] = 8;  // after it
+  }
+
+  EXPECT_TRUE(loaddrawdat());
+  EXPECT_EQ(DrawLayer[0][0], 1);
+  EXPECT_EQ(DrawLayer[2][75], 2);
+  EXPECT_EQ(DrawLayer[3][10], 3);
+  for (int f = 0; f <= 3; ++f) EXPECT_EQ(DrawLayer[f][5], 0) << f;
+  for (int f = 0; f <= 2; ++f) EXPECT_EQ(DrawLayer[f][60], 0) << f;
+  // Bytes the file does not reach keep their content, also the rest of the row it cuts.
+  EXPECT_EQ(DrawLayer[3][60], 8);
+  for (int f = 4; f <= 10; ++f) {
+    EXPECT_EQ(DrawLayer[f][5], 6) << f;
+    EXPECT_EQ(DrawLayer[f][60], 8) << f;
+  }
+}
+
+TEST_F(DrawingFile, RowsAfterTheDrawingAreNotTouchedAndExtraBytesAreIgnored) {
+  Bytes bytes = FileBytes(10, 10).cell(9, 30, 4).bytes;
+  bytes.insert(bytes.end(), 76, 0x05);  // an eleventh row the header does not announce
+  write_all(DrawFileName, bytes);
+  DrawLayer[10][30] = 7;
+  EXPECT_TRUE(loaddrawdat());
+  EXPECT_EQ(DrawLayer[9][30], 4);
+  EXPECT_EQ(DrawLayer[10][30], 7);
+  EXPECT_EQ(DrawLayer[10][31], 0);
+}
+
+struct CellCase {
+  std::uint8_t stored;
+  std::uint8_t loaded;
+};
+
+TEST_F(DrawingFile, ValuesTheViewerNeverWritesAreMadeHarmless) {
+  const CellCase cells[] = {
+      {0, 0},    {1, 1},    {16, 16},  {0x25, 5}, {0x30, 16}, {17, 0},   {31, 0},
+      {0x20, 0}, {0x31, 0}, {0x40, 0}, {0x41, 0}, {0xC1, 0},  {0xFF, 0},
+  };
+  open_file_of(int(std::size(cells)));
+  FileBytes file(FrameCount, FrameCount);
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    file.cell(int(i), 0, cells[i].stored);           // a line cell
+    file.cell(int(i), 2 + int(i), cells[i].stored);  // a pen cell
+  }
+  file.cell(4, 1, 0x07);  // the reserved byte
+  file.program(1, 127).program(2, 128).program(3, 255).program(4, 0);
+  file.stored_velocity(1, 0).stored_velocity(2, 127).stored_velocity(3, 128).stored_velocity(4, 255);
+  file.stored_velocity(5, 27);
+  write_all(DrawFileName, file.bytes);
+
+  ASSERT_TRUE(loaddrawdat());
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    SCOPED_TRACE(int(cells[i].stored));
+    EXPECT_EQ(DrawLayer[i][0], cells[i].loaded);
+    EXPECT_EQ(DrawLayer[i][2 + i], cells[i].loaded);
+  }
+  EXPECT_EQ(DrawLayer[4][1], 0);
+  EXPECT_EQ(ChannelProgram[1], 127);
+  EXPECT_EQ(ChannelProgram[2], 0);
+  EXPECT_EQ(ChannelProgram[3], 0);
+  EXPECT_EQ(ChannelProgram[4], 0);
+  EXPECT_EQ(ChannelVolume[1], 127);
+  EXPECT_EQ(ChannelVolume[2], 0);
+  EXPECT_EQ(ChannelVolume[3], 0);
+  EXPECT_EQ(ChannelVolume[4], 0);
+  EXPECT_EQ(ChannelVolume[5], 100);
+}
+
+TEST_F(DrawingFile, LoadButtonSaysWhyNothingWasLoadedAndAlwaysRedraws) {
+  DrawLayer[1][0] = 3;
+  EXPECT_FALSE(load_drawing());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{DrawFileName + "  が見つかりません"});
+  EXPECT_EQ(calls, std::vector<std::string>{"write_graph"});
+
+  messages.clear();
+  calls.clear();
+  write_all(DrawFileName, FileBytes(12, 12).cell(0, 0, 4).bytes);
+  EXPECT_FALSE(load_drawing());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{DrawFileName + "  が読めません"});
+  EXPECT_EQ(calls, std::vector<std::string>{"write_graph"});
+  EXPECT_EQ(DrawLayer[1][0], 3);  // the refused file left the drawing as it was
+
+  messages.clear();
+  calls.clear();
+  write_all(DrawFileName, FileBytes(10, 10).cell(0, 0, 4).bytes);
+  EXPECT_TRUE(load_drawing());
+  EXPECT_TRUE(messages.texts().empty());
+  EXPECT_EQ(calls.back(), "write_graph");
+  EXPECT_EQ(DrawLayer[0][0], 4);
+  EXPECT_EQ(DrawLayer[1][0], 0);
+}
+
+TEST_F(DrawingFile, OpeningIgnoresMissingAndForeignDrawingsSilently) {
+  load_drawing_at_open();
+  write_all(DrawFileName, FileBytes(11, 11).cell(0, 0, 4).bytes);
+  load_drawing_at_open();
+  EXPECT_EQ(DrawLayer[0][0], 0);
+  EXPECT_TRUE(messages.texts().empty());
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DrawingFile, ResetDrawSelectKeepsTheColours) {
+  DrawLayer[0][0] = 4 | SelectedFlag;
+  DrawLayer[0][2] = 16 | SelectedFlag;
+  DrawLayer[9][75] = 1 | SelectedFlag;
+  DrawLayer[5][40] = 8;
+  reset_draw_select();
+  EXPECT_EQ(DrawLayer[0][0], 4);
+  EXPECT_EQ(DrawLayer[0][2], 16);
+  EXPECT_EQ(DrawLayer[9][75], 1);
+  EXPECT_EQ(DrawLayer[5][40], 8);
+  EXPECT_TRUE(calls.empty());  // the caller redraws
+}
+
+TEST(DrawPalette, GridColoursInTheirCellsAndTheSelectionColourElsewhere) {
+  struct Entry {
+    int code;
+    PaletteColour colour;
+  };
+  // Code, colour: black, maroon, green, olive, navy, purple, teal, silver; grey, red, lime,
+  // yellow, blue, fuchsia, aqua, white.
+  const Entry entries[] = {
+      {1, {0, 0, 0}},       {2, {128, 0, 0}},    {3, {0, 128, 0}},    {4, {128, 128, 0}},
+      {5, {0, 0, 128}},     {6, {128, 0, 128}},  {7, {0, 128, 128}},  {8, {192, 192, 192}},
+      {9, {128, 128, 128}}, {10, {255, 0, 0}},   {11, {0, 255, 0}},   {12, {255, 255, 0}},
+      {13, {0, 0, 255}},    {14, {255, 0, 255}}, {15, {0, 255, 255}}, {16, {255, 255, 255}},
+  };
+  for (const Entry& e : entries) EXPECT_EQ(draw_palette_entry(e.code), e.colour) << e.code;
+  for (const int code : {0, 17, 31, 32, 33, 37, 48, 63}) {
+    EXPECT_EQ(draw_palette_entry(code), (PaletteColour{127, 127, 255})) << code;
+  }
+  EXPECT_EQ(colour_code_of_grid_cell(StartGridCell), 16);  // white at start
+}
+
+}  // namespace
+}  // namespace sonaro
