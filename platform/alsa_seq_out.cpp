@@ -4,8 +4,16 @@
 
 namespace platform {
 
+namespace {
+
+// alsa-lib prints its errors on stderr; a port that cannot be opened is handled by the caller.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 std::unique_ptr<AlsaSeqOut> AlsaSeqOut::open(const std::string& port) {
   if (port.empty()) return nullptr;
+  snd_lib_error_set_handler(&ignore_alsa_error);
   std::unique_ptr<AlsaSeqOut> out(new AlsaSeqOut());
   if (snd_seq_open(&out->seq_, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
     out->seq_ = nullptr;

@@ -151,7 +151,8 @@ int AudioPlayer::position_ms() const {
   if (!file_.is_open()) return 0;
   const std::int64_t played =
       output_ != nullptr ? std::min(output_->played_frames(), written_) : clock_frames();
-  return static_cast<int>(file_frame_at(played) * 1000 / StreamRate);
+  // To the nearest ms, so that a clock moved by whole ms reads back exactly.
+  return static_cast<int>((file_frame_at(played) * 1000 + StreamRate / 2) / StreamRate);
 }
 
 int AudioPlayer::length_ms() const {
