@@ -61,6 +61,7 @@ int channel_of_mark(std::uint8_t code) {
 }
 
 void play_drawn_notes(int f) {
+  if (!MidiOpened) return;  // a slot holds a note only while its note-on has gone out
   const bool inside = f >= 0 && f < FrameCapacity;
   const auto mark = [&](int col) -> std::uint8_t {
     return inside && col >= FirstNoteColumn && col <= LastNoteColumn ? DrawLayer[f][col] : 0;

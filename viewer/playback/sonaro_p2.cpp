@@ -20,9 +20,9 @@ void Playline::stop() {
   pace_.notify_all();
   // The thread may be blocked in a call to target_ that this thread has not served yet: serve it
   // (it sees the stop request and does nothing) until the thread has returned.
-  while (!wait(QDeadlineTimer(2))) {
+  do {
     QCoreApplication::sendPostedEvents(&target_, QEvent::MetaCall);
-  }
+  } while (!wait(QDeadlineTimer(2)));
   // A call posted just before the thread ended has nobody waiting for it any more.
   QCoreApplication::removePostedEvents(&target_, QEvent::MetaCall);
 }
@@ -31,10 +31,15 @@ void Playline::run() {
   while (!stop_requested_) {
     const int state = PlayState;
     if (state == 2 || state == 3) {
+      ++calls_made_;
       QMetaObject::invokeMethod(
           &target_,
           [this] {
-            if (!stop_requested_) tick_();
+            if (stop_requested_) {
+              ++dropped_calls_;
+            } else {
+              tick_();
+            }
           },
           Qt::BlockingQueuedConnection);
     }

@@ -33,6 +33,10 @@ class Playline : public QThread {
   // Raises the stop request and returns once the thread has ended. Call on the user-interface
   // thread, not from inside a tick.
   void stop();
+  // Calls that reached the user-interface thread after the stop request and were dropped.
+  int dropped_calls() const { return dropped_calls_; }
+  // Calls the thread has decided to make (counted just before each is posted).
+  int calls_made() const { return calls_made_; }
 
  protected:
   void run() override;
@@ -42,6 +46,8 @@ class Playline : public QThread {
   std::chrono::microseconds period_;
   QObject target_;  // lives on the creating thread; the blocking calls go to it
   std::atomic<bool> stop_requested_{false};
+  std::atomic<int> dropped_calls_{0};
+  std::atomic<int> calls_made_{0};
   std::mutex pace_mutex_;
   std::condition_variable pace_;
 };
