@@ -1,0 +1,103 @@
+// The cost of one play-line tick (reading the position, moving the line, the drawn notes of the
+// frame, the time label and the slider), with a dense drawing so that every tick sends notes.
+// The window's write_line is not part of it (it belongs to the graph); here it only records.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "platform/audio_player.h"
+#include "platform/midi_out.h"
+#include "viewer/analysis/model.h"
+#include "viewer/assets/wav_image.h"
+#include "viewer/playback/midi.h"
+#include "viewer/playback/transport.h"
+
+namespace {
+
+using namespace sonaro;
+
+struct QuietView final : TransportView {
+  void set_transport_enabled(bool) override {}
+  bool control_enabled(TransportControl) const override { return true; }
+  int slider_position() const override { return slider; }
+  void set_slider_position(int p) override { slider = p; }
+  void set_time_text(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+  void set_caption(const std::string&) override {}
+  int step_tag(int) const override { return 5000; }
+  void set_step_button(int, int, const std::string&) override {}
+  void write_graph() override {}
+  void write_line(int frame) override { line = frame; }
+  int play_line_frame() const override { return line; }
+  bool left_button_down() const override { return false; }
+  void focus_time_label() override {}
+  void focus_pause_button() override {}
+  bool pen_midi_on() const override { return true; }
+  bool line_show_on() const override { return true; }
+  int slider = 0, line = -1;
+};
+
+struct NoThread final : PlaylineControl {
+  void start(std::function<void()> f) override { tick = std::move(f); }
+  void stop() override { tick = nullptr; }
+  bool running() const override { return bool(tick); }
+  std::function<void()> tick;
+};
+
+// Marks that change every few frames in many columns on all eight channels.
+void dense_drawing(int frames) {
+  for (int f = 0; f < frames; ++f) {
+    for (int col = 2; col <= 75; col += 3) DrawLayer[f][col] = std::uint8_t(1 + ((f / 7 + col) % 16));
+  }
+}
+
+void BM_PlaylineTick(benchmark::State& state) {
+  const std::string wav = "/tmp/sonarod_bench_tick.wav";
+  assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(44100 * 60, 0), 44100, 1));
+  FrameCount = 3000;
+  dense_drawing(3000);
+  platform::MidiRecorder midi;
+  open_midi(&midi);
+  platform::ManualClock clock;
+  platform::AudioPlayer player(clock);
+  QuietView view;
+  NoThread thread;
+  Transport transport(player, view, thread);
+  transport.set_file_name(wav);
+  transport.set_ready();
+  transport.start_play();
+  std::int64_t moved = 0;
+  for (auto _ : state) {
+    clock.advance_ms(20);  // a new frame every tick, the worst case
+    if (++moved == 2900) {
+      player.play(0);
+      moved = 0;
+    }
+    thread.tick();
+    if (midi.messages.size() > 4096) midi.messages.clear();
+  }
+  transport.set_ready();
+  close_midi();
+  std::memset(DrawLayer, 0, sizeof DrawLayer);
+  std::remove(wav.c_str());
+}
+BENCHMARK(BM_PlaylineTick);
+
+void BM_PlayDrawnNotes(benchmark::State& state) {
+  dense_drawing(3000);
+  platform::MidiRecorder midi;
+  open_midi(&midi);
+  int f = 0;
+  for (auto _ : state) {
+    play_drawn_notes(f);
+    f = (f + 1) % 3000;
+    if (midi.messages.size() > 4096) midi.messages.clear();
+  }
+  midi_off();
+  close_midi();
+  std::memset(DrawLayer, 0, sizeof DrawLayer);
+}
+BENCHMARK(BM_PlayDrawnNotes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

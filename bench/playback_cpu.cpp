@@ -1,0 +1,95 @@
+// CPU use of playback: plays a generated recording for 10 s with the real play-line thread, the
+// real audio output (or the silent clock on a machine without sound) and the embedded
+// synthesiser mixed in when a SoundFont is there, then prints the process's CPU time from
+// /proc/self/stat as a share of one core. Run: build/bench/playback_cpu [seconds]
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/audio_player.h"
+#include "platform/midi_out_factory.h"
+#include "platform/qt_audio_output.h"
+#include "viewer/analysis/model.h"
+#include "viewer/assets/wav_image.h"
+#include "viewer/playback/midi.h"
+#include "viewer/playback/sonaro_p2.h"
+
+namespace {
+
+using namespace sonaro;
+
+double cpu_seconds() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+struct LineView final : TransportView {
+  void set_transport_enabled(bool) override {}
+  bool control_enabled(TransportControl) const override { return true; }
+  int slider_position() const override { return slider; }
+  void set_slider_position(int p) override { slider = p; }
+  void set_time_text(const std::string&) override {}
+  void set_caption(const std::string&) override {}
+  int step_tag(int) const override { return 5000; }
+  void set_step_button(int, int, const std::string&) override {}
+  void write_graph() override {}
+  void write_line(int frame) override { line = frame; }
+  int play_line_frame() const override { return line; }
+  bool left_button_down() const override { return false; }
+  void focus_time_label() override {}
+  void focus_pause_button() override {}
+  bool pen_midi_on() const override { return true; }
+  bool line_show_on() const override { return true; }
+  int slider = 0, line = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  const std::string wav = "/tmp/sonarod_playback_cpu.wav";
+  assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(44100 * 2 * (seconds + 2), 0), 44100, 2));
+  FrameCount = (seconds + 2) * 50;
+  for (int f = 0; f < FrameCount; f += 25) DrawLayer[f][27] = DrawLayer[f + 1][27] = 1;
+
+  platform::AudioPlayer player(platform::steady_clock(), platform::qt_audio_outputs());
+  auto midi = platform::open_midi_out("", &player, platform::qt_audio_outputs());
+  open_midi(midi.get());
+  LineView view;
+  QtPlaylineControl thread;
+  Transport transport(player, view, thread);
+  transport.set_file_name(wav);
+  transport.set_ready();
+  int ticks = 0;
+  transport.start_play();
+  thread.stop();
+  thread.start([&] {
+    ++ticks;
+    transport.playline_tick();
+  });
+  const double before = cpu_seconds();
+  QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, &QCoreApplication::quit);
+  app.exec();
+  const double used = cpu_seconds() - before;
+  const int position = player.position_ms();
+  transport.set_ready();
+  close_midi();
+  std::remove(wav.c_str());
+  std::printf("output: %s, MIDI: %s\n", player.audible() ? "audio device" : "silent clock",
+              midi ? midi->description().c_str() : "none");
+  std::printf("played %d ms in %d s: %d ticks (%.2f ms apart), CPU %.3f s = %.1f %% of one core\n", position,
+              seconds, ticks, seconds * 1000.0 / std::max(ticks, 1), used, 100.0 * used / seconds);
+  return 0;
+}

@@ -1,0 +1,248 @@
+// The audio player: opening, the position on the silent clock, and what it renders into a stream.
+#include "platform/audio_player.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/message_capture.h"
+#include "tests/support/scratch_folder.h"
+#include "viewer/assets/wav_image.h"
+
+namespace {
+
+using platform::AudioPlayer;
+using platform::ManualClock;
+using namespace sonaro::assets;
+
+std::vector<std::int16_t> ramp(int count, int step = 1) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) samples[std::size_t(i)] = static_cast<std::int16_t>((i * step) % 30000);
+  return samples;
+}
+
+void write_wav(const std::string& path, const std::vector<std::int16_t>& samples, int rate, int channels) {
+  ASSERT_TRUE(write_bytes(path, make_wav_image(samples, rate, channels)));
+}
+
+// An output that a test pulls by hand, with the device's played count set by the test.
+struct HandOutput final : platform::AudioOutput {
+  bool start(int channel_count, platform::RenderFunction function) override {
+    channels = channel_count;
+    render = std::move(function);
+    return true;
+  }
+  void stop() override { render = nullptr; }
+  std::int64_t played_frames() const override { return played; }
+
+  std::vector<float> pull(int frames) {
+    std::vector<float> block(static_cast<std::size_t>(frames) * channels, 0.0f);
+    render(block.data(), frames);
+    return block;
+  }
+  int channels = 0;
+  platform::RenderFunction render;
+  std::int64_t played = 0;
+};
+
+struct ConstantMixIn final : platform::StreamMixIn {
+  void attach() override { attached = true; }
+  void detach() override { attached = false; }
+  void mix_into(float* out, int frames, int channels) override {
+    for (int i = 0; i < frames * channels; ++i) out[i] += 0.25f;
+  }
+  bool attached = false;
+};
+
+class AudioPlayerTest : public ::testing::Test {
+ protected:
+  test_support::ScratchFolder folder;
+  test_support::MessageCapture messages;
+  ManualClock clock;
+};
+
+TEST_F(AudioPlayerTest, RefusesMissingAndNonPcmFilesWithAMessageNamingThem) {
+  AudioPlayer player(clock);
+  const std::string missing = folder.file("gone.wav");
+  EXPECT_EQ(player.open(missing), platform::PlayerCannotOpen);
+  EXPECT_EQ(player.result(), platform::PlayerCannotOpen);
+
+  const std::string eight_bit = folder.file("eight.wav");
+  Bytes chunks;
+  append_chunk(chunks, "fmt ", fmt_payload(1, 44100, 8));
+  append_chunk(chunks, "data", Bytes(100, 0x80));
+  ASSERT_TRUE(write_bytes(eight_bit, riff_wave(chunks)));
+  EXPECT_EQ(player.open(eight_bit), platform::PlayerUnsupported);
+  EXPECT_FALSE(player.is_open());
+
+  ASSERT_EQ(messages.texts().size(), 2u);
+  EXPECT_NE(messages.texts()[0].find(missing), std::string::npos);
+  EXPECT_NE(messages.texts()[1].find(eight_bit), std::string::npos);
+  // Commands on a closed player fail with their own code.
+  EXPECT_EQ(player.play(0), platform::PlayerNotOpen);
+  EXPECT_EQ(player.position_ms(), 0);
+  EXPECT_EQ(player.length_ms(), 0);
+}
+
+TEST_F(AudioPlayerTest, LengthFollowsEveryChannelAndTheRealRate) {
+  struct Case {
+    int rate, channels, frames, length_ms;
+  };
+  for (const Case& c : {Case{44100, 1, 44100 * 2 + 441, 2010}, Case{22050, 2, 22050 * 3, 3000},
+                        Case{48000, 6, 4800, 100}}) {
+    const std::string path = folder.file("len.wav");
+    write_wav(path, std::vector<std::int16_t>(std::size_t(c.frames) * c.channels, 0), c.rate, c.channels);
+    AudioPlayer player(clock);
+    ASSERT_EQ(player.open(path), platform::PlayerOk);
+    EXPECT_EQ(player.length_ms(), c.length_ms) << c.rate << " Hz, " << c.channels << " channels";
+  }
+}
+
+TEST_F(AudioPlayerTest, SilentClockRunsPausesResumesAndStopsAtTheEnd) {
+  const std::string path = folder.file("two_seconds.wav");
+  write_wav(path, std::vector<std::int16_t>(88200, 0), 44100, 1);
+  AudioPlayer player(clock);
+  ASSERT_EQ(player.open(path), platform::PlayerOk);
+  EXPECT_FALSE(player.audible());
+  clock.advance_ms(500);
+  EXPECT_EQ(player.position_ms(), 0) << "an opened player waits for play";
+
+  ASSERT_EQ(player.play(0), platform::PlayerOk);
+  clock.advance_ms(1234);
+  EXPECT_EQ(player.position_ms(), 1234);
+  player.pause();
+  clock.advance_ms(300);
+  EXPECT_EQ(player.position_ms(), 1234);
+  player.resume();
+  clock.advance_ms(20);
+  EXPECT_EQ(player.position_ms(), 1254);
+  clock.advance_ms(5000);
+  EXPECT_EQ(player.position_ms(), 2000) << "the position rests at the end";
+
+  player.play(700);
+  EXPECT_EQ(player.position_ms(), 700);
+  player.stop();
+  clock.advance_ms(100);
+  EXPECT_EQ(player.position_ms(), 700);
+  player.play();
+  clock.advance_ms(100);
+  EXPECT_EQ(player.position_ms(), 800);
+  player.play(99999);
+  EXPECT_EQ(player.position_ms(), 2000);
+  player.play(-50);
+  EXPECT_EQ(player.position_ms(), 0);
+}
+
+TEST_F(AudioPlayerTest, RendersEveryChannelAndResamplesToTheStreamRate) {
+  ConstantMixIn synth;
+  HandOutput* output = nullptr;
+  AudioPlayer player(clock, [&] {
+    auto made = std::make_unique<HandOutput>();
+    output = made.get();
+    return made;
+  });
+  player.set_mix_in(&synth);
+
+  // Stereo at 44.1 kHz: left a ramp, right its negative; both reach the stream as they are.
+  std::vector<std::int16_t> left = ramp(1000, 3), stereo;
+  for (std::int16_t v : left) {
+    stereo.push_back(v);
+    stereo.push_back(static_cast<std::int16_t>(-v));
+  }
+  write_wav(folder.file("stereo.wav"), stereo, 44100, 2);
+  ASSERT_EQ(player.open(folder.file("stereo.wav")), platform::PlayerOk);
+  ASSERT_NE(output, nullptr);
+  EXPECT_TRUE(player.audible());
+  EXPECT_TRUE(synth.attached) << "the synthesiser moves into the player's stream";
+  EXPECT_EQ(output->channels, 2);
+  std::vector<float> block = output->pull(64);
+  EXPECT_FLOAT_EQ(block[0], 0.25f) << "nothing of the file before play, only the synthesiser";
+  player.play(0);
+  block = output->pull(64);
+  EXPECT_FLOAT_EQ(block[2 * 10], left[10] / 32768.0f + 0.25f);
+  EXPECT_FLOAT_EQ(block[2 * 10 + 1], -left[10] / 32768.0f + 0.25f);
+
+  // Mono at 22.05 kHz: both stream channels, one file sample every two stream frames, halfway
+  // values in between.
+  write_wav(folder.file("mono22.wav"), ramp(1000, 10), 22050, 1);
+  ASSERT_EQ(player.open(folder.file("mono22.wav")), platform::PlayerOk);
+  player.set_mix_in(nullptr);
+  EXPECT_FALSE(synth.attached);
+  player.play(0);
+  block = output->pull(40);
+  EXPECT_FLOAT_EQ(block[2 * 8], 40 / 32768.0f);
+  EXPECT_FLOAT_EQ(block[2 * 9], 45 / 32768.0f);
+  EXPECT_FLOAT_EQ(block[2 * 9 + 1], 45 / 32768.0f);
+
+  player.close();
+  EXPECT_FALSE(player.is_open());
+}
+
+TEST_F(AudioPlayerTest, PositionIsWhatTheDeviceHasPlayedNotWhatWasWritten) {
+  HandOutput* output = nullptr;
+  AudioPlayer player(clock, [&] {
+    auto made = std::make_unique<HandOutput>();
+    output = made.get();
+    return made;
+  });
+  write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
+  ASSERT_EQ(player.open(folder.file("ten.wav")), platform::PlayerOk);
+  player.play(0);
+  output->pull(4410);  // 100 ms written ...
+  output->played = 2205;  // ... 50 ms heard
+  EXPECT_EQ(player.position_ms(), 50);
+
+  // A seek lands after what is already queued: until the device gets there the old position runs on.
+  player.play(5000);
+  EXPECT_EQ(player.position_ms(), 50);
+  output->played = 4410;
+  EXPECT_EQ(player.position_ms(), 5000);
+  output->pull(4410);
+  output->played = 4410 + 441;
+  EXPECT_EQ(player.position_ms(), 5010);
+
+  // A pause works the same way: what is queued still plays, then the position stands.
+  player.pause();
+  output->pull(4410);
+  output->played = 8820 + 4410;
+  EXPECT_EQ(player.position_ms(), 5100);
+  const std::vector<float> after_pause = output->pull(10);
+  EXPECT_FLOAT_EQ(after_pause[0], 0.0f);
+}
+
+TEST_F(AudioPlayerTest, FileCutShortAfterOpeningPlaysSilenceInsteadOfFailing) {
+  const std::string path = folder.file("cut.wav");
+  write_wav(path, ramp(44100, 1), 44100, 1);
+  HandOutput* output = nullptr;
+  AudioPlayer player(clock, [&] {
+    auto made = std::make_unique<HandOutput>();
+    output = made.get();
+    return made;
+  });
+  ASSERT_EQ(player.open(path), platform::PlayerOk);
+  std::filesystem::resize_file(path, 44 + 200);  // 100 samples left
+  player.play(0);
+  const std::vector<float> block = output->pull(200);
+  EXPECT_FLOAT_EQ(block[2 * 99], 99 / 32768.0f);
+  EXPECT_FLOAT_EQ(block[2 * 100], 0.0f);
+}
+
+TEST_F(AudioPlayerTest, DataChunkLongerThanTheFileIsCutToWhatIsThere) {
+  Bytes chunks;
+  append_chunk(chunks, "LIST", Bytes(3, 'x'));  // odd size: followed by a pad byte
+  chunks.push_back(0);
+  append_chunk(chunks, "fmt ", fmt_payload(2, 44100, 16));
+  Bytes samples = sample_bytes(std::vector<std::int16_t>(8820, 1));
+  append_chunk(chunks, "data", samples);
+  Bytes file = riff_wave(chunks);
+  // Claim far more data than the file holds.
+  const std::size_t size_at = file.size() - samples.size() - 4;
+  file[size_at + 3] = 0x7F;
+  ASSERT_TRUE(write_bytes(folder.file("long_claim.wav"), file));
+  platform::PcmFile pcm;
+  ASSERT_EQ(pcm.open(folder.file("long_claim.wav")), platform::PcmOpenResult::Ok);
+  EXPECT_EQ(pcm.format().frame_count, 4410);
+  EXPECT_EQ(pcm.format().channel_count, 2);
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// The transport through its view interface, with the real player on a manual clock, the MIDI
+// recorder and a play-line stand-in whose ticks the test runs.
+#include "viewer/playback/transport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/audio_player.h"
+#include "platform/midi_out.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/scratch_folder.h"
+#include "viewer/analysis/model.h"
+#include "viewer/assets/wav_image.h"
+#include "viewer/playback/midi.h"
+
+namespace sonaro {
+namespace {
+
+struct FakeView final : TransportView {
+  void set_transport_enabled(bool on) override { enabled = on; }
+  bool control_enabled(TransportControl) const override { return enabled; }
+  int slider_position() const override { return slider; }
+  void set_slider_position(int position) override {
+    if (position == slider) return;
+    slider = position;
+    if (transport != nullptr) transport->slider_changed();
+  }
+  void set_time_text(const std::string& text) override { time = text; }
+  void set_caption(const std::string& text) override { caption = text; }
+  int step_tag(int which) const override { return tags[which]; }
+  void set_step_button(int which, int tag, const std::string& text) override {
+    tags[which] = tag;
+    captions[which] = text;
+  }
+  void write_graph() override { ++graph_writes; }
+  void write_line(int frame) override { line_frame = frame; }
+  int play_line_frame() const override { return line_frame; }
+  bool left_button_down() const override { return button_down; }
+  void focus_time_label() override { ++label_focus; }
+  void focus_pause_button() override { ++pause_focus; }
+  bool pen_midi_on() const override { return pen_midi; }
+  bool line_show_on() const override { return line_show; }
+
+  // The user moves the slider (with the button down while dragging).
+  void drag_slider(int position) {
+    button_down = true;
+    set_slider_position(position);
+  }
+
+  Transport* transport = nullptr;
+  bool enabled = false;
+  int slider = 0;
+  std::string time = "0.0 s", caption;
+  int tags[3] = {5000, -5000, -500};
+  std::string captions[3];
+  int graph_writes = 0, line_frame = -1, label_focus = 0, pause_focus = 0;
+  bool button_down = false, pen_midi = true, line_show = true;
+};
+
+struct FakePlayline final : PlaylineControl {
+  void start(std::function<void()> function) override {
+    tick = std::move(function);
+    ++starts;
+  }
+  void stop() override { tick = nullptr; }
+  bool running() const override { return static_cast<bool>(tick); }
+  std::function<void()> tick;
+  int starts = 0;
+};
+
+class TransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FileStateResetHooks = {};
+    reset_file_state();
+    std::memset(SoundingNotes, 0, sizeof SoundingNotes);
+    open_midi(&midi);
+    midi.messages.clear();
+    view.transport = &transport;
+    transport.install_reset_hooks();
+    // A ten-second recording; its analysis would give 500 frames.
+    ASSERT_TRUE(assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(441000, 0), 44100, 1)));
+    transport.set_file_name(wav);
+    FrameCount = 500;
+    transport.set_ready();
+  }
+  void TearDown() override {
+    reset_file_state();
+    FileStateResetHooks = {};
+    close_midi();
+  }
+
+  // Time passes and the play line ticks once.
+  void run_for(int ms) {
+    clock.advance_ms(ms);
+    tick();
+  }
+  void tick() {
+    ASSERT_TRUE(playline.running());
+    playline.tick();
+  }
+  void playing_at(int ms) {
+    transport.play_button_click();
+    ASSERT_EQ(PlayState, 2);
+    player.play(ms);
+    tick();
+  }
+
+  test_support::ScratchFolder folder;
+  test_support::MessageCapture messages;
+  std::string wav = folder.file("ten_seconds.wav");
+  platform::ManualClock clock;
+  platform::AudioPlayer player{clock};
+  platform::MidiRecorder midi;
+  FakeView view;
+  FakePlayline playline;
+  Transport transport{player, view, playline};
+};
+
+TEST(TimeText, TenthsOfASecondTruncated) {
+  struct Case {
+    int frame;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "0.0 s"}, Case{4, "0.0 s"}, Case{5, "0.1 s"}, Case{1234, "24.6 s"},
+                        Case{57999, "1159.9 s"}, Case{60000, "1200.0 s"}}) {
+    EXPECT_EQ(time_text(c.frame), c.text) << c.frame;
+  }
+}
+
+TEST(SliderArithmetic, RoundsHalfToEvenAndClamps) {
+  EXPECT_EQ(scroll_first_frame(200, 777), 777) << "the slider's end shows an empty graph after the last frame";
+  EXPECT_EQ(scroll_first_frame(1, 5), 0) << "0.025 frames";
+  EXPECT_EQ(scroll_first_frame(1, 100), 0) << "0.5 goes to the even 0";
+  EXPECT_EQ(scroll_first_frame(3, 100), 2) << "1.5 goes to the even 2";
+  EXPECT_EQ(seek_target_ms(100, 10001), 5000) << "5000.5 goes to the even 5000";
+  EXPECT_EQ(seek_target_ms(200, 10001), 10001);
+  EXPECT_EQ(slider_of_frame(5, 400), 2) << "2.5 goes to 2";
+  EXPECT_EQ(slider_of_frame(500, 500), 200);
+  EXPECT_EQ(step_first_frame(10, -500, 500), 0);
+  EXPECT_EQ(step_first_frame(10, -510, 500), 0);
+  EXPECT_EQ(step_first_frame(10, 30, 500), 11) << "30 ms is one frame, truncated";
+  EXPECT_EQ(step_first_frame(490, 5000, 500), 500);
+  EXPECT_EQ(step_target_ms(2000, -5000, 10000), 0);
+  EXPECT_EQ(step_target_ms(9000, 5000, 10000), 10000);
+}
+
+TEST_F(TransportTest, PlayPauseResumeRestartAndStop) {
+  EXPECT_EQ(PlayState, 1);
+  EXPECT_TRUE(view.enabled);
+  transport.play_button_click();
+  EXPECT_EQ(PlayState, 2);
+  EXPECT_TRUE(playline.running());
+  EXPECT_EQ(view.pause_focus, 1);
+
+  run_for(1000);
+  EXPECT_EQ(view.line_frame, 50);
+  EXPECT_EQ(view.time, "1.0 s");
+  EXPECT_EQ(view.slider, 20);
+  EXPECT_FALSE(transport.seek_pending()) << "the tick's own slider move is not a user seek";
+  EXPECT_FALSE(transport.slider_by_program());
+
+  transport.pause_button_click();
+  EXPECT_EQ(PlayState, 3);
+  run_for(500);
+  EXPECT_EQ(player.position_ms(), 1000);
+  transport.pause_button_click();
+  EXPECT_EQ(PlayState, 2);
+  run_for(500);
+  EXPECT_EQ(player.position_ms(), 1500);
+
+  // PLAY while paused plays from the start, on the same thread.
+  transport.pause_button_click();
+  transport.play_button_click();
+  EXPECT_EQ(PlayState, 2);
+  EXPECT_EQ(player.position_ms(), 0);
+  EXPECT_EQ(playline.starts, 1);
+
+  run_for(200);
+  transport.stop_button_click();
+  EXPECT_EQ(PlayState, 1);
+  EXPECT_FALSE(playline.running());
+  EXPECT_FALSE(player.is_open());
+  EXPECT_EQ(view.slider, 0);
+  EXPECT_EQ(view.time, "0.0 s");
+  EXPECT_EQ(FirstFrame, 0);
+}
+
+TEST_F(TransportTest, StepsAndSeeksAreClampedAndKeepAPausedPlayerPaused) {
+  struct Case {
+    int at_ms, step_ms, expected_ms;
+    bool paused;
+  };
+  for (const Case& c : {Case{2000, -5000, 0, false}, Case{9000, 5000, 10000, false}, Case{3000, -500, 2500, true},
+                        Case{9990, 5000, 10000, true}}) {
+    playing_at(c.at_ms);
+    if (c.paused) transport.toggle_pause();
+    transport.step_time(c.step_ms);
+    EXPECT_EQ(player.position_ms(), c.expected_ms) << c.at_ms << " + " << c.step_ms;
+    clock.advance_ms(100);
+    EXPECT_EQ(player.position_ms(), std::min(c.expected_ms + (c.paused ? 0 : 100), 10000));
+    transport.stop_button_click();
+  }
+}
+
+TEST_F(TransportTest, ReadyStateStepsAndSliderScrollTheGraph) {
+  FirstFrame = 10;
+  transport.step_time(-500);
+  EXPECT_EQ(FirstFrame, 0);
+  EXPECT_EQ(view.slider, 0) << "stepping does not move the slider";
+  transport.step_button_click(0);
+  EXPECT_EQ(FirstFrame, 250);
+  EXPECT_EQ(view.time, "5.0 s");
+  transport.step_button_click(0);
+  EXPECT_EQ(FirstFrame, 500);
+
+  const int writes = view.graph_writes;
+  view.drag_slider(200);
+  EXPECT_EQ(FirstFrame, FrameCount) << "the graph follows the slider while it moves";
+  EXPECT_EQ(view.graph_writes, writes + 1);
+  EXPECT_EQ(view.time, "10.0 s");
+  EXPECT_FALSE(transport.seek_pending());
+}
+
+TEST_F(TransportTest, SliderDragDuringPlaybackSeeksOnceWhenTheButtonIsUp) {
+  playing_at(1000);
+  view.drag_slider(100);
+  EXPECT_TRUE(transport.seek_pending());
+  run_for(100);  // still held: no seek, and the tick leaves the slider to the user
+  EXPECT_EQ(player.position_ms(), 1100);
+  EXPECT_EQ(view.slider, 100);
+  view.drag_slider(120);
+  run_for(100);
+  EXPECT_EQ(player.position_ms(), 1200);
+
+  view.button_down = false;
+  tick();
+  EXPECT_EQ(player.position_ms(), 6000) << "120 of 200 of 10 s";
+  EXPECT_FALSE(transport.seek_pending());
+  EXPECT_EQ(view.label_focus, 1);
+
+  run_for(20);
+  EXPECT_EQ(player.position_ms(), 6020) << "one seek only";
+  EXPECT_EQ(view.label_focus, 1);
+  run_for(1000);
+  EXPECT_EQ(view.slider, 140);
+  EXPECT_FALSE(transport.seek_pending());
+
+  // A click on the track while paused seeks once too, and the player stays paused.
+  transport.toggle_pause();
+  view.drag_slider(40);
+  view.button_down = false;
+  run_for(50);
+  EXPECT_EQ(player.position_ms(), 2000);
+  run_for(50);
+  EXPECT_EQ(player.position_ms(), 2000);
+}
+
+TEST_F(TransportTest, KeysFollowTheButtonsAndTheState) {
+  transport.key_down(TransportKey::Escape, false);
+  EXPECT_EQ(PlayState, 1) << "ESC in the ready state does nothing though PAUSE is enabled";
+  transport.key_down(TransportKey::P, false);
+  EXPECT_EQ(PlayState, 2);
+  transport.key_down(TransportKey::Escape, false);
+  EXPECT_EQ(PlayState, 3);
+  transport.key_down(TransportKey::Escape, false);
+  EXPECT_EQ(PlayState, 2);
+  run_for(3000);
+  transport.key_down(TransportKey::B, false);
+  EXPECT_EQ(player.position_ms(), 2500);
+  transport.key_down(TransportKey::PageUp, false);
+  EXPECT_EQ(player.position_ms(), 0);
+  transport.key_down(TransportKey::PageDown, false);
+  EXPECT_EQ(player.position_ms(), 5000);
+  transport.key_down(TransportKey::S, false);
+  EXPECT_EQ(PlayState, 1);
+
+  // No file: the controls are disabled and the keys do nothing.
+  reset_file_state();
+  transport.key_down(TransportKey::P, false);
+  EXPECT_EQ(PlayState, 0);
+  EXPECT_FALSE(playline.running());
+}
+
+TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
+  DrawLayer[100][0] = 3;
+  struct Case {
+    int at_ms;
+    bool alt, line_show;
+    int expected_ms;
+  };
+  for (const Case& c : {Case{3000, false, true, 2000}, Case{2000, false, true, 2000}, Case{1990, false, true, 1990},
+                        Case{3000, true, true, 3000}, Case{3000, false, false, 3000}}) {
+    view.line_show = c.line_show;
+    playing_at(c.at_ms);
+    transport.key_down(TransportKey::V, c.alt);
+    EXPECT_EQ(player.position_ms(), c.expected_ms) << c.at_ms << (c.alt ? " Alt" : "") << (c.line_show ? "" : " hidden");
+    transport.stop_button_click();
+  }
+  // Paused: the jump keeps the player paused.
+  view.line_show = true;
+  playing_at(4000);
+  transport.toggle_pause();
+  transport.jump_to_line();
+  clock.advance_ms(500);
+  EXPECT_EQ(player.position_ms(), 2000);
+}
+
+TEST_F(TransportTest, StepButtonsTakeTheirStepsFromTheMenu) {
+  view.tags[0] = 1500;  // from an edited settings file
+  view.tags[1] = -10000;
+  transport.apply_step_tags();
+  EXPECT_EQ(view.captions[0], "+1 s");
+  EXPECT_EQ(view.captions[1], "-10 s");
+  EXPECT_EQ(view.captions[2], "-0.5 s");
+  EXPECT_EQ(step_menu_item(std::abs(view.tags[0])), 50000);
+  EXPECT_EQ(step_menu_item(500), 500);
+  transport.step_button_click(0);
+  EXPECT_EQ(FirstFrame, 75) << "1.5 s in frames";
+  transport.set_step(2, 3000);
+  EXPECT_EQ(view.tags[2], -3000);
+  EXPECT_EQ(view.captions[2], "-3 s");
+}
+
+TEST_F(TransportTest, PlayOfAFileThatVanishedStaysReadyWithAMessage) {
+  std::filesystem::remove(wav);
+  transport.play_button_click();
+  EXPECT_EQ(PlayState, 1);
+  EXPECT_FALSE(playline.running());
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_NE(messages.texts()[0].find(wav), std::string::npos);
+}
+
+TEST_F(TransportTest, ResetEndsPlaybackSilencesNotesAndDisablesTheControls) {
+  playing_at(0);
+  SoundingNotes[0][0] = 27;
+  reset_file_state();
+  EXPECT_EQ(PlayState, 0);
+  EXPECT_FALSE(playline.running());
+  EXPECT_FALSE(player.is_open());
+  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{platform::pack_short_message(0x80, 60, 0)});
+  EXPECT_EQ(view.caption, "SonaroD");
+  EXPECT_FALSE(view.enabled);
+  EXPECT_EQ(view.time, "0.0 s");
+  EXPECT_EQ(view.slider, 0);
+}
+
+TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
+  // A long mark in column 30 and a short one in column 40 starting at frame 148.
+  for (int f = 100; f <= 150; ++f) DrawLayer[f][30] = 1;
+  for (int f = 148; f <= 160; ++f) DrawLayer[f][40] = 2;
+  playing_at(2980);  // frame 149: inside both marks
+  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{platform::pack_short_message(0x92, 73, 127)})
+      << "the seek lands in the long mark: only the young one starts";
+  midi.messages.clear();
+
+  transport.pause_button_click();
+  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{platform::pack_short_message(0x82, 73, 0)});
+  midi.messages.clear();
+  run_for(100);
+  EXPECT_TRUE(midi.messages.empty()) << "no notes while paused";
+
+  transport.pause_button_click();
+  run_for(20);  // frame 150
+  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{platform::pack_short_message(0x92, 73, 127)});
+  midi.messages.clear();
+
+  // With the pen switch up the line still moves and nothing sounds.
+  view.pen_midi = false;
+  run_for(400);
+  EXPECT_EQ(view.line_frame, 170);
+  EXPECT_TRUE(midi.messages.empty());
+
+  // The look-ahead plays the drawing MidiDelay frames early.
+  view.pen_midi = true;
+  MidiDelay = 30;
+  player.play(1400);  // frame 70 sounds frame 100
+  run_for(0);
+  EXPECT_EQ(midi.messages.back(), platform::pack_short_message(0x91, 63, 127));
+  MidiDelay = 0;
+}
+
+}  // namespace
+}  // namespace sonaro

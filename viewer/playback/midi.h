@@ -1,0 +1,48 @@
+// The viewer's use of its MIDI output: opening at start, the nine programs, silencing every
+// sounding note, and the notes drawn with the pen, played along with the recording.
+//
+// Channel 0 plays clicked notes, channels 1..8 the drawn colours (codes k and k + 8 share channel
+// k). Note column c is MIDI note c + 33. Every message is a short message, sent only while
+// MidiOpened; its data bytes are always 0..127 whatever the tables hold.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class MidiOut;
+}
+
+namespace sonaro {
+
+// The one output device, owned by the main window; nullptr while none is open.
+extern platform::MidiOut* MidiOut;
+
+// Sends status | data1 << 8 | data2 << 16 when MidiOpened, data bytes clamped into 0..127.
+void send_midi(int status, int data1, int data2 = 0);
+
+// Start-up with an opened device (nullptr: the viewer has no MIDI, MidiOpened false): every
+// channel gets velocity 127, program 0 and the channel volume controllers 7 and 39 at 127, then
+// MidiDelay 0 and MidiOpened true. Returns MidiOpened.
+bool open_midi(platform::MidiOut* device);
+// Shutdown: forgets the device (the window then deletes it).
+void close_midi();
+
+// Note-off for every note in SoundingNotes, which ends up empty. Nothing is sent for free slots.
+void midi_off();
+// Program change of each channel 0..8 to ChannelProgram.
+void set_midi_program();
+
+// Values of the settings file: programs and velocities into 0..127, the look-ahead into 0..30.
+int clamp_midi_value(int value);
+int clamp_midi_delay(int frames);
+
+// Channel 1..8 of a DrawLayer pen code, 0 for no mark (and for codes beyond the 16 colours).
+int channel_of_mark(std::uint8_t code);
+
+// Sounds and silences the drawn notes of frame `f` on channels 1..8: a note sounds while each
+// frame reached has a mark of its channel in its column; a mark starts its note only where it is
+// new (f < 3, or its byte differs in one of the three frames before), into the first free of
+// the channel's eight slots. A frame outside DrawLayer counts as empty.
+void play_drawn_notes(int f);
+
+}  // namespace sonaro

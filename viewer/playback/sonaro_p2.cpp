@@ -1,0 +1,57 @@
+#include "viewer/playback/sonaro_p2.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include "viewer/analysis/model.h"
+
+namespace sonaro {
+
+Playline::Playline(std::function<void()> tick, std::chrono::microseconds period)
+    : tick_(std::move(tick)), period_(period) {}
+
+Playline::~Playline() { stop(); }
+
+void Playline::stop() {
+  {
+    std::lock_guard lock(pace_mutex_);
+    stop_requested_ = true;
+  }
+  pace_.notify_all();
+  // The thread may be blocked in a call to target_ that this thread has not served yet: serve it
+  // (it sees the stop request and does nothing) until the thread has returned.
+  do {
+    QCoreApplication::sendPostedEvents(&target_, QEvent::MetaCall);
+  } while (!wait(QDeadlineTimer(2)));
+  // A call posted just before the thread ended has nobody waiting for it any more.
+  QCoreApplication::removePostedEvents(&target_, QEvent::MetaCall);
+}
+
+void Playline::run() {
+  while (!stop_requested_) {
+    const int state = PlayState;
+    if (state == 2 || state == 3) {
+      ++calls_made_;
+      QMetaObject::invokeMethod(
+          &target_,
+          [this] {
+            if (stop_requested_) {
+              ++dropped_calls_;
+            } else {
+              tick_();
+            }
+          },
+          Qt::BlockingQueuedConnection);
+    }
+    std::unique_lock lock(pace_mutex_);
+    pace_.wait_for(lock, period_, [this] { return stop_requested_.load(); });
+  }
+}
+
+void QtPlaylineControl::start(std::function<void()> tick) {
+  thread_.reset();
+  thread_ = std::make_unique<Playline>(std::move(tick), period_);
+  thread_->start();
+}
+
+}  // namespace sonaro

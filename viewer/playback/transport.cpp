@@ -1,0 +1,243 @@
+#include "viewer/playback/transport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/audio_player.h"
+#include "viewer/analysis/model.h"
+#include "viewer/playback/midi.h"
+
+namespace sonaro {
+
+std::string time_text(int frame) {
+  const int tenths = frame / 5;
+  return std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10)) + " s";
+}
+
+std::string step_text(int ms) { return ms == 500 ? "0.5" : std::to_string(ms / 1000); }
+
+int step_menu_item(int ms) {
+  for (int item : {500, 1000, 2000, 3000, 5000, 10000, 20000, 30000}) {
+    if (ms == item) return item;
+  }
+  return 50000;
+}
+
+int scroll_first_frame(int slider, int frame_count) {
+  const double first = std::nearbyint(static_cast<double>(std::int64_t{slider} * frame_count) / 200.0);
+  return static_cast<int>(std::clamp(first, 0.0, static_cast<double>(frame_count)));
+}
+
+int seek_target_ms(int slider, int length_ms) {
+  const double t = std::nearbyint(static_cast<double>(std::int64_t{slider} * length_ms) / 200.0);
+  return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(std::max(length_ms, 0))));
+}
+
+int step_first_frame(int first_frame, int ms, int frame_count) {
+  return std::clamp(first_frame + ms / FrameMs, 0, std::max(frame_count, 0));
+}
+
+int step_target_ms(int position_ms, int ms, int length_ms) {
+  const std::int64_t t = std::int64_t{position_ms} + ms;
+  return static_cast<int>(std::clamp<std::int64_t>(t, 0, std::max(length_ms, 0)));
+}
+
+int slider_of_frame(int frame, int frame_count) {
+  if (frame_count <= 0) return 0;
+  return static_cast<int>(std::nearbyint(static_cast<double>(std::int64_t{frame} * 200) / frame_count));
+}
+
+int last_line_frame(int frame) {
+  for (int g = std::min(frame, FrameCapacity - 1); g >= 0; --g) {
+    if (DrawLayer[g][0] != 0) return g;
+  }
+  return -1;
+}
+
+Transport::Transport(platform::AudioPlayer& player, TransportView& view, PlaylineControl& playline)
+    : player_(player), view_(view), playline_(playline) {}
+
+void Transport::end_playback() {
+  // The thread goes first, so no tick runs against a closed player.
+  playline_.stop();
+  player_.stop();
+  player_.close();
+}
+
+void Transport::stop_for_reset() {
+  if (PlayState == 2 || PlayState == 3) end_playback();
+  midi_off();
+}
+
+void Transport::after_reset() {
+  view_.set_caption("SonaroD");
+  view_.set_transport_enabled(false);
+  view_.set_slider_position(0);
+  view_.set_time_text("0.0 s");
+}
+
+void Transport::install_reset_hooks() {
+  FileStateResetHooks.stop = [this] { stop_for_reset(); };
+  FileStateResetHooks.after = [this] { after_reset(); };
+}
+
+void Transport::set_ready() {
+  if (PlayState == 2 || PlayState == 3) end_playback();
+  midi_off();
+  view_.set_transport_enabled(true);
+  view_.set_slider_position(0);  // while PlayState still holds its old value
+  view_.set_time_text("0.0 s");
+  PlayState = 1;
+  FirstFrame = 0;
+  view_.write_graph();
+}
+
+void Transport::start_play() {
+  if (PlayState == 1) {
+    // A file that vanished or changed since it was opened: the player shows its message.
+    if (player_.open(file_name_) != platform::PlayerOk || player_.play(0) != platform::PlayerOk) {
+      player_.close();
+      return;
+    }
+    slider_by_program_ = false;
+    seek_pending_ = false;
+    PlayState = 2;
+    FirstFrame = 0;
+    view_.write_graph();
+    playline_.start([this] { playline_tick(); });
+  } else if (PlayState == 2 || PlayState == 3) {
+    player_.play(0);
+    PlayState = 2;
+    FirstFrame = 0;
+    view_.write_graph();
+  }
+}
+
+void Transport::toggle_pause() {
+  if (PlayState == 2) {
+    player_.pause();
+    midi_off();
+    PlayState = 3;
+  } else if (PlayState == 3) {
+    player_.resume();
+    PlayState = 2;
+  }
+}
+
+void Transport::change_time() {
+  if (PlayState == 1) {
+    FirstFrame = scroll_first_frame(view_.slider_position(), FrameCount);
+    view_.write_graph();
+    view_.set_time_text(time_text(FirstFrame));
+  }
+  if (PlayState == 2 || PlayState == 3) {
+    player_.play(seek_target_ms(view_.slider_position(), player_.length_ms()));
+    if (PlayState == 3) player_.pause();
+  }
+}
+
+void Transport::step_time(int ms) {
+  if (PlayState == 1) {
+    FirstFrame = step_first_frame(FirstFrame, ms, FrameCount);
+    view_.write_graph();
+    view_.set_time_text(time_text(FirstFrame));
+  } else if (PlayState == 2 || PlayState == 3) {
+    player_.play(step_target_ms(player_.position_ms(), ms, player_.length_ms()));
+    if (PlayState == 3) player_.pause();
+  }
+}
+
+void Transport::jump_to_line() {
+  if (PlayState != 2 && PlayState != 3) return;
+  const int g = last_line_frame(frame_of_position(player_.position_ms()));
+  if (g < 0) return;
+  player_.play(position_of_frame(g));
+  if (PlayState == 3) player_.pause();
+}
+
+void Transport::apply_step_tags() {
+  set_step(0, view_.step_tag(0));
+  set_step(1, -view_.step_tag(1));
+  set_step(2, -view_.step_tag(2));
+}
+
+void Transport::set_step(int which, int ms) {
+  if (which == 0) {
+    view_.set_step_button(0, ms, "+" + step_text(ms) + " s");
+  } else if (which == 1 || which == 2) {
+    view_.set_step_button(which, -ms, "-" + step_text(ms) + " s");
+  }
+}
+
+void Transport::slider_changed() {
+  if (PlayState == 1) {
+    change_time();
+  } else if (PlayState == 2 || PlayState == 3) {
+    if (slider_by_program_) {
+      slider_by_program_ = false;
+    } else {
+      seek_pending_ = true;
+    }
+  }
+}
+
+void Transport::playline_tick() {
+  if (seek_pending_ && !view_.left_button_down()) {
+    change_time();
+    seek_pending_ = false;
+    view_.focus_time_label();
+  }
+  const int frame = frame_of_position(player_.position_ms());
+  if (frame == view_.play_line_frame()) return;
+  view_.write_line(frame);
+  if (MidiOpened && PlayState == 2 && view_.pen_midi_on()) play_drawn_notes(frame + MidiDelay);
+  const int tenths = frame / 5;
+  if (tenths != last_tenths_) {
+    last_tenths_ = tenths;
+    view_.set_time_text(time_text(frame));
+    if (!seek_pending_) {
+      const int p = slider_of_frame(frame, FrameCount);
+      if (p != view_.slider_position()) {
+        slider_by_program_ = true;
+        view_.set_slider_position(p);
+      }
+    }
+  }
+}
+
+void Transport::play_button_click() {
+  start_play();
+  view_.focus_pause_button();
+}
+
+void Transport::step_button_click(int which) { step_time(view_.step_tag(which)); }
+
+void Transport::key_down(TransportKey key, bool alt_held) {
+  switch (key) {
+    case TransportKey::P:
+      if (view_.control_enabled(TransportControl::Play)) play_button_click();
+      break;
+    case TransportKey::S:
+      if (view_.control_enabled(TransportControl::Stop)) stop_button_click();
+      break;
+    case TransportKey::Escape:
+      if (view_.control_enabled(TransportControl::Pause)) pause_button_click();
+      break;
+    case TransportKey::PageDown:
+      if (view_.control_enabled(TransportControl::Forward)) step_button_click(0);
+      break;
+    case TransportKey::PageUp:
+      if (view_.control_enabled(TransportControl::Back1)) step_button_click(1);
+      break;
+    case TransportKey::B:
+      if (view_.control_enabled(TransportControl::Back2)) step_button_click(2);
+      break;
+    case TransportKey::V:
+      if (!alt_held && view_.line_show_on() && (PlayState == 2 || PlayState == 3)) jump_to_line();
+      break;
+    case TransportKey::Other: break;
+  }
+}
+
+}  // namespace sonaro
