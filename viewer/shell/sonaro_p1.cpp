@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +31,7 @@
 #include "viewer/display/color_scale.h"
 #include "viewer/display/pointer_text.h"
 #include "viewer/display/view_geometry.h"
+#include "viewer/drawing/drawing_file.h"
 #include "viewer/shell/data_files.h"
 #include "viewer/shell/settings_file.h"
 
@@ -89,9 +91,11 @@ TForm1::TForm1(TForm1Environment environment)
   create_menu();
   create_controls();
   FormCreate();
+  create_drawing_tool();
 }
 
 TForm1::~TForm1() {
+  destroy_drawing_tool();
   FileStateResetHooks = {};
   platform::set_message_sink(previous_sink_);
 }
@@ -449,7 +453,7 @@ void TForm1::open_file(const std::string& path) {
   }
   MediaFileName = path;
   DrawFileName = companion_path(path, ".sdw");
-  // The drawing file is loaded by the drawing tool's module once it exists.
+  load_drawing_at_open();
   set_ready();
   refresh_levels(loudness_applied());
   write_graph();
@@ -626,6 +630,15 @@ void TForm1::layout_window() {
   place_controls(layout.graph_height, std::max(area_->width(), layout.graph_width));
   in_layout_ = false;
   write_graph();
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+void TForm1::keyPressEvent(QKeyEvent* event) { FormKeyDown(event->key(), event->modifiers()); }
+
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  drawing_key_down(key);
+  (void)shift;  // the transport keys come with the transport
 }
 
 // --- Pointer read-out --------------------------------------------------------------------------

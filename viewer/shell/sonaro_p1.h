@@ -19,6 +19,8 @@
 #include "platform/dialogs.h"
 #include "platform/message_sink.h"
 #include "viewer/display/graph_rendering.h"
+#include "viewer/display/rubber_band.h"
+#include "viewer/drawing/editing.h"
 #include "viewer/shell/tagged_controls.h"
 
 class QAction;
@@ -27,6 +29,8 @@ class QLabel;
 class QMenu;
 
 namespace sonaro {
+
+class TForm2;
 
 // What the window takes from its surroundings; tests replace each.
 struct TForm1Environment {
@@ -182,6 +186,35 @@ class TForm1 : public QMainWindow {
   int normal_width_ = 804;
   int normal_left_ = 0;
   int normal_top_ = 0;
+
+  // --- Drawing tool: its window, the mouse editing of the graph, its keys (sonaro_p1_mouse.cpp) ---
+ public:
+  TForm2* DrawForm = nullptr;  // the drawing-tool window, created right after this window
+  RubberBandRect RubberBand;   // the rectangle of the drag in progress, graph pixels
+  // The graph's mouse events; x, y in graph pixels.
+  void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void FormMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+  void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  // The outline of RubberBand on the graph, and its removal.
+  void draw_band();
+  void erase_band();
+  // F1..F4 (the mode buttons, while the tool window is shown) and Delete (delete the selection).
+  // True when the key acted on the drawing tool.
+  bool drawing_key_down(int key);
+  // The key handler of this window; the tool window passes its keys here too.
+  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void create_drawing_tool();
+  void destroy_drawing_tool();
+  ToolState drawing_tool_state() const;
+  // After a change of ClickedNotes: the note scale strips anew, the picture to the window, and the
+  // play line when paused.
+  void show_clicked_notes();
+  QObject* graph_mouse_ = nullptr;
 };
 
 }  // namespace sonaro
