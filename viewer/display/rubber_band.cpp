@@ -10,7 +10,9 @@ namespace {
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Black{0, 0, 0};
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+  return (v > 0) - (v < 0);
+}
 
 // Every pixel from (xa, ya) towards (xb, yb) on an axis-parallel edge, the end point left out.
 template <typename Plot>
@@ -50,7 +52,8 @@ ScreenRect erase_band_outline(const RubberBandRect& b) {
   const int top = std::min(b.y1, b.y2);
   const int bottom = std::max(b.y1, b.y2);
   const ScreenRect outer = clipped(left - 1, top - 1, right + 1, bottom + 1);
-  if (outer.empty() || GraphBitmap.width() != ScreenImage.width() || GraphBitmap.height() != ScreenImage.height()) {
+  if (outer.empty() || GraphBitmap.width() != ScreenImage.width() ||
+      GraphBitmap.height() != ScreenImage.height()) {
     return {};
   }
   const int play_x = PlayLineFrame >= 0 ? (PlayLineFrame - FirstFrame) * FramePixels : -1;

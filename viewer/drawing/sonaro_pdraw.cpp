@@ -1,5 +1,7 @@
 #include "viewer/drawing/sonaro_pdraw.h"
 
+#include <qdrawutil.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -12,7 +14,6 @@
 #include <QPainter>
 #include <QToolBar>
 #include <algorithm>
-#include <qdrawutil.h>
 
 #include "viewer/display/draw_tool_state.h"
 #include "viewer/drawing/draw_palette.h"
@@ -27,8 +28,8 @@ constexpr int ClientHeight = 120;
 constexpr int ToolBarHeight = 29;
 constexpr int ButtonWidth = 23;  // buttons lie 23 pixels apart
 constexpr int ButtonHeight = 22;
-constexpr int FirstGap = 8;      // before the first button of a tool bar
-constexpr int MiddleGap = 12;    // between the groups of a tool bar
+constexpr int FirstGap = 8;    // before the first button of a tool bar
+constexpr int MiddleGap = 12;  // between the groups of a tool bar
 constexpr int GridColumns = 8;
 constexpr int GridRows = 2;
 const QRect GridPlace(8, 64, 200, 48);
@@ -59,7 +60,9 @@ QColor ColorGrid::cell_colour(int index) const {
   return QColor(c.red, c.green, c.blue);
 }
 
-QColor ColorGrid::ForegroundColor() const { return cell_colour(foreground_); }
+QColor ColorGrid::ForegroundColor() const {
+  return cell_colour(foreground_);
+}
 
 QRect ColorGrid::cell_rect(int index) const {
   const int column = index % GridColumns;
@@ -105,7 +108,7 @@ void ColorGrid::mousePressEvent(QMouseEvent* event) {
 
 TForm2::TForm2(TForm2Environment environment)
     : QWidget(environment.main_window, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+                                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       environment_(std::move(environment)) {
   setWindowTitle("描画ツール");
   QFont font("IPAPGothic");
@@ -196,7 +199,8 @@ TForm2::TForm2(TForm2Environment environment)
     QAction* action = PopupMenu1->addAction(QString::fromUtf8(caption));
     action->setCheckable(true);
     divisions->addAction(action);
-    connect(action, &QAction::triggered, this, [this, action, division] { QuantizeItemClick(action, division); });
+    connect(action, &QAction::triggered, this,
+            [this, action, division] { QuantizeItemClick(action, division); });
     return action;
   };
   N121 = item("線間の1/2", 2);
@@ -370,9 +374,15 @@ void TForm2::DrawRightLineButtonClick() {
   if (add_series_line(tool_state(), SeriesSide::Right)) write_graph();
 }
 
-void TForm2::PenMidiSwitchClick() { midi_off(); }
-void TForm2::PenShowSwitchClick() { write_graph(); }
-void TForm2::LineShowSwitchClick() { write_graph(); }
+void TForm2::PenMidiSwitchClick() {
+  midi_off();
+}
+void TForm2::PenShowSwitchClick() {
+  write_graph();
+}
+void TForm2::LineShowSwitchClick() {
+  write_graph();
+}
 
 void TForm2::QuantizeButtonMouseDown(Qt::MouseButton button, QPoint global_pos) {
   if (button == Qt::RightButton) PopupMenu1->popup(global_pos);
@@ -383,7 +393,11 @@ void TForm2::QuantizeItemClick(QAction* item, int division) {
   QuantizeButton->Tag = division;
 }
 
-void TForm2::LoadDrawButtonClick() { load_drawing(); }
-void TForm2::SaveDrawButtonClick() { save_drawing(); }
+void TForm2::LoadDrawButtonClick() {
+  load_drawing();
+}
+void TForm2::SaveDrawButtonClick() {
+  save_drawing();
+}
 
 }  // namespace sonaro

@@ -72,13 +72,21 @@ std::optional<EditButton> edit_button(Qt::MouseButton button) {
   }
 }
 
-bool in_note_area(int y) { return y >= 0 && y < NoteCount * LineWidth; }
+bool in_note_area(int y) {
+  return y >= 0 && y < NoteCount * LineWidth;
+}
 
-int frame_under(int x) { return frame_of_pixel_column(x, FirstFrame, FramePixels); }
+int frame_under(int x) {
+  return frame_of_pixel_column(x, FirstFrame, FramePixels);
+}
 
-int column_under(int y) { return in_note_area(y) ? column_of_pixel_line(y, LineWidth) : NoColumn; }
+int column_under(int y) {
+  return in_note_area(y) ? column_of_pixel_line(y, LineWidth) : NoColumn;
+}
 
-bool ctrl_held(Qt::KeyboardModifiers shift) { return shift.testFlag(Qt::ControlModifier); }
+bool ctrl_held(Qt::KeyboardModifiers shift) {
+  return shift.testFlag(Qt::ControlModifier);
+}
 
 bool band_tool(EditTool tool) {
   return tool == EditTool::PenDraw || tool == EditTool::PenSelect || tool == EditTool::LineSelect ||

@@ -78,7 +78,8 @@ class DrawingWindows : public ::testing::Test {
   // The middle of the cell of `frame` in note `column` (column 1 or less: the legend strip).
   static QPoint at(int frame, int column) {
     const int x = (frame - FirstFrame) * FramePixels;
-    const int y = column >= FirstNoteColumn ? (75 - column) * LineWidth + LineWidth / 2 : NoteCount * LineWidth + 5;
+    const int y =
+        column >= FirstNoteColumn ? (75 - column) * LineWidth + LineWidth / 2 : NoteCount * LineWidth + 5;
     return {x, y};
   }
 
@@ -138,12 +139,13 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
       if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) found.push_back(b);
     return found;
   };
-  EXPECT_EQ(buttons_of(t.ToolBar2), (std::vector<QWidget*>{t.SelectDelButton, t.AllSelectButton, t.DrawLeftLineButton,
-                                                           t.DrawRightLineButton, t.PenMidiSwitch, t.PenShowSwitch,
-                                                           t.LineShowSwitch, t.QuantizeButton}));
-  EXPECT_EQ(buttons_of(t.ToolBar1), (std::vector<QWidget*>{t.PenDrawButton, t.LineDrawButton, t.PenSelectButton,
-                                                           t.LineselectButton, t.ClipboardButton, t.LoadDrawButton,
-                                                           t.SaveDrawButton}));
+  EXPECT_EQ(buttons_of(t.ToolBar2),
+            (std::vector<QWidget*>{t.SelectDelButton, t.AllSelectButton, t.DrawLeftLineButton,
+                                   t.DrawRightLineButton, t.PenMidiSwitch, t.PenShowSwitch, t.LineShowSwitch,
+                                   t.QuantizeButton}));
+  EXPECT_EQ(buttons_of(t.ToolBar1),
+            (std::vector<QWidget*>{t.PenDrawButton, t.LineDrawButton, t.PenSelectButton, t.LineselectButton,
+                                   t.ClipboardButton, t.LoadDrawButton, t.SaveDrawButton}));
   // Kinds and start states.
   for (QToolButton* b : mode_buttons()) {
     EXPECT_TRUE(b->isCheckable());
@@ -183,7 +185,8 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
     EXPECT_EQ(colours[std::size_t(cell)], QColor(c.red, c.green, c.blue)) << cell;
     EXPECT_EQ(DrawPalette.colour(std::uint8_t(cell + 1)), (Rgb{c.red, c.green, c.blue})) << cell;
   }
-  for (int code : {0, 17, 33, 48, 63}) EXPECT_EQ(DrawPalette.colour(std::uint8_t(code)), (Rgb{127, 127, 255})) << code;
+  for (int code : {0, 17, 33, 48, 63})
+    EXPECT_EQ(DrawPalette.colour(std::uint8_t(code)), (Rgb{127, 127, 255})) << code;
 
   // The button pictures: fifteen drawn, the last one empty; aqua is transparent.
   for (int i = 0; i < 16; ++i) {
@@ -558,8 +561,8 @@ TEST_F(DrawingWindows, ClickedNotesAndCtrlChordsPlayOnChannelZero) {
   midi_.messages.clear();
   for (int column : {40, 45, 50}) click(at(10, column), Qt::LeftButton, Qt::ControlModifier);
   EXPECT_EQ(ClickedNotes[40] + ClickedNotes[45] + ClickedNotes[50], 3);
-  EXPECT_EQ(midi_.messages, (Messages{on(40), off(40), on(40), on(45), off(40), off(45), on(40), on(45), on(50),
-                                     off(40), off(45), off(50)}));
+  EXPECT_EQ(midi_.messages, (Messages{on(40), off(40), on(40), on(45), off(40), off(45), on(40), on(45),
+                                      on(50), off(40), off(45), off(50)}));
   midi_.messages.clear();
   click(at(10, A4));
   EXPECT_EQ(midi_.messages, (Messages{on(A4), off(A4)}));
@@ -598,11 +601,13 @@ TEST_F(DrawingWindows, SavingAndReopeningTheWavFileRestoresTheDrawingAndInstrume
   open_midi(&midi_);
   midi_.messages.clear();
   f().open_file(wav);
-  for (int frame = 40; frame < 90; ++frame) EXPECT_EQ(DrawLayer[frame][A4], frame >= 50 && frame <= 80 ? RedCode : 0);
+  for (int frame = 40; frame < 90; ++frame)
+    EXPECT_EQ(DrawLayer[frame][A4], frame >= 50 && frame <= 80 ? RedCode : 0);
   EXPECT_EQ(DrawLayer[120][0], RedCode);
   EXPECT_EQ(ChannelProgram[3], 40);
   EXPECT_EQ(ChannelVolume[3], 100);
-  EXPECT_NE(std::find(midi_.messages.begin(), midi_.messages.end(), pack_short_message(0xC3, 40)), midi_.messages.end());
+  EXPECT_NE(std::find(midi_.messages.begin(), midi_.messages.end(), pack_short_message(0xC3, 40)),
+            midi_.messages.end());
   EXPECT_EQ(ScreenImage.pixel(60, at(60, A4).y()), Red);
   EXPECT_TRUE(dialogs_.messages.empty());
 }
