@@ -1,0 +1,88 @@
+// The outline of a drag on the retained picture: where it is drawn, its dashes, and that removing it
+// brings back exactly what the graph showed, the play line included.
+#include "viewer/display/rubber_band.h"
+
+#include "tests/viewer/display/display_fixture.h"
+
+namespace sonaro::test {
+namespace {
+
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Black{0, 0, 0};
+
+class RubberBand : public GraphFixture {
+ protected:
+  void SetUp() override {
+    GraphFixture::SetUp();
+    FrameCount = 400;
+    PlayState = 1;
+    PlayLineFrame = -1;
+    write_graph({});
+    take_screen_damage();
+  }
+};
+
+TEST_F(RubberBand, OutlineRunsAlongTheFourEdgesDashedOrSolid) {
+  struct Case {
+    RubberBandRect band;
+    bool dashed;
+  };
+  const Case cases[] = {
+      {{20, 60, 30, 50}, true},   // dragged right and down
+      {{60, 20, 50, 30}, true},   // dragged left and up
+      {{60, 20, 40, 43}, false},  // the pen's one-row outline
+  };
+  for (const Case& c : cases) {
+    write_graph({});
+    const Bitmap24 before = ScreenImage;
+    const ScreenRect r = draw_band_outline(c.band, c.dashed);
+    const int left = std::min(c.band.x1, c.band.x2), right = std::max(c.band.x1, c.band.x2);
+    const int top = std::min(c.band.y1, c.band.y2), bottom = std::max(c.band.y1, c.band.y2);
+    EXPECT_EQ(r.x, left);
+    EXPECT_EQ(r.y, top);
+    EXPECT_EQ(r.width, right - left + 1);
+    EXPECT_EQ(r.height, bottom - top + 1);
+    for (int y = top - 2; y <= bottom + 2; ++y) {
+      for (int x = left - 2; x <= right + 2; ++x) {
+        const bool on_edge = (x >= left && x <= right && (y == top || y == bottom)) ||
+                             (y >= top && y <= bottom && (x == left || x == right));
+        const Rgb expected = !on_edge ? before.pixel(x, y) : c.dashed && ((x + y) & 4) ? Black : White;
+        ASSERT_EQ(ScreenImage.pixel(x, y), expected) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(RubberBand, ErasingRestoresTheGraphAndThePlayLine) {
+  PlayState = 3;
+  GraphInputs paused;
+  paused.media_position_ms = [] { return 40 * 20; };
+  write_graph(paused);  // the play line at frame 40 (x = 40)
+  ASSERT_EQ(PlayLineFrame, 40);
+  const Bitmap24 shown = ScreenImage;
+  const RubberBandRect band{10, 70, 20, 90};
+  draw_band_outline(band, true);
+  ASSERT_NE(ScreenImage.pixel(40, 20), shown.pixel(40, 20));
+  const ScreenRect r = erase_band_outline(band);
+  EXPECT_EQ(r.x, 9);
+  EXPECT_EQ(r.y, 19);
+  EXPECT_EQ(r.width, 63);
+  EXPECT_EQ(r.height, 73);
+  for (int y = 0; y < ScreenImage.height(); ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(ScreenImage.pixel(x, y), shown.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(RubberBand, PixelsOutsideThePictureAreLeftOut) {
+  const RubberBandRect band{GraphBitmap.width() - 3, GraphBitmap.width() + 10, GraphBitmap.height() - 2,
+                            GraphBitmap.height() + 5};
+  const ScreenRect drawn = draw_band_outline(band, false);
+  EXPECT_EQ(drawn.x + drawn.width, GraphBitmap.width());
+  EXPECT_EQ(drawn.y + drawn.height, GraphBitmap.height());
+  const ScreenRect erased = erase_band_outline(band);
+  EXPECT_EQ(erased.x + erased.width, GraphBitmap.width());
+  EXPECT_EQ(ScreenImage.pixel(GraphBitmap.width() - 1, GraphBitmap.height() - 1),
+            GraphBitmap.pixel(GraphBitmap.width() - 1, GraphBitmap.height() - 1));
+}
+
+}  // namespace
+}  // namespace sonaro::test
