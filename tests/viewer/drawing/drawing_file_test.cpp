@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -140,13 +141,31 @@ TEST_F(DrawingFile, SaveThatCannotCreateTheFileSaysSoAndWritesNothing) {
 }
 
 TEST_F(DrawingFile, AWriteProtectedDrawingIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
   const Bytes old_drawing = FileBytes(10, 10).cell(2, 0, 3).bytes;
   write_all(DrawFileName, old_drawing);
   std::filesystem::permissions(DrawFileName, std::filesystem::perms::owner_read);
   DrawLayer[5][30] = 9;
-  EXPECT_FALSE(save_drawing());
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{DrawFileName + "  に書けません"});
+  const std::vector<std::string> refusal = {DrawFileName + "  に書けません"};
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(save_drawing());
+    EXPECT_EQ(messages.texts(), refusal);
+  } else {
+    // The superuser may write any file, so the save runs as an ordinary user in a child process
+    // (which may create files in the folder, but not write the protected drawing). Its exit
+    // status says: 0 refused with the message, 1 saved, 2 another message, 3 no user switch.
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      const bool saved = save_drawing();
+      ::_exit(saved ? 1 : messages.texts() == refusal ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
   EXPECT_EQ(read_all(DrawFileName), old_drawing);
 }
 
