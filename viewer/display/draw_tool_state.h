@@ -1,6 +1,7 @@
-// What graph rendering reads of the drawing-tool window: its two show switches and the palette of
-// drawn codes. The drawing-tool window owns and changes them; until it exists they keep the values
-// the window starts with (both switches down, the sixteen grid colours).
+// What graph rendering and playback read of the drawing-tool window: its two show switches, its
+// pen-MIDI switch and the palette of drawn codes. The drawing-tool window owns and changes them;
+// until it exists they keep the values the window starts with (every switch down, the sixteen
+// grid colours).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@ namespace sonaro {
 struct DrawToolSwitches {
   bool PenShowSwitch = true;   // down: pen marks are shown
   bool LineShowSwitch = true;  // down: coloured vertical lines are shown
+  bool PenMidiSwitch = true;   // down: drawn pen marks sound during playback
 };
 extern DrawToolSwitches DrawTool;
 
