@@ -98,12 +98,15 @@ std::array<QColor, 16> grid_colours() {
 TForm1::TForm1(TForm1Environment environment)
     : dialogs_(environment.dialogs), open_url_(std::move(environment.open_url)),
       screen_height_(environment.screen_height),
-      audio_outputs_(environment.audio_outputs ? std::move(*environment.audio_outputs) : platform::qt_audio_outputs()),
+      audio_outputs_(environment.audio_outputs ? std::move(*environment.audio_outputs)
+                                               : platform::qt_audio_outputs()),
       midi_outputs_(std::move(environment.midi_outputs)),
       player_(environment.clock != nullptr ? *environment.clock : platform::steady_clock(), audio_outputs_),
       transport_(player_, *this, playline_) {
   if (!midi_outputs_) {
-    midi_outputs_ = [this](const std::string& port) { return platform::open_midi_out(port, &player_, audio_outputs_); };
+    midi_outputs_ = [this](const std::string& port) {
+      return platform::open_midi_out(port, &player_, audio_outputs_);
+    };
   }
   media_position_ms = [this] { return player_.position_ms(); };
   if (!dialogs_) {
@@ -129,8 +132,9 @@ TForm1::TForm1(TForm1Environment environment)
   // The MIDI settings window, created once after the main window (and after the drawing-tool
   // window, once that exists). Its swatches show the colour grid's colours; while it is open it
   // holds drawn-note playback off through the pen-MIDI switch.
-  Form3 = new TForm3(grid_colours(),
-                     {[] { return DrawTool.PenMidiSwitch; }, [](bool down) { DrawTool.PenMidiSwitch = down; }}, this);
+  PenMidiSwitchAccess pen_midi{[] { return DrawTool.PenMidiSwitch; },
+                               [](bool down) { DrawTool.PenMidiSwitch = down; }};
+  Form3 = new TForm3(grid_colours(), std::move(pen_midi), this);
 }
 
 TForm1::~TForm1() {
@@ -291,7 +295,7 @@ void TForm1::connect_transport() {
   }
   // QSlider reports every change of its value, the program's own included, as OnChange does.
   connect(TrackBar3, &QSlider::valueChanged, this, [this] { transport_.slider_changed(); });
-  key_preview_ = new EventHook(this, [this](QObject* watched, QEvent* event) { return key_preview(watched, event); });
+  key_preview_ = new EventHook(this, [this](QObject* w, QEvent* event) { return key_preview(w, event); });
   qApp->installEventFilter(key_preview_);
 }
 

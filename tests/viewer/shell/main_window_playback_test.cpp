@@ -11,8 +11,8 @@
 #include <QDeadlineTimer>
 #include <QFrame>
 #include <QKeySequence>
-#include <QSpinBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -75,10 +75,10 @@ class PlayingWindow : public ::testing::Test {
     environment.screen_height = 768;
     environment.clock = &clock_;
     environment.audio_outputs = platform::AudioOutputFactory{};
-    environment.midi_outputs = [this, with_midi](const std::string& port) -> std::unique_ptr<platform::MidiOut> {
+    environment.midi_outputs = [this, with_midi](const std::string& port) {
+      using Output = std::unique_ptr<platform::MidiOut>;
       ports_.push_back(port);
-      if (!with_midi) return nullptr;
-      return std::make_unique<RecorderOutput>(midi_);
+      return with_midi ? Output(std::make_unique<RecorderOutput>(midi_)) : Output();
     };
     form_ = std::make_unique<TForm1>(environment);
     return *form_;
@@ -282,7 +282,8 @@ TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
     ASSERT_TRUE(f.PopupMenu1->isVisible()) << c.which;
     EXPECT_EQ(f.PopupMenu1->Tag, c.which);
     EXPECT_TRUE(c.checked->isChecked()) << c.which;
-    EXPECT_EQ(f.PopupMenu1->pos(), f.graph_area()->mapToGlobal(QPoint(c.button->x() + 7 + 10, c.button->y())));
+    EXPECT_EQ(f.PopupMenu1->pos(),
+              f.graph_area()->mapToGlobal(QPoint(c.button->x() + 7 + 10, c.button->y())));
     QTest::mouseClick(f.PopupMenu1, Qt::LeftButton, {}, f.PopupMenu1->actionGeometry(c.chosen).center());
     EXPECT_FALSE(f.PopupMenu1->isVisible());
     QTest::mouseRelease(f.windowHandle(), Qt::RightButton, {}, in_window(c.button, pointer));
@@ -369,7 +370,8 @@ TEST_F(PlayingWindow, MidiSettingsOutOfRangeAreBroughtIntoRange) {
   const struct {
     const char *program, *volume, *delay;
     int channel_program, channel_volume, midi_delay;
-  } cases[] = {{"300", "-4", "99", 127, 0, 30}, {"-1", "128", "-30", 0, 127, 0}, {"64", "90", "30", 64, 90, 30}};
+  } cases[] = {
+      {"300", "-4", "99", 127, 0, 30}, {"-1", "128", "-30", 0, 127, 0}, {"64", "90", "30", 64, 90, 30}};
   for (const auto& c : cases) {
     std::ofstream(program_.file("SonaroD.ini"))
         << "[MIDI]\nProgram=" << c.program << "\nVolume=" << c.volume << "\nDelay=" << c.delay << "\n";
