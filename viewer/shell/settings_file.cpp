@@ -24,6 +24,8 @@ std::filesystem::path settings_file_path() {
   return config / "SonaroD" / SettingsFileName;
 }
 
+std::string read_midi_port(const IniFile& f) { return f.read_string("MIDI", "Port", ""); }
+
 ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   ViewerSettings s;
   s.DefaultDir = f.read_string("Dir", "DefaultDir", d.DefaultDir);
@@ -42,6 +44,7 @@ ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   s.Delay = f.read_integer("MIDI", "Delay", d.Delay);
   s.Program = f.read_integer("MIDI", "Program", d.Program);
   s.Volume = f.read_integer("MIDI", "Volume", d.Volume);
+  s.Port = f.read_string("MIDI", "Port", d.Port);
   s.LineWidth = f.read_integer("Window", "LineWidth", d.LineWidth);
   s.Width = f.read_integer("Window", "Width", d.Width);
   s.Left = f.read_integer("Window", "Left", d.Left);

@@ -34,6 +34,9 @@ struct ViewerSettings {
   int Delay = 0;
   int Program = 0;
   int Volume = 127;
+  // The ALSA sequencer port ("client:port") that plays MIDI; empty: the embedded synthesiser.
+  // Our addition to the file: read only, never written (saving keeps the line as it is).
+  std::string Port;
   // [Window]
   int LineWidth = 8;
   int Width = 804;
@@ -48,7 +51,9 @@ std::filesystem::path settings_file_path();
 
 // Every key of `file` that holds a readable value, over `defaults`.
 ViewerSettings read_settings(const IniFile& file, const ViewerSettings& defaults);
-// Writes every key into `file` (not yet saved).
+// [MIDI] Port alone, read before the rest because the MIDI output opens early in the start.
+std::string read_midi_port(const IniFile& file);
+// Writes every key except [MIDI] Port into `file` (not yet saved).
 void write_settings(IniFile& file, const ViewerSettings& settings);
 
 }  // namespace sonaro

@@ -13,13 +13,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/midi_out_factory.h"
+#include "platform/qt_audio_output.h"
 #include "platform/qt_dialogs.h"
 #include "viewer/analysis/cache_file.h"
 #include "viewer/analysis/companion_file.h"
@@ -29,9 +34,14 @@
 #include "viewer/analysis/model.h"
 #include "viewer/display/bmp_file.h"
 #include "viewer/display/color_scale.h"
+#include "viewer/display/draw_tool_state.h"
 #include "viewer/display/pointer_text.h"
 #include "viewer/display/view_geometry.h"
 #include "viewer/drawing/drawing_file.h"
+#include "viewer/drawing/sonaro_pdraw.h"
+#include "viewer/drawing/draw_palette.h"
+#include "viewer/playback/midi.h"
+#include "viewer/playback/sonaro_pmidi.h"
 #include "viewer/shell/data_files.h"
 #include "viewer/shell/settings_file.h"
 
@@ -62,16 +72,36 @@ class GraphArea : public QWidget {
   }
 };
 
-// "0.5" for 500 ms, otherwise whole seconds.
-std::string step_text(int ms) { return ms == 500 ? "0.5" : std::to_string(ms / 1000); }
-
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// An event filter made of a function: true from the function stops the event.
+class EventHook : public QObject {
+ public:
+  EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> filter)
+      : QObject(parent), filter_(std::move(filter)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> filter_;
+};
+
 
 }  // namespace
 
 TForm1::TForm1(TForm1Environment environment)
     : dialogs_(environment.dialogs), open_url_(std::move(environment.open_url)),
-      screen_height_(environment.screen_height) {
+      screen_height_(environment.screen_height),
+      audio_outputs_(environment.audio_outputs ? std::move(*environment.audio_outputs)
+                                               : platform::qt_audio_outputs()),
+      midi_outputs_(std::move(environment.midi_outputs)),
+      player_(environment.clock != nullptr ? *environment.clock : platform::steady_clock(), audio_outputs_),
+      transport_(player_, *this, playline_) {
+  if (!midi_outputs_) {
+    midi_outputs_ = [this](const std::string& port) {
+      return platform::open_midi_out(port, &player_, audio_outputs_);
+    };
+  }
+  media_position_ms = [this] { return player_.position_ms(); };
   if (!dialogs_) {
     own_dialogs_ = std::make_unique<platform::QtDialogs>(this);
     dialogs_ = own_dialogs_.get();
@@ -90,11 +120,27 @@ TForm1::TForm1(TForm1Environment environment)
   move(191, 171);
   create_menu();
   create_controls();
+  connect_transport();
   FormCreate();
   create_drawing_tool();
+  // The MIDI settings window, created once after the main window and the drawing-tool window. Its
+  // swatches show the colour grid's colours; while it is open it holds drawn-note playback off
+  // through the pen-MIDI switch of the drawing-tool window.
+  PenMidiSwitchAccess pen_midi{[this] { return DrawForm->PenMidiSwitch->isChecked(); },
+                               [this](bool down) {
+                                 DrawForm->PenMidiSwitch->setChecked(down);
+                                 DrawTool.PenMidiSwitch = down;
+                               }};
+  Form3 = new TForm3(DrawForm->grid_colours(), std::move(pen_midi), this);
 }
 
 TForm1::~TForm1() {
+  if (key_preview_ != nullptr) qApp->removeEventFilter(key_preview_);
+  if (!closed_) {
+    // Gone without being closed: playback and its thread end and every note stops, as on closing.
+    transport_.stop_for_reset();
+    close_midi_output();
+  }
   destroy_drawing_tool();
   FileStateResetHooks = {};
   platform::set_message_sink(previous_sink_);
@@ -147,9 +193,7 @@ void TForm1::create_menu() {
   Showtoolbar = item(Drawmenu, "表示 (&V)", &TForm1::ShowtoolbarClick);
 
   MIDIM1 = menuBar()->addMenu("MIDI (&M)");
-  // Its handler (the MIDI settings window) comes with the MIDI output.
-  MidiSetMenu = MIDIM1->addAction("設定 (&S)");
-  MidiSetMenu->setEnabled(false);
+  MidiSetMenu = item(MIDIM1, "設定 (&S)", &TForm1::MidiSetMenuClick, false);
 
   Help1 = menuBar()->addMenu("ヘルプ(&H)");
   SupportPage = item(Help1, "サポートページ (&S)", &TForm1::SupportPageClick);
@@ -201,25 +245,74 @@ void TForm1::create_controls() {
   ScrollButton->resize(75, 25);
   connect(ScrollButton, &QPushButton::clicked, this, [this] { ScrollButtonClick(); });
 
-  // The skip amounts; choosing one comes with the transport.
-  PopupMenu1 = new QMenu(this);
+  // The skip amounts: an item gives the button the menu was opened for its step.
+  PopupMenu1 = new TaggedMenu(this);
   auto* steps = new QActionGroup(PopupMenu1);
-  const char* const amounts[] = {"0.5 s", "", "1 s", "2 s", "3 s", "5 s", "", "10 s", "20 s", "30 s", "50 s"};
-  for (const char* amount : amounts) {
-    if (*amount == '\0') {
-      PopupMenu1->addSeparator();
-      continue;
-    }
-    QAction* action = PopupMenu1->addAction(amount);
+  auto step_item = [this, steps](const char* caption, int ms) {
+    QAction* action = PopupMenu1->addAction(caption);
     action->setCheckable(true);
     steps->addAction(action);
-  }
+    connect(action, &QAction::triggered, this, [this, ms] { set_step(PopupMenu1->Tag, ms); });
+    return action;
+  };
+  pop500 = step_item("0.5 s", 500);
+  PopupMenu1->addSeparator();
+  pop1000 = step_item("1 s", 1000);
+  pop2000 = step_item("2 s", 2000);
+  pop3000 = step_item("3 s", 3000);
+  pop5000 = step_item("5 s", 5000);
+  PopupMenu1->addSeparator();
+  pop10000 = step_item("10 s", 10000);
+  pop20000 = step_item("20 s", 20000);
+  pop30000 = step_item("30 s", 30000);
+  pop50000 = step_item("50 s", 50000);
 
   // Every control keeps the keyboard out of the graph's way except the buttons.
   for (QWidget* w : std::initializer_list<QWidget*>{TrackBar1, TrackBar2, TrackBar3}) w->setFocusPolicy(Qt::ClickFocus);
   area_->installEventFilter(this);
   HintTimer.setSingleShot(true);
   connect(&HintTimer, &QTimer::timeout, this, [this] { reshow_hint(); });
+}
+
+// The buttons, the position slider, the step menu on the step buttons' right button, and the
+// keys of the whole window go to the transport.
+void TForm1::connect_transport() {
+  connect(PlayButton, &QPushButton::clicked, this, [this] { transport_.play_button_click(); });
+  connect(Stopbutton, &QPushButton::clicked, this, [this] { transport_.stop_button_click(); });
+  connect(PauseButton, &QPushButton::clicked, this, [this] { transport_.pause_button_click(); });
+  for (int which = 0; which <= 2; ++which) {
+    TaggedButton* button = step_button(which);
+    connect(button, &QPushButton::clicked, this, [this, which] { transport_.step_button_click(which); });
+    button->installEventFilter(new EventHook(button, [this, which, button](QObject*, QEvent* event) {
+      if (event->type() == QEvent::MouseButtonPress && button->isEnabled()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) StepButtonMouseDown(which, qRound(mouse->position().x()));
+      }
+      return false;
+    }));
+  }
+  // QSlider reports every change of its value, the program's own included, as OnChange does.
+  connect(TrackBar3, &QSlider::valueChanged, this, [this] { transport_.slider_changed(); });
+  key_preview_ = new EventHook(this, [this](QObject* w, QEvent* event) { return key_preview(w, event); });
+  qApp->installEventFilter(key_preview_);
+}
+
+// The window sees every key pressed in it before the control that has the focus, and lets the
+// control have it too. A key travels from the focused control up to its parents; it is taken once,
+// where it starts.
+bool TForm1::key_preview(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != this) return false;
+  QWidget* start = focusWidget() != nullptr ? focusWidget() : this;
+  if (widget != start) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  FormKeyDown(key->key(), key->modifiers());
+  return false;
+}
+
+TaggedButton* TForm1::step_button(int which) const {
+  return which == 0 ? ForwardButton : which == 1 ? BackButton1 : BackButton2;
 }
 
 // Controls keep their design distance from the graph's bottom edge; the right-anchored ones keep
@@ -245,8 +338,8 @@ void TForm1::place_controls(int graph_height, int client_width) {
 // --- Start and shutdown ------------------------------------------------------------------------
 
 void TForm1::FormCreate() {
-  FileStateResetHooks.after = [this] { after_file_reset(); };
-  // 1. No file.
+  // 1. No file; from here on reset_file_state also stops playback and resets the transport.
+  transport_.install_reset_hooks();
   reset_file_state();
   // 2. Note filters.
   make_filter_tables();
@@ -258,8 +351,8 @@ void TForm1::FormCreate() {
   // 4. No clicked or sounding notes.
   std::memset(ClickedNotes, 0, sizeof ClickedNotes);
   std::memset(SoundingNotes, 0, sizeof SoundingNotes);
-  // 5. The MIDI output is opened by the MIDI module; until then the viewer works without MIDI.
-  MidiOpened = false;
+  // 5. The MIDI output; without one the viewer works silently and its settings item stays disabled.
+  open_midi_output();
   // 6. No drag in progress.
   RubberBandActive = false;
   // 7. Top left of the screen.
@@ -299,13 +392,12 @@ void TForm1::FormCreate() {
   // 13. The pointer read-out is the event filter of the graph area (installed with the controls).
   // 14. Settings.
   read_settings_file();
-  // 15. The channels' programs are sent by the MIDI module.
+  // 15. The channels' programs.
+  set_midi_program();
   // 16.
   ScrollButton->setText(scroll_caption(FramePixels));
-  // 17.
-  set_step(0, ForwardButton->Tag);
-  set_step(1, -BackButton1->Tag);
-  set_step(2, -BackButton2->Tag);
+  // 17. Step captions that match the steps read from the settings.
+  transport_.apply_step_tags();
   // 18.
   build_color_tables(Groupingcolor->isEnabled() && Groupingcolor->isChecked(), ColorBitmap);
   // 19.
@@ -337,9 +429,11 @@ void TForm1::read_settings_file() {
   FramePixels = nearest_frame_pixels(s.ScrollSpeed);
   TrackBar1->setValue(s.Sensitivity);
   TrackBar2->setValue(s.Color);
-  MidiDelay = s.Delay;
-  ChannelProgram[0] = s.Program;
-  ChannelVolume[0] = s.Volume;
+  // A data byte above 127 would break the MIDI stream, a look-ahead beyond 30 frames would read
+  // past the drawing layer: these three are brought into range.
+  MidiDelay = clamp_midi_delay(s.Delay);
+  ChannelProgram[0] = clamp_midi_value(s.Program);
+  ChannelVolume[0] = clamp_midi_value(s.Volume);
   LineWidth = clamp_line_width(s.LineWidth);
   start_window_width_ = std::clamp(s.Width, MinWindowWidth, MaxStartWindowWidth);
   start_left_ = s.Left;
@@ -361,10 +455,23 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormClose() {
-  reset_file_state();
-  // The MIDI output is closed by the MIDI module.
+  reset_file_state();  // ends playback and silences every note
+  close_midi_output();
   remove_fallback_cache();
+  closed_ = true;
 }
+
+void TForm1::open_midi_output() {
+  midi_out_ = midi_outputs_(read_midi_port(IniFile(settings_file_path().string())));
+  if (open_midi(midi_out_.get())) MidiSetMenu->setEnabled(true);
+}
+
+void TForm1::close_midi_output() {
+  close_midi();
+  midi_out_.reset();
+}
+
+void TForm1::MidiSetMenuClick() { Form3->exec(); }
 
 void TForm1::Exit1Click() { close(); }
 
@@ -454,7 +561,8 @@ void TForm1::open_file(const std::string& path) {
   MediaFileName = path;
   DrawFileName = companion_path(path, ".sdw");
   load_drawing_at_open();
-  set_ready();
+  transport_.set_file_name(path);
+  transport_.set_ready();
   refresh_levels(loudness_applied());
   write_graph();
   setWindowTitle("SonaroD - " + QFileInfo(qs(path)).fileName());
@@ -471,48 +579,94 @@ void TForm1::LoudnessClick() {
 
 // --- Transport state ---------------------------------------------------------------------------
 
-void TForm1::enable_transport(bool enabled) {
+void TForm1::set_ready() { transport_.set_ready(); }
+
+void TForm1::set_step(int which, int ms) { transport_.set_step(which, ms); }
+
+void TForm1::check_step_item(int ms) {
+  switch (step_menu_item(ms)) {
+    case 500: pop500->setChecked(true); break;
+    case 1000: pop1000->setChecked(true); break;
+    case 2000: pop2000->setChecked(true); break;
+    case 3000: pop3000->setChecked(true); break;
+    case 5000: pop5000->setChecked(true); break;
+    case 10000: pop10000->setChecked(true); break;
+    case 20000: pop20000->setChecked(true); break;
+    case 30000: pop30000->setChecked(true); break;
+    default: pop50000->setChecked(true); break;
+  }
+}
+
+// The step menu opens beside the pointer, level with the button's top edge.
+void TForm1::StepButtonMouseDown(int which, int pointer_x) {
+  TaggedButton* button = step_button(which);
+  check_step_item(std::abs(button->Tag));
+  PopupMenu1->Tag = which;
+  PopupMenu1->popup(area_->mapToGlobal(QPoint(button->x() + pointer_x + 10, button->y())));
+}
+
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  // --- Drawing keys -----------------------------------------------------------------------------
+  // Delete (delete the selected marks) and F1 to F4 (the drawing modes), ahead of the transport keys.
+  if (drawing_key_down(key)) return;
+
+  // --- Transport keys ---------------------------------------------------------------------------
+  // Shift and Ctrl do not matter; Alt matters only for V (Alt+V opens the View menu).
+  TransportKey transport_key = TransportKey::Other;
+  switch (key) {
+    case Qt::Key_P: transport_key = TransportKey::P; break;
+    case Qt::Key_S: transport_key = TransportKey::S; break;
+    case Qt::Key_Escape: transport_key = TransportKey::Escape; break;
+    case Qt::Key_PageDown: transport_key = TransportKey::PageDown; break;
+    case Qt::Key_PageUp: transport_key = TransportKey::PageUp; break;
+    case Qt::Key_B: transport_key = TransportKey::B; break;
+    case Qt::Key_V: transport_key = TransportKey::V; break;
+    default: break;
+  }
+  transport_.key_down(transport_key, shift.testFlag(Qt::AltModifier));
+}
+
+// --- TransportView -----------------------------------------------------------------------------
+
+void TForm1::set_transport_enabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{PlayButton, Stopbutton, PauseButton, ForwardButton, BackButton1,
                                                     BackButton2, TrackBar3}) {
     w->setEnabled(enabled);
   }
 }
 
-void TForm1::after_file_reset() {
-  setWindowTitle("SonaroD");
-  enable_transport(false);
-  TrackBar3->setValue(0);
-  StaticText1->setText("0.0 s");
-}
-
-void TForm1::set_ready() {
-  if (stop_playback && (PlayState == 2 || PlayState == 3)) stop_playback();
-  enable_transport(true);
-  TrackBar3->setValue(0);
-  StaticText1->setText("0.0 s");
-  PlayState = 1;
-  FirstFrame = 0;
-  write_graph();
-}
-
-void TForm1::set_step(int which, int ms) {
-  switch (which) {
-    case 0:
-      ForwardButton->Tag = ms;
-      ForwardButton->setText(qs(std::string("+") + step_text(ms) + " s"));
-      break;
-    case 1:
-      BackButton1->Tag = -ms;
-      BackButton1->setText(qs(std::string("-") + step_text(ms) + " s"));
-      break;
-    case 2:
-      BackButton2->Tag = -ms;
-      BackButton2->setText(qs(std::string("-") + step_text(ms) + " s"));
-      break;
-    default:
-      break;
+bool TForm1::control_enabled(TransportControl control) const {
+  switch (control) {
+    case TransportControl::Play: return PlayButton->isEnabled();
+    case TransportControl::Stop: return Stopbutton->isEnabled();
+    case TransportControl::Pause: return PauseButton->isEnabled();
+    case TransportControl::Forward: return ForwardButton->isEnabled();
+    case TransportControl::Back1: return BackButton1->isEnabled();
+    case TransportControl::Back2: return BackButton2->isEnabled();
+    case TransportControl::Slider: return TrackBar3->isEnabled();
   }
+  return false;
 }
+
+int TForm1::slider_position() const { return TrackBar3->value(); }
+// A new value raises valueChanged and so the transport's slider_changed.
+void TForm1::set_slider_position(int position) { TrackBar3->setValue(position); }
+void TForm1::set_time_text(const std::string& text) { StaticText1->setText(qs(text)); }
+void TForm1::set_caption(const std::string& caption) { setWindowTitle(qs(caption)); }
+int TForm1::step_tag(int which) const { return step_button(which)->Tag; }
+
+void TForm1::set_step_button(int which, int tag, const std::string& caption) {
+  TaggedButton* button = step_button(which);
+  button->Tag = tag;
+  button->setText(qs(caption));
+}
+
+int TForm1::play_line_frame() const { return PlayLineFrame; }
+bool TForm1::left_button_down() const { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }
+void TForm1::focus_time_label() { StaticText1->setFocus(); }
+void TForm1::focus_pause_button() { PauseButton->setFocus(); }
+bool TForm1::pen_midi_on() const { return DrawTool.PenMidiSwitch; }
+bool TForm1::line_show_on() const { return DrawTool.LineShowSwitch; }
 
 // --- Graph -------------------------------------------------------------------------------------
 
@@ -633,13 +787,6 @@ void TForm1::layout_window() {
 }
 
 // --- Keys --------------------------------------------------------------------------------------
-
-void TForm1::keyPressEvent(QKeyEvent* event) { FormKeyDown(event->key(), event->modifiers()); }
-
-void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-  drawing_key_down(key);
-  (void)shift;  // the transport keys come with the transport
-}
 
 // --- Pointer read-out --------------------------------------------------------------------------
 

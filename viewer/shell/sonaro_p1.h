@@ -3,8 +3,9 @@
 // (FormClose), the settings command, the open workflow and the view commands.
 //
 // The graph is rendered by the display core into ScreenImage, which the graph area only copies to
-// the screen. What the transport buttons do, the MIDI output and the drawing-tool window come with
-// their own modules; until then the buttons are only enabled and disabled here.
+// the screen. The window is the transport's view: it owns the audio player, the play-line thread,
+// the transport and the MIDI output, and routes the buttons, the position slider, the step menu
+// and the transport keys to the transport. The drawing-tool window comes with its own module.
 #pragma once
 
 #include <QMainWindow>
@@ -14,23 +15,32 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/audio_output.h"
+#include "platform/audio_player.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/message_sink.h"
+#include "platform/midi_out.h"
 #include "viewer/display/graph_rendering.h"
 #include "viewer/display/rubber_band.h"
 #include "viewer/drawing/editing.h"
+#include "viewer/playback/sonaro_p2.h"
+#include "viewer/playback/transport.h"
 #include "viewer/shell/tagged_controls.h"
 
 class QAction;
 class QActionGroup;
 class QLabel;
+class QKeyEvent;
 class QMenu;
 
 namespace sonaro {
 
 class TForm2;
+class TForm3;
 
 // What the window takes from its surroundings; tests replace each.
 struct TForm1Environment {
@@ -40,6 +50,14 @@ struct TForm1Environment {
   int screen_height = 0;
   // Opens a page with the desktop's viewer; empty: QDesktopServices::openUrl.
   std::function<void(const QUrl&)> open_url;
+  // The clock the audio player runs on; null: the steady clock.
+  const platform::Clock* clock = nullptr;
+  // Makes the audio outputs of the player and the synthesiser; no value: the desktop's default
+  // device (qt_audio_outputs). An empty factory plays silently on the clock.
+  std::optional<platform::AudioOutputFactory> audio_outputs;
+  // Opens the MIDI output for the settings' [MIDI] Port ("client:port", empty for the embedded
+  // synthesiser); nullptr means no MIDI. Empty: platform::open_midi_out with the window's player.
+  std::function<std::unique_ptr<platform::MidiOut>(const std::string& port)> midi_outputs;
 };
 
 // The open dialog's state between uses.
@@ -60,7 +78,7 @@ struct HintInfo {
 // The height of the band of controls under the graph.
 inline constexpr int ControlBandHeight = 71;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TransportView {
  public:
   explicit TForm1(TForm1Environment environment = {});
   ~TForm1() override;
@@ -101,15 +119,24 @@ class TForm1 : public QMainWindow {
   QLabel* StaticText3;
   TaggedSlider* TrackBar2;  // colour adjustment
   QPushButton* ScrollButton;
-  QMenu* PopupMenu1;  // skip amounts of the step buttons
+  TaggedMenu* PopupMenu1;  // skip amounts of the step buttons; Tag: 0, 1, 2 for the button
+  QAction* pop500;
+  QAction* pop1000;
+  QAction* pop2000;
+  QAction* pop3000;
+  QAction* pop5000;
+  QAction* pop10000;
+  QAction* pop20000;
+  QAction* pop30000;
+  QAction* pop50000;
+  TForm3* Form3 = nullptr;  // the MIDI settings window
   OpenDialogState OpenDialog1;
   std::string MediaFileName;  // the WAV file the player is to play
   QTimer HintTimer;           // re-shows the pointer read-out
 
-  // What later modules provide: the player's position in ms, stopping playback, the drawing-tool
-  // window. Empty until they exist.
+  // The player's position in ms.
   std::function<int()> media_position_ms;
-  std::function<void()> stop_playback;
+  // Shows the drawing-tool window; empty until that window exists.
   std::function<void()> show_drawing_tool;
 
   // --- Event handlers ----------------------------------------------------------------------------
@@ -129,16 +156,24 @@ class TForm1 : public QMainWindow {
   void TrackBar1Change();
   void TrackBar2Change();
   void ScrollButtonClick();
+  void MidiSetMenuClick();
+  // The step buttons' right-button press: the step menu for button `which` (0..2) at `pointer_x`
+  // pixels from the button's left edge.
+  void StepButtonMouseDown(int which, int pointer_x);
+  // Keys of the window and of its controls (they reach the window first); `key` is a Qt::Key.
+  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
 
   // --- Operations --------------------------------------------------------------------------------
   // Opens `path` as if it had been chosen in the open dialog.
   void open_file(const std::string& path);
   void set_ready();
-  void write_graph();
-  void write_line(int frame);
+  void write_graph() override;
+  void write_line(int frame) override;
   void restore_column(int frame);
   void layout_window();
   void set_step(int which, int ms);
+  // Checks the step menu's item for a step of `ms` (its absolute value is given).
+  void check_step_item(int ms);
   // The pointer read-out's hook: fills the hint for a pointer over a note row.
   void show_pointer_note(HintInfo& hint) const;
   GraphInputs graph_inputs() const;
@@ -147,6 +182,27 @@ class TForm1 : public QMainWindow {
   QWidget* graph_area() const { return area_; }
   // The row height computed at start from the screen height.
   int start_width() const { return start_width_; }
+
+  platform::AudioPlayer& player() { return player_; }
+  Transport& transport() { return transport_; }
+  // The MIDI output, or nullptr when none opened (and after closing).
+  platform::MidiOut* midi_out() const { return midi_out_.get(); }
+
+  // --- TransportView -----------------------------------------------------------------------------
+  void set_transport_enabled(bool enabled) override;
+  bool control_enabled(TransportControl control) const override;
+  int slider_position() const override;
+  void set_slider_position(int position) override;
+  void set_time_text(const std::string& text) override;
+  void set_caption(const std::string& caption) override;
+  int step_tag(int which) const override;
+  void set_step_button(int which, int tag, const std::string& caption) override;
+  int play_line_frame() const override;
+  bool left_button_down() const override;
+  void focus_time_label() override;
+  void focus_pause_button() override;
+  bool pen_midi_on() const override;
+  bool line_show_on() const override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -162,8 +218,11 @@ class TForm1 : public QMainWindow {
   void read_settings_file();
   void apply_window_settings();
   void place_controls(int graph_height, int client_width);
-  void enable_transport(bool enabled);
-  void after_file_reset();
+  void connect_transport();
+  void open_midi_output();
+  void close_midi_output();
+  bool key_preview(QObject* watched, QEvent* event);
+  TaggedButton* step_button(int which) const;
   void flush_screen();
   void reshow_hint();
   void remember_normal_place();
@@ -201,11 +260,6 @@ class TForm1 : public QMainWindow {
   // F1..F4 (the mode buttons, while the tool window is shown) and Delete (delete the selection).
   // True when the key acted on the drawing tool.
   bool drawing_key_down(int key);
-  // The key handler of this window; the tool window passes its keys here too.
-  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void create_drawing_tool();
@@ -215,6 +269,18 @@ class TForm1 : public QMainWindow {
   // play line when paused.
   void show_clicked_notes();
   QObject* graph_mouse_ = nullptr;
+
+  // Playback: the player, the play-line thread and the transport that drives both; the MIDI
+  // output after the player, so that it goes first (the synthesiser may be mixed into the
+  // player's stream).
+  platform::AudioOutputFactory audio_outputs_;
+  std::function<std::unique_ptr<platform::MidiOut>(const std::string&)> midi_outputs_;
+  platform::AudioPlayer player_;
+  QtPlaylineControl playline_;
+  Transport transport_;
+  std::unique_ptr<platform::MidiOut> midi_out_;
+  bool closed_ = false;  // FormClose has run
+  QObject* key_preview_ = nullptr;  // the application's event filter that feeds FormKeyDown
 };
 
 }  // namespace sonaro

@@ -1,7 +1,9 @@
 // Controls that carry a small integer, `Tag`, as the window's logic uses it: the skip buttons hold
-// their step in ms, the track bars hold −1 while the program itself sets their positions.
+// their step in ms, the track bars hold −1 while the program itself sets their positions, the
+// step menu holds which skip button it was opened for.
 #pragma once
 
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 
@@ -16,6 +18,12 @@ class TaggedButton : public QPushButton {
 class TaggedSlider : public QSlider {
  public:
   explicit TaggedSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+  int Tag = 0;
+};
+
+class TaggedMenu : public QMenu {
+ public:
+  using QMenu::QMenu;
   int Tag = 0;
 };
 

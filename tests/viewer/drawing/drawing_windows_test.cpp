@@ -63,6 +63,8 @@ class DrawingWindows : public ::testing::Test {
   }
 
   TForm1& f() { return *form_; }
+  // Where a key pressed in the main window arrives: its focused control, else the window.
+  QWidget* focused() { return f().focusWidget() != nullptr ? f().focusWidget() : &f(); }
   TForm2& tools() { return *form_->DrawForm; }
   QWidget* graph() { return form_->graph_area(); }
 
@@ -347,7 +349,7 @@ TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAnd
                         {Qt::Key_F4, &TForm2::LineselectButton}};
   // Hidden: the keys do nothing.
   for (const Case& c : cases) {
-    QTest::keyClick(&f(), c.key);
+    QTest::keyClick(focused(), c.key);
     EXPECT_TRUE(no_mode_button_down());
   }
   tools().show();
@@ -355,7 +357,7 @@ TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAnd
     SCOPED_TRACE(c.key);
     QToolButton* button = tools().*c.button;
     DrawLayer[5][0] = 2 | SelectedFlag;
-    QTest::keyClick(&f(), c.key);
+    QTest::keyClick(focused(), c.key);
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(DrawLayer[5][0], 2);  // the selection is cleared
     // Keys pressed in the tool window act as in the main window.
@@ -368,10 +370,10 @@ TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAnd
   DrawLayer[7][0] = 2 | SelectedFlag;
   tools().hide();
   tools().LineselectButton->click();  // hiding raised it; the tool is needed for the delete
-  QTest::keyClick(&f(), Qt::Key_Delete);
+  QTest::keyClick(focused(), Qt::Key_Delete);
   EXPECT_EQ(DrawLayer[7][0], 2);  // hiding cleared the selection
   DrawLayer[7][0] = 2 | SelectedFlag;
-  QTest::keyClick(&f(), Qt::Key_Delete);
+  QTest::keyClick(focused(), Qt::Key_Delete);
   EXPECT_EQ(DrawLayer[7][0], 0);
 }
 

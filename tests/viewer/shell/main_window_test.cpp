@@ -67,6 +67,10 @@ class MainWindow : public ::testing::Test {
     environment.dialogs = &dialogs_;
     environment.screen_height = screen_height;
     environment.open_url = [this](const QUrl& url) { urls_.push_back(url); };
+    // Silent, on a clock that stands still, and without MIDI (playback has its own tests).
+    environment.clock = &clock_;
+    environment.audio_outputs = platform::AudioOutputFactory{};
+    environment.midi_outputs = [](const std::string&) { return std::unique_ptr<platform::MidiOut>(); };
     form_ = std::make_unique<TForm1>(environment);
     return *form_;
   }
@@ -102,6 +106,7 @@ class MainWindow : public ::testing::Test {
   test_support::ScratchFolder program_;
   test_support::ScratchFolder recordings_;
   platform::ScriptedDialogs dialogs_;
+  platform::ManualClock clock_;
   std::vector<QUrl> urls_;
   std::unique_ptr<TForm1> form_;
   fs::path previous_folder_;

@@ -96,6 +96,21 @@ TEST_F(SettingsFile, RoundTripKeepsOtherLines) {
   EXPECT_NE(text.find("[View]\nLoudness=0\nGroupingColor=1\n"), std::string::npos) << text;
 }
 
+TEST_F(SettingsFile, MidiPortIsReadButNeverWritten) {
+  EXPECT_EQ(read_midi_port(IniFile(path_)), "") << "no file: the embedded synthesiser";
+  write_text(path_, "[MIDI]\nPort= 128:0 \nProgram=3\n");
+  EXPECT_EQ(read_midi_port(IniFile(path_)), "128:0");
+  EXPECT_EQ(read_settings(IniFile(path_), ViewerSettings{}).Port, "128:0");
+
+  ViewerSettings s;
+  s.Port = "20:1";  // the window never changes the port; saving leaves the user's line alone
+  IniFile file(path_);
+  write_settings(file, s);
+  ASSERT_TRUE(file.save());
+  EXPECT_EQ(read_midi_port(IniFile(path_)), "128:0");
+  EXPECT_EQ(read_settings(IniFile(path_), ViewerSettings{}).Program, 0);
+}
+
 TEST_F(SettingsFile, SaveFailsWithoutReplacingWhenTheFolderIsGone) {
   IniFile file(folder_.file("gone/SonaroD.ini"));
   file.write_integer("Window", "Top", 3);
