@@ -1,6 +1,7 @@
 #include "viewer/analysis/frame_analysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <cmath>
 #include <cstring>
@@ -16,9 +17,11 @@
 namespace sonaro {
 namespace {
 
-// Frames each thread analyses per chunk: its samples (about 0.5 MB) and the kernel of one note
-// (at most 0.2 MB) stay in the core's own cache while it runs through the 74 notes.
-constexpr int FramesPerThread = 128;
+// The frames are read a chunk at a time and analysed in pieces that the threads take in turn. A
+// piece's samples (about 0.3 MB) and the kernel of one note (at most 0.1 MB) stay in the core's own
+// cache while it runs through the 74 notes.
+constexpr int ChunkFrames = 512;
+constexpr int PieceFrames = 64;
 
 // Announces the progress texts of frames [first, end): at most one step per frame, whenever the
 // frame's whole per cent reaches the next threshold.
@@ -61,13 +64,22 @@ class Timeline {
         samples_(capacity_ + KernelLanes, 0.0f),
         mirror_(capacity_ + KernelLanes, 0.0f) {}
 
-  // Makes the windows of frames [first, first + count) available, reading on from `reader`.
-  void cover(WavReader& reader, int first, int count) {
+  // Makes the windows of frames [first, first + count) available: the samples that `previous`
+  // (the timeline of the chunk before, or this one) already holds are copied, the rest read on from
+  // `reader`. Without a previous chunk the timeline starts with its 12816 zeros.
+  void cover(WavReader& reader, const Timeline* previous, int first, int count) {
     const long start = static_cast<long>(first) * HopSamples;
     const long end = static_cast<long>(first + count - 1) * HopSamples + SampleWindowLength;
-    std::memmove(samples_.data(), samples_.data() + (start - start_), (end_ - start) * sizeof(float));
+    long held_end = WindowCentre;
+    if (previous != nullptr) {
+      std::memmove(samples_.data(), previous->samples_.data() + (start - previous->start_),
+                   (previous->end_ - start) * sizeof(float));
+      held_end = previous->end_;
+    } else {
+      std::fill_n(samples_.data(), WindowCentre, 0.0f);
+    }
     start_ = start;
-    reader.read_timeline(samples_.data() + (end_ - start_), static_cast<int>(end - end_));
+    reader.read_timeline(samples_.data() + (held_end - start_), static_cast<int>(end - held_end));
     end_ = end;
     // The kernels' zero padding reads a few samples past both ends.
     const std::size_t length = static_cast<std::size_t>(end_ - start_);
@@ -117,48 +129,60 @@ bool analyze_wav(const std::string& path, const ProgressSink& progress_sink, int
   if (frame_count == 0) return true;
 
   threads = thread_count(threads);
-  const int chunk_frames = FramesPerThread * threads;
-  Timeline timeline(std::min(chunk_frames, frame_count));
 
-  // Chunk by chunk: the calling thread reads the samples and announces the progress, then all
-  // threads analyse their share of the chunk's frames.
+  // Two timelines take turns: while the threads analyse the chunk in one, the calling thread reads
+  // the next chunk into the other (and announces its progress), then joins the analysis. The
+  // threads take pieces of the chunk as they come free, so the reading costs no one a wait.
+  Timeline timelines[2] = {Timeline(std::min(ChunkFrames, frame_count)), Timeline(std::min(ChunkFrames, frame_count))};
+  const Timeline* current = &timelines[0];
   int chunk_first = 0;
-  int chunk_count = 0;
+  int chunk_count = std::min(ChunkFrames, frame_count);
+  std::atomic<int> next_piece = 0;
   bool finished = false;
   std::barrier sync(threads);
-  const auto share = [&](int worker) {
-    const int per_worker = (chunk_count + threads - 1) / threads;
-    const int first = chunk_first + worker * per_worker;
-    analyze_frames(timeline, first, std::min(per_worker, chunk_first + chunk_count - first));
+  const auto take_pieces = [&] {
+    const int pieces = (chunk_count + PieceFrames - 1) / PieceFrames;
+    for (int piece = next_piece++; piece < pieces; piece = next_piece++) {
+      const int first = chunk_first + piece * PieceFrames;
+      analyze_frames(*current, first, std::min(PieceFrames, chunk_first + chunk_count - first));
+    }
   };
-  const auto work = [&](int worker) {
+  const auto work = [&] {
     for (;;) {
       sync.arrive_and_wait();
       if (finished) return;
-      share(worker);
+      take_pieces();
       sync.arrive_and_wait();
     }
   };
   std::vector<std::thread> helpers;
   for (int worker = 1; worker < threads; ++worker) {
     try {
-      helpers.emplace_back(work, worker);
+      helpers.emplace_back(work);
     } catch (const std::system_error&) {
       // No more threads to be had: the others share the work. The barrier expects one arrival
-      // per worker, so the missing ones are dropped from it.
+      // per thread, so the missing ones are dropped from it.
       for (int missing = worker; missing < threads; ++missing) sync.arrive_and_drop();
-      threads = worker;
       break;
     }
   }
 
-  for (chunk_first = 0; chunk_first < frame_count; chunk_first += chunk_count) {
-    chunk_count = std::min(chunk_frames, frame_count - chunk_first);
-    timeline.cover(reader, chunk_first, chunk_count);
-    progress.frames(chunk_first, chunk_first + chunk_count);
+  timelines[0].cover(reader, nullptr, 0, chunk_count);
+  progress.frames(0, chunk_count);
+  for (int chunk = 0; chunk_first < frame_count; ++chunk) {
+    current = &timelines[chunk % 2];
+    next_piece = 0;
     sync.arrive_and_wait();
-    share(0);
+    const int next_first = chunk_first + chunk_count;
+    const int next_count = std::min(ChunkFrames, frame_count - next_first);
+    if (next_count > 0) {
+      timelines[(chunk + 1) % 2].cover(reader, current, next_first, next_count);
+      progress.frames(next_first, next_first + next_count);
+    }
+    take_pieces();
     sync.arrive_and_wait();
+    chunk_first = next_first;
+    chunk_count = next_count;
   }
   finished = true;
   sync.arrive_and_wait();
