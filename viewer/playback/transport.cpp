@@ -164,9 +164,9 @@ void Transport::apply_step_tags() {
 
 void Transport::set_step(int which, int ms) {
   if (which == 0) {
-    view_.set_step_button(0, ms, "+" + step_text(ms) + " s");
+    view_.set_step_button(0, ms, std::string("+") + step_text(ms) + " s");
   } else if (which == 1 || which == 2) {
-    view_.set_step_button(which, -ms, "-" + step_text(ms) + " s");
+    view_.set_step_button(which, -ms, std::string("-") + step_text(ms) + " s");
   }
 }
 
