@@ -12,29 +12,13 @@
 #include "viewer/playback/midi.h"
 #include "viewer/playback/transport.h"
 
+#include "bench/playback_support.h"
+
 namespace {
 
 using namespace sonaro;
 
-struct QuietView final : TransportView {
-  void set_transport_enabled(bool) override {}
-  bool control_enabled(TransportControl) const override { return true; }
-  int slider_position() const override { return slider; }
-  void set_slider_position(int p) override { slider = p; }
-  void set_time_text(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-  void set_caption(const std::string&) override {}
-  int step_tag(int) const override { return 5000; }
-  void set_step_button(int, int, const std::string&) override {}
-  void write_graph() override {}
-  void write_line(int frame) override { line = frame; }
-  int play_line_frame() const override { return line; }
-  bool left_button_down() const override { return false; }
-  void focus_time_label() override {}
-  void focus_pause_button() override {}
-  bool pen_midi_on() const override { return true; }
-  bool line_show_on() const override { return true; }
-  int slider = 0, line = -1;
-};
+using QuietView = bench_support::QuietView;
 
 struct NoThread final : PlaylineControl {
   void start(std::function<void()> f) override { tick = std::move(f); }

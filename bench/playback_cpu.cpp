@@ -17,42 +17,13 @@
 #include "viewer/playback/midi.h"
 #include "viewer/playback/sonaro_p2.h"
 
+#include "bench/playback_support.h"
+
 namespace {
 
 using namespace sonaro;
 
-double cpu_seconds() {
-  std::ifstream stat("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) stime = std::stol(field);
-  }
-  return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
-}
-
-struct LineView final : TransportView {
-  void set_transport_enabled(bool) override {}
-  bool control_enabled(TransportControl) const override { return true; }
-  int slider_position() const override { return slider; }
-  void set_slider_position(int p) override { slider = p; }
-  void set_time_text(const std::string&) override {}
-  void set_caption(const std::string&) override {}
-  int step_tag(int) const override { return 5000; }
-  void set_step_button(int, int, const std::string&) override {}
-  void write_graph() override {}
-  void write_line(int frame) override { line = frame; }
-  int play_line_frame() const override { return line; }
-  bool left_button_down() const override { return false; }
-  void focus_time_label() override {}
-  void focus_pause_button() override {}
-  bool pen_midi_on() const override { return true; }
-  bool line_show_on() const override { return true; }
-  int slider = 0, line = -1;
-};
+using LineView = bench_support::QuietView;
 
 }  // namespace
 
@@ -79,10 +50,10 @@ int main(int argc, char** argv) {
     ++ticks;
     transport.playline_tick();
   });
-  const double before = cpu_seconds();
+  const double before = bench_support::process_cpu_seconds();
   QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, &QCoreApplication::quit);
   app.exec();
-  const double used = cpu_seconds() - before;
+  const double used = bench_support::process_cpu_seconds() - before;
   const int position = player.position_ms();
   transport.set_ready();
   close_midi();

@@ -20,20 +20,9 @@
 #include "viewer/playback/midi.h"
 #include "viewer/shell/sonaro_p1.h"
 
-namespace {
+#include "bench/playback_support.h"
 
-double cpu_seconds() {
-  std::ifstream stat("/proc/self/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), {});
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) stime = std::stol(field);
-  }
-  return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
-}
+namespace {
 
 // A stereo recording of `seconds` s: a slow scale of sine tones, so that the graph has content.
 std::string make_recording(int seconds) {
@@ -76,12 +65,12 @@ int main(int argc, char** argv) {
   bool audible = false;
   std::string midi = "none";
   QTimer::singleShot(0, &form, [&] {
-    before = cpu_seconds();
+    before = bench_support::process_cpu_seconds();
     form.PlayButton->click();
   });
   // Read before quitting: quitting closes the window, which ends playback.
   QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &form, [&] {
-    used = cpu_seconds() - before;
+    used = bench_support::process_cpu_seconds() - before;
     position = form.player().position_ms();
     audible = form.player().audible();
     if (form.midi_out() != nullptr) midi = form.midi_out()->description();
