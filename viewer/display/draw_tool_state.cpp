@@ -7,13 +7,6 @@ DrawPaletteTables DrawPalette;
 
 namespace {
 
-// The sixteen colours of the colour grid, cell 0 to 15 (code 1 to 16).
-constexpr Rgb GridColours[16] = {
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
-};
-
 const bool palette_built_at_start = [] {
   build_draw_palette();
   return true;
@@ -22,15 +15,11 @@ const bool palette_built_at_start = [] {
 }  // namespace
 
 void build_draw_palette() {
-  for (int i = 0; i < 64; ++i) {
-    DrawPalette.red[i] = SelectionColour.red;
-    DrawPalette.green[i] = SelectionColour.green;
-    DrawPalette.blue[i] = SelectionColour.blue;
-  }
-  for (int cell = 0; cell < 16; ++cell) {
-    DrawPalette.red[cell + 1] = GridColours[cell].red;
-    DrawPalette.green[cell + 1] = GridColours[cell].green;
-    DrawPalette.blue[cell + 1] = GridColours[cell].blue;
+  for (int code = 0; code < 64; ++code) {
+    const PaletteColour colour = draw_palette_entry(code);
+    DrawPalette.red[code] = colour.red;
+    DrawPalette.green[code] = colour.green;
+    DrawPalette.blue[code] = colour.blue;
   }
 }
 

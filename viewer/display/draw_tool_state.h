@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "viewer/drawing/draw_palette.h"
+
 #include "viewer/display/bitmap24.h"
 
 namespace sonaro {
@@ -31,7 +33,9 @@ struct DrawPaletteTables {
 };
 extern DrawPaletteTables DrawPalette;
 
-inline constexpr Rgb SelectionColour{127, 127, 255};
+// The selection colour (the drawing palette's own, as a picture colour).
+inline constexpr Rgb SelectionColour{SelectionPaletteColour.red, SelectionPaletteColour.green,
+                                     SelectionPaletteColour.blue};
 
 // Fills DrawPalette with the selection colour and the sixteen default grid colours.
 void build_draw_palette();
