@@ -39,7 +39,7 @@ const std::filesystem::path& scratch_folder() {
 // A recording of the largest size: a slowly wandering tone with two harmonics over soft noise.
 const std::string& largest_wav() {
   static const std::string path = [] {
-    const std::size_t count = static_cast<std::size_t>(LargestFrameCount) * sonaro::HopSamples;
+    const std::size_t count = static_cast<std::size_t>(LargestFrameCount) * sonarod::viewer::HopSamples;
     std::vector<std::int16_t> samples(count);
     std::uint32_t state = 1;
     double phase = 0.0;
@@ -52,7 +52,7 @@ const std::string& largest_wav() {
           std::lrint(6000 * std::sin(phase) + 2500 * std::sin(2 * phase) + 1200 * std::sin(3 * phase) + noise));
     }
     const std::string file = (scratch_folder() / "largest.wav").string();
-    if (!sonaro::assets::write_bytes(file, sonaro::assets::make_wav_image(samples, 44100, 1))) std::abort();
+    if (!sonarod::viewer::assets::write_bytes(file, sonarod::viewer::assets::make_wav_image(samples, 44100, 1))) std::abort();
     return file;
   }();
   return path;
@@ -61,11 +61,11 @@ const std::string& largest_wav() {
 // The largest file analysed, normalised and cached, as opening it would leave it.
 const std::string& largest_wav_with_cache() {
   static const std::string path = [] {
-    sonaro::make_filter_tables();
-    sonaro::reset_file_state();
-    if (!sonaro::analyze_wav(largest_wav())) std::abort();
-    sonaro::normalize_levels();
-    if (!sonaro::write_cache(largest_wav())) std::abort();
+    sonarod::viewer::make_filter_tables();
+    sonarod::viewer::reset_file_state();
+    if (!sonarod::viewer::analyze_wav(largest_wav())) std::abort();
+    sonarod::viewer::normalize_levels();
+    if (!sonarod::viewer::write_cache(largest_wav())) std::abort();
     return largest_wav();
   }();
   return path;
@@ -75,22 +75,22 @@ const std::string& largest_wav_with_cache() {
 void BM_AnalyzeLargestFile(benchmark::State& state) {
   const std::string& wav = largest_wav();
   for (auto _ : state) {
-    sonaro::reset_file_state();
-    if (!sonaro::analyze_wav(wav, {}, static_cast<int>(state.range(0)))) state.SkipWithError("refused");
+    sonarod::viewer::reset_file_state();
+    if (!sonarod::viewer::analyze_wav(wav, {}, static_cast<int>(state.range(0)))) state.SkipWithError("refused");
   }
   state.counters["frames_per_s"] =
       benchmark::Counter(double(LargestFrameCount) * state.iterations(), benchmark::Counter::kIsRate);
-  state.SetLabel(sonaro::vector_unit_name(sonaro::vector_unit_in_use()));
+  state.SetLabel(sonarod::viewer::vector_unit_name(sonarod::viewer::vector_unit_in_use()));
 }
 BENCHMARK(BM_AnalyzeLargestFile)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The plain frame-by-frame algorithm (folded evaluation, one thread): the reference.
 void BM_AnalyzeLargestFilePlain(benchmark::State& state) {
-  sonaro::make_filter_tables();
+  sonarod::viewer::make_filter_tables();
   const std::string& wav = largest_wav();
   for (auto _ : state) {
-    sonaro::reset_file_state();
-    if (!sonaro::analyze_wav_plain(wav)) state.SkipWithError("refused");
+    sonarod::viewer::reset_file_state();
+    if (!sonarod::viewer::analyze_wav_plain(wav)) state.SkipWithError("refused");
   }
   state.counters["frames_per_s"] =
       benchmark::Counter(double(LargestFrameCount) * state.iterations(), benchmark::Counter::kIsRate);
@@ -99,13 +99,13 @@ BENCHMARK(BM_AnalyzeLargestFilePlain)->Unit(benchmark::kSecond)->Iterations(1)->
 
 // The filters alone, on one frame of the window: the cost that the analysis repeats per frame.
 void BM_NotePowersOfOneFrame(benchmark::State& state) {
-  sonaro::make_filter_tables();
-  for (int i = 0; i < sonaro::SampleWindowLength; ++i) {
-    sonaro::SampleWindow[i] = static_cast<std::int16_t>(std::lrint(8000 * std::sin(i * 0.0628)));
+  sonarod::viewer::make_filter_tables();
+  for (int i = 0; i < sonarod::viewer::SampleWindowLength; ++i) {
+    sonarod::viewer::SampleWindow[i] = static_cast<std::int16_t>(std::lrint(8000 * std::sin(i * 0.0628)));
   }
   for (auto _ : state) {
     float sum = 0.0f;
-    for (int c = sonaro::FirstNoteColumn; c <= sonaro::LastNoteColumn; ++c) sum += sonaro::note_power(sonaro::NoteFilters[c]);
+    for (int c = sonarod::viewer::FirstNoteColumn; c <= sonarod::viewer::LastNoteColumn; ++c) sum += sonarod::viewer::note_power(sonarod::viewer::NoteFilters[c]);
     benchmark::DoNotOptimize(sum);
   }
   state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -115,23 +115,23 @@ BENCHMARK(BM_NotePowersOfOneFrame)->Unit(benchmark::kMicrosecond);
 void BM_ReadCacheOfLargestFile(benchmark::State& state) {
   const std::string& wav = largest_wav_with_cache();
   for (auto _ : state) {
-    if (!sonaro::read_cache(wav)) state.SkipWithError("cache refused");
+    if (!sonarod::viewer::read_cache(wav)) state.SkipWithError("cache refused");
   }
-  state.counters["frames"] = sonaro::FrameCount;
-  state.SetBytesProcessed(state.iterations() * (64 + 304LL * sonaro::FrameCount));
+  state.counters["frames"] = sonarod::viewer::FrameCount;
+  state.SetBytesProcessed(state.iterations() * (64 + 304LL * sonarod::viewer::FrameCount));
 }
 BENCHMARK(BM_ReadCacheOfLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NormalizeLevelsOfLargestFile(benchmark::State& state) {
-  if (!sonaro::read_cache(largest_wav_with_cache())) state.SkipWithError("cache refused");
-  for (auto _ : state) sonaro::normalize_levels();
+  if (!sonarod::viewer::read_cache(largest_wav_with_cache())) state.SkipWithError("cache refused");
+  for (auto _ : state) sonarod::viewer::normalize_levels();
 }
 BENCHMARK(BM_NormalizeLevelsOfLargestFile)->Unit(benchmark::kMillisecond);
 
 void BM_WriteCacheOfLargestFile(benchmark::State& state) {
-  if (!sonaro::read_cache(largest_wav_with_cache())) state.SkipWithError("cache refused");
+  if (!sonarod::viewer::read_cache(largest_wav_with_cache())) state.SkipWithError("cache refused");
   for (auto _ : state) {
-    if (!sonaro::write_cache(largest_wav())) state.SkipWithError("not written");
+    if (!sonarod::viewer::write_cache(largest_wav())) state.SkipWithError("not written");
   }
 }
 BENCHMARK(BM_WriteCacheOfLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime();

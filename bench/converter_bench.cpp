@@ -31,13 +31,13 @@ const std::vector<std::uint8_t>& dense_drawing_file() {
   return file;
 }
 
-void convert(benchmark::State& state, sdw::ConversionOptions options) {
+void convert(benchmark::State& state, sonarod::converter::ConversionOptions options) {
   const std::vector<std::uint8_t>& file = dense_drawing_file();
   std::size_t written = 0;
   for (auto _ : state) {
-    sdw::Drawing drawing;
-    if (!sdw::parse_drawing(file.data(), file.size(), drawing)) state.SkipWithError("drawing not read");
-    const auto midi = sdw::midi_file_bytes(drawing, options);
+    sonarod::converter::Drawing drawing;
+    if (!sonarod::converter::parse_drawing(file.data(), file.size(), drawing)) state.SkipWithError("drawing not read");
+    const auto midi = sonarod::converter::midi_file_bytes(drawing, options);
     if (!midi) state.SkipWithError("drawing not converted");
     written = midi ? midi->size() : 0;
     benchmark::DoNotOptimize(written);
@@ -45,12 +45,12 @@ void convert(benchmark::State& state, sdw::ConversionOptions options) {
   state.counters["midi_bytes"] = double(written);
 }
 
-void BM_ConvertFreeTime(benchmark::State& state) { convert(state, sdw::ConversionOptions{}); }
+void BM_ConvertFreeTime(benchmark::State& state) { convert(state, sonarod::converter::ConversionOptions{}); }
 
 void BM_ConvertMetreWithTempoChangesAndQuantising(benchmark::State& state) {
-  sdw::ConversionOptions options;
+  sonarod::converter::ConversionOptions options;
   options.metre_mode = true;
-  options.line_unit = sdw::LineUnit::Beat;
+  options.line_unit = sonarod::converter::LineUnit::Beat;
   options.tempo_changes = true;
   options.tempo_colour = 3;
   options.quantize = 60;

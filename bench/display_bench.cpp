@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace sonaro;
+using namespace sonarod::viewer;
 
 constexpr int GraphWidth = 1600;
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace sonaro;
+using namespace sonarod::viewer;
 
 using QuietView = bench_support::QuietView;
 
@@ -39,10 +39,10 @@ void BM_PlaylineTick(benchmark::State& state) {
   assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(44100 * 60, 0), 44100, 1));
   FrameCount = 3000;
   dense_drawing(3000);
-  platform::MidiRecorder midi;
+  sonarod::platform::MidiRecorder midi;
   open_midi(&midi);
-  platform::ManualClock clock;
-  platform::AudioPlayer player(clock);
+  sonarod::platform::ManualClock clock;
+  sonarod::platform::AudioPlayer player(clock);
   QuietView view;
   NoThread thread;
   Transport transport(player, view, thread);
@@ -68,7 +68,7 @@ BENCHMARK(BM_PlaylineTick);
 
 void BM_PlayDrawnNotes(benchmark::State& state) {
   dense_drawing(3000);
-  platform::MidiRecorder midi;
+  sonarod::platform::MidiRecorder midi;
   open_midi(&midi);
   int f = 0;
   for (auto _ : state) {

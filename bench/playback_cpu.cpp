@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace sonaro;
+using namespace sonarod::viewer;
 
 using LineView = bench_support::QuietView;
 
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   FrameCount = (seconds + 2) * 50;
   for (int f = 0; f < FrameCount; f += 25) DrawLayer[f][27] = DrawLayer[f + 1][27] = 1;
 
-  platform::AudioPlayer player(platform::steady_clock(), platform::qt_audio_outputs());
-  auto midi = platform::open_midi_out("", &player, platform::qt_audio_outputs());
+  sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::qt_audio_outputs());
+  auto midi = sonarod::platform::open_midi_out("", &player, sonarod::platform::qt_audio_outputs());
   open_midi(midi.get());
   LineView view;
   QtPlaylineControl thread;

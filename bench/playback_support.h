@@ -27,9 +27,9 @@ inline double process_cpu_seconds() {
   return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
 }
 
-struct QuietView final : sonaro::TransportView {
+struct QuietView final : sonarod::viewer::TransportView {
   void set_transport_enabled(bool) override {}
-  bool control_enabled(sonaro::TransportControl) const override { return true; }
+  bool control_enabled(sonarod::viewer::TransportControl) const override { return true; }
   int slider_position() const override { return slider; }
   void set_slider_position(int p) override { slider = p; }
   void set_time_text(const std::string& text) override { last_time_text = text; }

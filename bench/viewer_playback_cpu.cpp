@@ -33,7 +33,7 @@ std::string make_recording(int seconds) {
     const auto v = static_cast<std::int16_t>(6000 * std::sin(2 * M_PI * hz * double(i) / 44100.0));
     samples[2 * i] = samples[2 * i + 1] = v;
   }
-  sonaro::assets::write_bytes(path, sonaro::assets::make_wav_image(samples, 44100, 2));
+  sonarod::viewer::assets::write_bytes(path, sonarod::viewer::assets::make_wav_image(samples, 44100, 2));
   return path;
 }
 
@@ -45,18 +45,18 @@ int main(int argc, char** argv) {
   const bool generated = argc <= 2;
   const std::string wav = generated ? make_recording(seconds + 2) : argv[2];
 
-  sonaro::TForm1 form;
+  sonarod::viewer::TForm1 form;
   form.show();
   form.open_file(wav);
-  if (sonaro::PlayState != 1) {
+  if (sonarod::viewer::PlayState != 1) {
     std::fprintf(stderr, "could not open %s\n", wav.c_str());
     return 1;
   }
   // Drawn notes on two channels every half second, so that the drawn-note player has work.
-  for (int f = 0; f + 10 < sonaro::FrameCount; f += 25) {
+  for (int f = 0; f + 10 < sonarod::viewer::FrameCount; f += 25) {
     for (int k = 0; k < 10; ++k) {
-      sonaro::DrawLayer[f + k][27] = 1;
-      sonaro::DrawLayer[f + k][40] = 2;
+      sonarod::viewer::DrawLayer[f + k][27] = 1;
+      sonarod::viewer::DrawLayer[f + k][40] = 2;
     }
   }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-namespace sdw {
+namespace sonarod::converter {
 namespace {
 
 // The default palette in grid order: top row codes 1..8, bottom row codes 9..16.
@@ -82,4 +82,4 @@ void ColorGrid::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

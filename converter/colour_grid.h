@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace sdw {
+namespace sonarod::converter {
 
 class ColorGrid : public QWidget {
   Q_OBJECT
@@ -33,4 +33,4 @@ class ColorGrid : public QWidget {
   int foreground_index_ = 0;
 };
 
-}  // namespace sdw
+}  // namespace sonarod::converter

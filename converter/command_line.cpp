@@ -5,7 +5,7 @@
 #include "converter/conversion.h"
 #include "converter/midi_writer.h"
 
-namespace sdw {
+namespace sonarod::converter {
 namespace {
 
 constexpr const char* Usage =
@@ -154,4 +154,4 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
   return written ? 0 : 1;
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -8,7 +8,7 @@
 
 #include "converter/options.h"
 
-namespace sdw {
+namespace sonarod::converter {
 
 struct CommandLine {
   ConversionOptions options;
@@ -26,4 +26,4 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
 // usage error.
 int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sdw {
+namespace sonarod::converter {
 
 InputCheck load_for_conversion(const std::string& path, const ConversionOptions& options, Drawing& drawing) {
   std::error_code error;
@@ -27,4 +27,4 @@ std::string proposed_midi_name(const std::string& drawing_path) {
   return std::filesystem::path(drawing_path).replace_extension(".mid").string();
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -6,7 +6,7 @@
 #include "converter/drawing.h"
 #include "converter/options.h"
 
-namespace sdw {
+namespace sonarod::converter {
 
 inline constexpr const char* MessageInputMissing = "ファイルが見つかりません";
 inline constexpr const char* MessageInputUnreadable = "ファイルが正常に読めません";
@@ -30,4 +30,4 @@ std::string message_for(InputCheck check);
 // the name has none).
 std::string proposed_midi_name(const std::string& drawing_path);
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace sdw {
+namespace sonarod::converter {
 
 class Dialogs {
  public:
@@ -22,4 +22,4 @@ class Dialogs {
   virtual void show_information(const std::string& text) = 0;
 };
 
-}  // namespace sdw
+}  // namespace sonarod::converter

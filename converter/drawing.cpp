@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-namespace sdw {
+namespace sonarod::converter {
 namespace {
 
 std::int32_t little_endian_int32(const std::uint8_t* bytes) {
@@ -70,4 +70,4 @@ bool read_drawing(const std::string& path, Drawing& drawing) {
   return true;
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

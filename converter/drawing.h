@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace sdw {
+namespace sonarod::converter {
 
 inline constexpr int HeaderBytes = 48;
 inline constexpr int InstrumentBytes = 16;
@@ -47,4 +47,4 @@ bool parse_drawing(const std::uint8_t* data, std::size_t size, Drawing& drawing)
 // is ignored. 0 for an empty or colourless cell.
 int track_of_cell(std::uint8_t value);
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -8,9 +8,9 @@
 #include "converter/sdw2mid_p.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) return sdw::run_command_line(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  if (argc > 1) return sonarod::converter::run_command_line(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
   QApplication application(argc, argv);
-  sdw::TForm1 form;
+  sonarod::converter::TForm1 form;
   form.show();
   return application.exec();
 }

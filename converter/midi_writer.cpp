@@ -6,7 +6,7 @@
 #include "converter/timeline.h"
 #include "platform/replacing_file.h"
 
-namespace sdw {
+namespace sonarod::converter {
 namespace {
 
 constexpr std::uint32_t DefaultTempo = 500000;  // microseconds per quarter note: 120 a minute
@@ -145,4 +145,4 @@ bool write_midi(const std::string& path, const Drawing& drawing, const Conversio
   return file.commit();
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

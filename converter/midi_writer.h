@@ -11,7 +11,7 @@
 #include "converter/drawing.h"
 #include "converter/options.h"
 
-namespace sdw {
+namespace sonarod::converter {
 
 // The event bytes of one track as they are collected, and the absolute tick they have reached.
 struct TrackData {
@@ -45,4 +45,4 @@ std::optional<std::vector<std::uint8_t>> midi_file_bytes(const Drawing& drawing,
 // an existing file then stays as it was.
 bool write_midi(const std::string& path, const Drawing& drawing, const ConversionOptions& options);
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -1,6 +1,6 @@
 #include "converter/options.h"
 
-namespace sdw {
+namespace sonarod::converter {
 
 bool ConversionOptions::valid() const {
   const bool time_base_ok = time_base == 120 || time_base == 240 || time_base == 480 || time_base == 960;
@@ -20,4 +20,4 @@ int count_rhythm_lines(const Drawing& drawing, const ConversionOptions& options)
   return count;
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -5,7 +5,7 @@
 
 #include "converter/drawing.h"
 
-namespace sdw {
+namespace sonarod::converter {
 
 // What one gap between two successive rhythm lines stands for.
 enum class LineUnit { Beat, Bar };
@@ -41,4 +41,4 @@ bool is_rhythm_line(const Drawing& drawing, const ConversionOptions& options, in
 // How many frames of the drawing are rhythm lines.
 int count_rhythm_lines(const Drawing& drawing, const ConversionOptions& options);
 
-}  // namespace sdw
+}  // namespace sonarod::converter

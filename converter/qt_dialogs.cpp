@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace sdw {
+namespace sonarod::converter {
 namespace {
 
 // "sdwファイル (*.sdw)|*.sdw" → "sdwファイル (*.sdw)": Qt reads the patterns from the description.
@@ -44,4 +44,4 @@ void QtDialogs::show_information(const std::string& text) {
   QMessageBox::information(parent_, QStringLiteral("sdw2mid"), QString::fromStdString(text), QMessageBox::Ok);
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace sdw {
+namespace sonarod::converter {
 
 class QtDialogs : public Dialogs {
  public:
@@ -19,4 +19,4 @@ class QtDialogs : public Dialogs {
   QWidget* parent_;
 };
 
-}  // namespace sdw
+}  // namespace sonarod::converter

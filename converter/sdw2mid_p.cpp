@@ -14,7 +14,7 @@
 #include "converter/midi_writer.h"
 #include "converter/qt_dialogs.h"
 
-namespace sdw {
+namespace sonarod::converter {
 namespace {
 
 constexpr const char* AboutText =
@@ -173,4 +173,4 @@ void TForm1::Exit1Click() { close(); }
 
 void TForm1::About1Click() { dialogs_->show_information(AboutText); }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

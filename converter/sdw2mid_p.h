@@ -17,7 +17,7 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 
-namespace sdw {
+namespace sonarod::converter {
 
 class ColorGrid;
 
@@ -79,4 +79,4 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<Dialogs> dialogs_;
 };
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace sdw {
+namespace sonarod::converter {
 
 // numerator / denominator rounded to nearest, ties to even; denominator > 0, numerator ≥ 0.
 constexpr std::int64_t divide_rounded(std::int64_t numerator, std::int64_t denominator) {
@@ -49,4 +49,4 @@ constexpr std::int64_t quantized_tick(std::int64_t tick, std::int64_t step) {
   return divide_rounded(tick, step) * step;
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -2,7 +2,7 @@
 
 #include "converter/tick_arithmetic.h"
 
-namespace sdw {
+namespace sonarod::converter {
 namespace {
 
 FrameTicks free_time_ticks(const Drawing& drawing, const ConversionOptions& options) {
@@ -124,4 +124,4 @@ std::optional<Timeline> build_timeline(const Drawing& drawing, const ConversionO
   return timeline;
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -10,7 +10,7 @@
 #include "converter/drawing.h"
 #include "converter/options.h"
 
-namespace sdw {
+namespace sonarod::converter {
 
 struct TempoChange {
   std::int64_t tick;
@@ -114,4 +114,4 @@ void for_each_note_event(const Drawing& drawing, const std::vector<MergedFrame>&
   }
 }
 
-}  // namespace sdw
+}  // namespace sonarod::converter

@@ -2,7 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
-namespace platform {
+namespace sonarod::platform {
 
 namespace {
 
@@ -58,4 +58,4 @@ void AlsaSeqOut::short_message(std::uint32_t packed) {
   snd_seq_event_output_direct(seq_, &event);
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -9,7 +9,7 @@
 
 struct _snd_seq;
 
-namespace platform {
+namespace sonarod::platform {
 
 class AlsaSeqOut final : public MidiOut {
  public:
@@ -27,4 +27,4 @@ class AlsaSeqOut final : public MidiOut {
   std::string port_;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace sonarod::platform {
 
 // The rate of every output stream: the embedded synthesiser runs at it, and recordings at other
 // rates are resampled to it.
@@ -40,4 +40,4 @@ class StreamMixIn {
   virtual void mix_into(float* out, int frames, int channels) = 0;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

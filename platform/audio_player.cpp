@@ -5,7 +5,7 @@
 
 #include "platform/message_sink.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 namespace {
 
@@ -207,4 +207,4 @@ void AudioPlayer::render(float* out, int frames) {
   written_ += frames;
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

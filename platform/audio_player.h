@@ -19,7 +19,7 @@
 #include "platform/clock.h"
 #include "platform/pcm_file.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 enum PlayerResult : int {
   PlayerOk = 0,
@@ -97,4 +97,4 @@ class AudioPlayer {
   std::vector<std::int16_t> pcm_;   // read buffer
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

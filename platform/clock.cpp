@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace platform {
+namespace sonarod::platform {
 
 std::int64_t SteadyClock::now_us() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -15,4 +15,4 @@ const Clock& steady_clock() {
   return clock;
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

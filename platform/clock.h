@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace sonarod::platform {
 
 class Clock {
  public:
@@ -32,4 +32,4 @@ class ManualClock final : public Clock {
 // The process's steady clock instance.
 const Clock& steady_clock();
 
-}  // namespace platform
+}  // namespace sonarod::platform

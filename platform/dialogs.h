@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace sonarod::platform {
 
 struct OpenFileRequest {
   std::string initial_folder;  // empty: the platform's default folder
@@ -26,4 +26,4 @@ class Dialogs {
   virtual void information(const std::string& title, const std::string& text) = 0;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace platform {
+namespace sonarod::platform {
 
 namespace {
 
@@ -128,4 +128,4 @@ void FluidSynthOut::mix_into(float* out, int frames, int channels) {
   }
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -18,7 +18,7 @@
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 
-namespace platform {
+namespace sonarod::platform {
 
 class AudioPlayer;
 
@@ -61,4 +61,4 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   AudioPlayer* host_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace platform {
+namespace sonarod::platform {
 namespace {
 
 void print_on_stderr(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
@@ -22,4 +22,4 @@ MessageSink set_message_sink(MessageSink sink) {
 
 void show_message(const std::string& text) { current_sink()(text); }
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace sonarod::platform {
 
 using MessageSink = std::function<void(const std::string& text)>;
 
@@ -20,4 +20,4 @@ MessageSink set_message_sink(MessageSink sink);
 // Shows `text` (UTF-8) to the user through the current sink.
 void show_message(const std::string& text);
 
-}  // namespace platform
+}  // namespace sonarod::platform

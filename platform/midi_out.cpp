@@ -1,6 +1,6 @@
 #include "platform/midi_out.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 bool is_valid_short_message(std::uint32_t packed) {
   const std::uint32_t status = packed & 0xFF;
@@ -8,4 +8,4 @@ bool is_valid_short_message(std::uint32_t packed) {
   return ((packed >> 8) & 0x80) == 0 && ((packed >> 16) & 0x80) == 0 && (packed >> 24) == 0;
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace sonarod::platform {
 
 constexpr std::uint32_t pack_short_message(int status, int data1, int data2 = 0) {
   return std::uint32_t(status & 0xFF) | (std::uint32_t(data1 & 0xFF) << 8) | (std::uint32_t(data2 & 0xFF) << 16);
@@ -33,4 +33,4 @@ class MidiRecorder final : public MidiOut {
   std::vector<std::uint32_t> messages;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

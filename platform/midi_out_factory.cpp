@@ -4,7 +4,7 @@
 #include "platform/audio_player.h"
 #include "platform/fluid_synth_out.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 std::unique_ptr<MidiOut> open_midi_out(const std::string& port, AudioPlayer* player, AudioOutputFactory outputs) {
   if (!port.empty()) {
@@ -19,4 +19,4 @@ std::unique_ptr<MidiOut> open_midi_out(const std::string& port, AudioPlayer* pla
   return synth;
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -7,7 +7,7 @@
 #include "platform/audio_output.h"
 #include "platform/midi_out.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 class AudioPlayer;
 
@@ -17,4 +17,4 @@ class AudioPlayer;
 // own stream from `outputs`. nullptr when neither can be opened: the viewer runs without MIDI.
 std::unique_ptr<MidiOut> open_midi_out(const std::string& port, AudioPlayer* player, AudioOutputFactory outputs);
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace sonarod::platform {
 
 namespace {
 
@@ -103,4 +103,4 @@ void PcmFile::read(std::int64_t first, int frames, std::int16_t* out) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "samples are read in place");
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace platform {
+namespace sonarod::platform {
 
 struct PcmFormat {
   int channel_count = 0;
@@ -43,4 +43,4 @@ class PcmFile {
   PcmFormat format_;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

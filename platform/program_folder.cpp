@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace platform {
+namespace sonarod::platform {
 namespace {
 
 std::filesystem::path& folder_override() {
@@ -22,4 +22,4 @@ std::filesystem::path program_folder() {
 
 void set_program_folder(std::filesystem::path folder) { folder_override() = std::move(folder); }
 
-}  // namespace platform
+}  // namespace sonarod::platform

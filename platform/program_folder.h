@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-namespace platform {
+namespace sonarod::platform {
 
 // The folder of the running executable (from /proc/self/exe), unless set_program_folder
 // replaced it.
@@ -12,4 +12,4 @@ std::filesystem::path program_folder();
 // Replaces the program's folder for the rest of the process (tests use a scratch folder).
 void set_program_folder(std::filesystem::path folder);
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+namespace sonarod::platform {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::unique_ptr<AudioOutput> make_qt_audio_output() {
 
 AudioOutputFactory qt_audio_outputs() { return &make_qt_audio_output; }
 
-}  // namespace platform
+}  // namespace sonarod::platform

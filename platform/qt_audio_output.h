@@ -5,7 +5,7 @@
 
 #include "platform/audio_output.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 // A new output on the default audio device, or nullptr when the machine has none.
 std::unique_ptr<AudioOutput> make_qt_audio_output();
@@ -13,4 +13,4 @@ std::unique_ptr<AudioOutput> make_qt_audio_output();
 // The factory for AudioPlayer and the synthesiser: make_qt_audio_output.
 AudioOutputFactory qt_audio_outputs();
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
-namespace platform {
+namespace sonarod::platform {
 
 QString QtDialogs::qt_filter(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|');
@@ -34,4 +34,4 @@ void QtDialogs::information(const std::string& title, const std::string& text) {
   QMessageBox::information(owner_, QString::fromStdString(title), QString::fromStdString(text));
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

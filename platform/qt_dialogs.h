@@ -6,7 +6,7 @@
 
 #include "platform/dialogs.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 class QtDialogs : public Dialogs {
  public:
@@ -23,4 +23,4 @@ class QtDialogs : public Dialogs {
   QPointer<QWidget> owner_;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

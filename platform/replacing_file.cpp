@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace platform {
+namespace sonarod::platform {
 
 ReplacingFile::~ReplacingFile() { abandon(); }
 
@@ -67,4 +67,4 @@ void ReplacingFile::abandon() {
   }
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 
-namespace platform {
+namespace sonarod::platform {
 
 class ReplacingFile {
  public:
@@ -33,4 +33,4 @@ class ReplacingFile {
   std::filesystem::path temporary_;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

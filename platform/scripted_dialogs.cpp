@@ -1,6 +1,6 @@
 #include "platform/scripted_dialogs.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 std::optional<std::string> ScriptedDialogs::open_file(const OpenFileRequest& request) {
   open_requests.push_back(request);
@@ -14,4 +14,4 @@ void ScriptedDialogs::information(const std::string& title, const std::string& t
   informations.push_back(title + "\n" + text);
 }
 
-}  // namespace platform
+}  // namespace sonarod::platform

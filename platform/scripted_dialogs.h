@@ -8,7 +8,7 @@
 
 #include "platform/dialogs.h"
 
-namespace platform {
+namespace sonarod::platform {
 
 class ScriptedDialogs : public Dialogs {
  public:
@@ -26,4 +26,4 @@ class ScriptedDialogs : public Dialogs {
   void information(const std::string& title, const std::string& text) override;
 };
 
-}  // namespace platform
+}  // namespace sonarod::platform

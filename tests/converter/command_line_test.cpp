@@ -16,25 +16,25 @@ using Arguments = std::vector<std::string>;
 
 TEST(CommandLine, OptionsBecomeTheConversionOptions) {
   std::string error;
-  const auto defaults = sdw::parse_command_line({"/music/song.sdw"}, error);
+  const auto defaults = sonarod::converter::parse_command_line({"/music/song.sdw"}, error);
   ASSERT_TRUE(defaults) << error;
   EXPECT_EQ(defaults->input, "/music/song.sdw");
   EXPECT_EQ(defaults->output, "/music/song.mid");
   EXPECT_EQ(defaults->options.time_base, 480);
   EXPECT_FALSE(defaults->options.metre_mode);
 
-  const auto line = sdw::parse_command_line({"--timebase", "960", "--metre", "--signature", "6/8", "--per-line", "beat",
+  const auto line = sonarod::converter::parse_command_line({"--timebase", "960", "--metre", "--signature", "6/8", "--per-line", "beat",
                                              "--rhythm-colour", "12", "--tempo-colour", "3", "--quantize", "120",
                                              "in.sdw", "-o", "out"},
                                             error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->output, "out") << "a name without an extension is used unchanged";
-  const sdw::ConversionOptions& o = line->options;
+  const sonarod::converter::ConversionOptions& o = line->options;
   EXPECT_EQ(o.time_base, 960);
   EXPECT_TRUE(o.metre_mode);
   EXPECT_EQ(o.numerator, 6);
   EXPECT_EQ(o.denominator_power, 3);
-  EXPECT_EQ(o.line_unit, sdw::LineUnit::Beat);
+  EXPECT_EQ(o.line_unit, sonarod::converter::LineUnit::Beat);
   EXPECT_EQ(o.rhythm_colour, 12);
   EXPECT_TRUE(o.tempo_changes);
   EXPECT_EQ(o.tempo_colour, 3);
@@ -66,7 +66,7 @@ TEST(CommandLine, RefusesWhatTheWindowCannotSet) {
     std::ostringstream out, err;
     std::string joined;
     for (const std::string& a : arguments) joined += a + " ";
-    EXPECT_EQ(sdw::run_command_line(arguments, out, err), 2) << joined;
+    EXPECT_EQ(sonarod::converter::run_command_line(arguments, out, err), 2) << joined;
     EXPECT_NE(err.str().find("usage: sdw2mid"), std::string::npos) << joined;
     EXPECT_EQ(out.str(), "") << joined;
   }
@@ -106,7 +106,7 @@ TEST(CommandLine, RunsTheConversionWithTheWindowsMessages) {
                                             : a);
     }
     std::ostringstream out, err;
-    EXPECT_EQ(sdw::run_command_line(arguments, out, err), c.status) << c.what;
+    EXPECT_EQ(sonarod::converter::run_command_line(arguments, out, err), c.status) << c.what;
     EXPECT_EQ(out.str(), c.message) << c.what;
     EXPECT_EQ(std::filesystem::exists(folder.file("out.mid")), c.output_written) << c.what;
   }
@@ -116,7 +116,7 @@ TEST(CommandLine, ProposesTheMidiNameBesideTheDrawing) {
   test_support::ScratchFolder folder;
   DrawingBuilder(20).mark(40, 1, 5, 4).write(folder.file("take.one.sdw"));
   std::ostringstream out, err;
-  ASSERT_EQ(sdw::run_command_line({folder.file("take.one.sdw")}, out, err), 0) << err.str();
+  ASSERT_EQ(sonarod::converter::run_command_line({folder.file("take.one.sdw")}, out, err), 0) << err.str();
   EXPECT_TRUE(std::filesystem::exists(folder.file("take.one.mid")));
 }
 

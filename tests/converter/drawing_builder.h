@@ -31,7 +31,7 @@ class DrawingBuilder {
     drawing_.programs[std::size_t(track - 1)] = value;
     return *this;
   }
-  const sdw::Drawing& drawing() const { return drawing_; }
+  const sonarod::converter::Drawing& drawing() const { return drawing_; }
 
   // The drawing file's bytes: frame count, reserved words, programs, velocities, rows.
   std::vector<std::uint8_t> file_bytes() const {
@@ -39,7 +39,7 @@ class DrawingBuilder {
     const auto n = std::uint32_t(drawing_.frame_count);
     for (int i = 0; i < 4; ++i) bytes[std::size_t(i)] = std::uint8_t(n >> (8 * i));
     for (int i = 0; i < 8; ++i) bytes[48 + std::size_t(i)] = drawing_.programs[std::size_t(i)];
-    for (const sdw::Row& row : drawing_.rows) bytes.insert(bytes.end(), row.begin(), row.end());
+    for (const sonarod::converter::Row& row : drawing_.rows) bytes.insert(bytes.end(), row.begin(), row.end());
     return bytes;
   }
   void write(const std::string& path) const { write_bytes(path, file_bytes()); }
@@ -49,7 +49,7 @@ class DrawingBuilder {
   }
 
  private:
-  sdw::Drawing drawing_;
+  sonarod::converter::Drawing drawing_;
 };
 
 }  // namespace converter_test

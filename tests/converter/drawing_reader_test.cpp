@@ -42,21 +42,21 @@ TEST(ReadDrawing, AcceptsOnlyCompleteFilesWithAPlausibleFrameCount) {
   for (const ReadCase& c : cases) {
     const std::string path = folder.file("case.sdw");
     DrawingBuilder::write_bytes(path, c.bytes);
-    sdw::Drawing drawing;
-    EXPECT_EQ(sdw::read_drawing(path, drawing), c.readable) << c.what;
-    sdw::Drawing parsed;
-    EXPECT_EQ(sdw::parse_drawing(c.bytes.data(), c.bytes.size(), parsed), c.readable) << c.what;
+    sonarod::converter::Drawing drawing;
+    EXPECT_EQ(sonarod::converter::read_drawing(path, drawing), c.readable) << c.what;
+    sonarod::converter::Drawing parsed;
+    EXPECT_EQ(sonarod::converter::parse_drawing(c.bytes.data(), c.bytes.size(), parsed), c.readable) << c.what;
   }
-  sdw::Drawing drawing;
-  EXPECT_FALSE(sdw::read_drawing(folder.file("missing.sdw"), drawing));
-  EXPECT_FALSE(sdw::read_drawing(folder.path().string(), drawing)) << "a folder is not a drawing";
+  sonarod::converter::Drawing drawing;
+  EXPECT_FALSE(sonarod::converter::read_drawing(folder.file("missing.sdw"), drawing));
+  EXPECT_FALSE(sonarod::converter::read_drawing(folder.path().string(), drawing)) << "a folder is not a drawing";
 }
 
 TEST(ReadDrawing, TakesFrameCountProgramsAndRows) {
   test_support::ScratchFolder folder;
   DrawingBuilder(3).program(1, 41).program(8, 127).line(2, 16).mark(75, 0, 1, 9).write(folder.file("a.sdw"));
-  sdw::Drawing drawing;
-  ASSERT_TRUE(sdw::read_drawing(folder.file("a.sdw"), drawing));
+  sonarod::converter::Drawing drawing;
+  ASSERT_TRUE(sonarod::converter::read_drawing(folder.file("a.sdw"), drawing));
   EXPECT_EQ(drawing.frame_count, 3);
   EXPECT_EQ(drawing.programs[0], 41);
   EXPECT_EQ(drawing.programs[7], 127);
@@ -75,8 +75,8 @@ TEST(ReadDrawing, PenCellsWithoutAColourAreEmpty) {
   DrawingBuilder builder(int(cells.size()));
   for (std::size_t i = 0; i < cells.size(); ++i) builder.mark(36, int(i), int(i), cells[i].first).line(int(i), 0xFF);
   const std::vector<std::uint8_t> bytes = builder.file_bytes();
-  sdw::Drawing drawing;
-  ASSERT_TRUE(sdw::parse_drawing(bytes.data(), bytes.size(), drawing));
+  sonarod::converter::Drawing drawing;
+  ASSERT_TRUE(sonarod::converter::parse_drawing(bytes.data(), bytes.size(), drawing));
   for (std::size_t i = 0; i < cells.size(); ++i) {
     EXPECT_EQ(drawing.rows[i][36], cells[i].second) << "stored " << int(cells[i].first);
     EXPECT_EQ(drawing.rows[i][0], 0xFF);
@@ -84,31 +84,31 @@ TEST(ReadDrawing, PenCellsWithoutAColourAreEmpty) {
 }
 
 TEST(TrackOfCell, ColourPairsShareATrack) {
-  EXPECT_EQ(sdw::track_of_cell(1), 1);
-  EXPECT_EQ(sdw::track_of_cell(9), 1);
-  EXPECT_EQ(sdw::track_of_cell(8), 8);
-  EXPECT_EQ(sdw::track_of_cell(16), 8);
-  EXPECT_EQ(sdw::track_of_cell(2 | 0x20), 2);
-  EXPECT_EQ(sdw::track_of_cell(0), 0);
-  EXPECT_EQ(sdw::track_of_cell(0x20), 0);
+  EXPECT_EQ(sonarod::converter::track_of_cell(1), 1);
+  EXPECT_EQ(sonarod::converter::track_of_cell(9), 1);
+  EXPECT_EQ(sonarod::converter::track_of_cell(8), 8);
+  EXPECT_EQ(sonarod::converter::track_of_cell(16), 8);
+  EXPECT_EQ(sonarod::converter::track_of_cell(2 | 0x20), 2);
+  EXPECT_EQ(sonarod::converter::track_of_cell(0), 0);
+  EXPECT_EQ(sonarod::converter::track_of_cell(0x20), 0);
 }
 
 // The window refuses the metre mode with fewer than two rhythm lines; lines of the tempo colour
 // count only when tempo changes are on.
 TEST(RhythmLines, TempoLinesCountOnlyWithTempoChanges) {
-  const sdw::Drawing drawing = DrawingBuilder(30).line(10, 1).line(20, 3).line(25, 33).drawing();
+  const sonarod::converter::Drawing drawing = DrawingBuilder(30).line(10, 1).line(20, 3).line(25, 33).drawing();
   struct Case {
     bool tempo_changes;
     std::uint8_t tempo_colour;
     int lines;
   };
   for (const Case& c : {Case{false, 3, 1}, Case{true, 3, 2}, Case{true, 5, 1}, Case{true, 1, 1}}) {
-    sdw::ConversionOptions options;
+    sonarod::converter::ConversionOptions options;
     options.metre_mode = true;
     options.rhythm_colour = 1;
     options.tempo_changes = c.tempo_changes;
     options.tempo_colour = c.tempo_colour;
-    EXPECT_EQ(sdw::count_rhythm_lines(drawing, options), c.lines)
+    EXPECT_EQ(sonarod::converter::count_rhythm_lines(drawing, options), c.lines)
         << "tempo changes " << c.tempo_changes << ", tempo colour " << int(c.tempo_colour);
   }
 }

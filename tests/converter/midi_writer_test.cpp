@@ -17,8 +17,8 @@ using Bytes = std::vector<std::uint8_t>;
 using converter_test::DrawingBuilder;
 
 Bytes varlen(std::int64_t delta) {
-  sdw::TrackData track;
-  sdw::write_varlen(track, delta);
+  sonarod::converter::TrackData track;
+  sonarod::converter::write_varlen(track, delta);
   EXPECT_EQ(track.time, delta);
   return track.bytes;
 }
@@ -50,16 +50,16 @@ TEST(WriteVarlen, VariableLengthQuantities) {
 }
 
 TEST(WriteBytes, MostSignificantFirstWithoutTime) {
-  sdw::TrackData track;
-  sdw::write_bytes(track, 0xFF5103, 3);
-  sdw::write_bytes(track, 0x07A120, 3);
-  sdw::write_bytes(track, 0x1808, 2);
-  sdw::write_bytes(track, 0x1234, 1);
+  sonarod::converter::TrackData track;
+  sonarod::converter::write_bytes(track, 0xFF5103, 3);
+  sonarod::converter::write_bytes(track, 0x07A120, 3);
+  sonarod::converter::write_bytes(track, 0x1808, 2);
+  sonarod::converter::write_bytes(track, 0x1234, 1);
   EXPECT_EQ(track.bytes, (Bytes{0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x18, 0x08, 0x34}));
   EXPECT_EQ(track.time, 0);
   // A tick the track has passed costs no time and never a negative delta.
   track.time = 1000;
-  sdw::write_time(track, 900);
+  sonarod::converter::write_time(track, 900);
   EXPECT_EQ(track.bytes.back(), 0x00);
   EXPECT_EQ(track.time, 1000);
 }
@@ -89,8 +89,8 @@ Chunks split(const Bytes& file) {
   return chunks;
 }
 
-Chunks convert(const sdw::Drawing& drawing, const sdw::ConversionOptions& options) {
-  const auto file = sdw::midi_file_bytes(drawing, options);
+Chunks convert(const sonarod::converter::Drawing& drawing, const sonarod::converter::ConversionOptions& options) {
+  const auto file = sonarod::converter::midi_file_bytes(drawing, options);
   EXPECT_TRUE(file);
   return file ? split(*file) : Chunks{};
 }
@@ -112,8 +112,8 @@ Bytes operator+(Bytes a, const Bytes& b) {
 // One A4 (column 36, note 69) on track 1 from frame 10 to 19 of a 100-frame drawing, free time at
 // 480 ticks a quarter: a player must hear it 0.2 s into the music, for 0.2 s, at 120 a minute.
 TEST(MidiFile, FreeTimeFileByteForByte) {
-  const sdw::Drawing drawing = DrawingBuilder(100).mark(36, 10, 19, 1).drawing();
-  const Chunks chunks = convert(drawing, sdw::ConversionOptions{});
+  const sonarod::converter::Drawing drawing = DrawingBuilder(100).mark(36, 10, 19, 1).drawing();
+  const Chunks chunks = convert(drawing, sonarod::converter::ConversionOptions{});
   EXPECT_EQ(chunks.header, (Bytes{0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 1, 0, 9, 0x01, 0xE0}));
   ASSERT_EQ(chunks.tracks.size(), 9u) << "always nine tracks";
   // Tempo 500000 at 0, no time signature, end at 3360 (delta 9A 20).
@@ -138,10 +138,10 @@ TEST(MidiFile, FreeTimeFileByteForByte) {
 // track must say 60 a minute (1000000 µs) from the first bar line on; a player would otherwise run
 // the melody at 120 and finish it in half the time.
 TEST(MidiFile, MetreModeTempoTrack) {
-  const sdw::Drawing drawing = DrawingBuilder(300).line(100, 1).line(150, 1).line(200, 1).mark(40, 150, 160, 9).drawing();
-  sdw::ConversionOptions options;
+  const sonarod::converter::Drawing drawing = DrawingBuilder(300).line(100, 1).line(150, 1).line(200, 1).mark(40, 150, 160, 9).drawing();
+  sonarod::converter::ConversionOptions options;
   options.metre_mode = true;
-  options.line_unit = sdw::LineUnit::Beat;
+  options.line_unit = sonarod::converter::LineUnit::Beat;
   const Chunks chunks = convert(drawing, options);
   ASSERT_EQ(chunks.tracks.size(), 9u);
   EXPECT_EQ(chunks.tracks[0], (Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // 500000 at 0
@@ -161,12 +161,12 @@ TEST(MidiFile, NoNegativeDeltas) {
   DrawingBuilder builder(50);
   for (int frame = 0; frame <= 40; ++frame) builder.line(frame, 1);
   builder.mark(36, 0, 10, 8).mark(40, 30, 40, 16);
-  sdw::ConversionOptions options;
+  sonarod::converter::ConversionOptions options;
   options.metre_mode = true;
   options.time_base = 120;
   options.numerator = 1;
   options.denominator_power = 4;  // 1/16: a bar and a beat are 30 ticks
-  options.line_unit = sdw::LineUnit::Beat;
+  options.line_unit = sonarod::converter::LineUnit::Beat;
   options.quantize = 720;
   const Chunks chunks = convert(builder.drawing(), options);
   ASSERT_EQ(chunks.tracks.size(), 9u);
@@ -184,12 +184,12 @@ TEST(MidiFile, NoNegativeDeltas) {
 // Values a drawing file may hold but a MIDI file cannot: a program above 127 would be read as a
 // status byte and garble the track, a tempo above three bytes would wrap to a fast one.
 TEST(MidiFile, OutOfRangeValuesAreLimited) {
-  const sdw::Drawing drawing = DrawingBuilder(400).line(0, 1).line(300, 1).program(3, 200).program(4, 127).drawing();
-  sdw::ConversionOptions options;
+  const sonarod::converter::Drawing drawing = DrawingBuilder(400).line(0, 1).line(300, 1).program(3, 200).program(4, 127).drawing();
+  sonarod::converter::ConversionOptions options;
   options.metre_mode = true;
   options.denominator_power = 4;
   options.numerator = 1;
-  options.line_unit = sdw::LineUnit::Beat;  // one sixteenth in 6 s: 24000000 µs a quarter
+  options.line_unit = sonarod::converter::LineUnit::Beat;  // one sixteenth in 6 s: 24000000 µs a quarter
   const Chunks chunks = convert(drawing, options);
   ASSERT_EQ(chunks.tracks.size(), 9u);
   // Set-up of track 3: delta 300 (two bytes), volume, delta, fine volume, delta, program change.
@@ -208,7 +208,7 @@ TEST(MidiFile, OutOfRangeValuesAreLimited) {
 TEST(MidiFile, LongTracksAreWrittenWhole) {
   DrawingBuilder builder(60001);
   for (int frame = 0; frame < 60000; ++frame) builder.mark(36, frame, frame, frame % 2 ? 1 : 9);
-  const Chunks chunks = convert(builder.drawing(), sdw::ConversionOptions{});
+  const Chunks chunks = convert(builder.drawing(), sonarod::converter::ConversionOptions{});
   ASSERT_EQ(chunks.tracks.size(), 9u);
   // 59999 re-strikes (off and on, 8 bytes with their deltas), the first on, the last off.
   EXPECT_GT(chunks.tracks[1].size(), 59999u * 8);
@@ -226,29 +226,29 @@ TEST(WriteMidi, WritesTheFileAndReplacesAnOldOne) {
   test_support::ScratchFolder folder;
   const std::string path = folder.file("out.mid");
   std::ofstream(path) << "an older, longer file that must be replaced completely";
-  const sdw::Drawing drawing = DrawingBuilder(100).mark(36, 10, 19, 1).drawing();
-  ASSERT_TRUE(sdw::write_midi(path, drawing, sdw::ConversionOptions{}));
-  EXPECT_EQ(file_content(path), sdw::midi_file_bytes(drawing, sdw::ConversionOptions{}));
+  const sonarod::converter::Drawing drawing = DrawingBuilder(100).mark(36, 10, 19, 1).drawing();
+  ASSERT_TRUE(sonarod::converter::write_midi(path, drawing, sonarod::converter::ConversionOptions{}));
+  EXPECT_EQ(file_content(path), sonarod::converter::midi_file_bytes(drawing, sonarod::converter::ConversionOptions{}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
 }
 
 TEST(WriteMidi, FailsWithoutLeavingAFile) {
   test_support::ScratchFolder folder;
-  const sdw::Drawing drawing = DrawingBuilder(10).line(1, 1).line(5, 1).drawing();
-  EXPECT_FALSE(sdw::write_midi(folder.file("no-such-folder/out.mid"), drawing, sdw::ConversionOptions{}));
+  const sonarod::converter::Drawing drawing = DrawingBuilder(10).line(1, 1).line(5, 1).drawing();
+  EXPECT_FALSE(sonarod::converter::write_midi(folder.file("no-such-folder/out.mid"), drawing, sonarod::converter::ConversionOptions{}));
 
   std::filesystem::create_directory(folder.file("locked"));
   std::filesystem::permissions(folder.file("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (::access(folder.file("locked").c_str(), W_OK) != 0) {  // root may write anyway
-    EXPECT_FALSE(sdw::write_midi(folder.file("locked/out.mid"), drawing, sdw::ConversionOptions{}));
+    EXPECT_FALSE(sonarod::converter::write_midi(folder.file("locked/out.mid"), drawing, sonarod::converter::ConversionOptions{}));
     EXPECT_FALSE(std::filesystem::exists(folder.file("locked/out.mid")));
   }
   std::filesystem::permissions(folder.file("locked"), std::filesystem::perms::owner_all);
 
-  sdw::ConversionOptions metre;
+  sonarod::converter::ConversionOptions metre;
   metre.metre_mode = true;
   metre.rhythm_colour = 2;  // no line of this colour
-  EXPECT_FALSE(sdw::write_midi(folder.file("out.mid"), drawing, metre));
+  EXPECT_FALSE(sonarod::converter::write_midi(folder.file("out.mid"), drawing, metre));
   EXPECT_FALSE(std::filesystem::exists(folder.file("out.mid")));
 }
 

@@ -40,10 +40,10 @@ Lines of_track(const Lines& lines, int track) {
   return result;
 }
 
-Lines written_listing(const sdw::Drawing& drawing, const sdw::ConversionOptions& options) {
+Lines written_listing(const sonarod::converter::Drawing& drawing, const sonarod::converter::ConversionOptions& options) {
   test_support::ScratchFolder folder;
   const std::string path = folder.file("song.mid");
-  EXPECT_TRUE(sdw::write_midi(path, drawing, options));
+  EXPECT_TRUE(sonarod::converter::write_midi(path, drawing, options));
   return midicsv_listing(path);
 }
 
@@ -72,16 +72,16 @@ TEST(Midicsv, ReadsTheFreeTimeFile) {
 
 TEST(Midicsv, ReadsTheMetreFileWithTempoChanges) {
   // 3/4 at 240 ticks: beats 50 frames apart, then a tempo line, then beats 25 frames apart.
-  const sdw::Drawing drawing = DrawingBuilder(400)
+  const sonarod::converter::Drawing drawing = DrawingBuilder(400)
                                    .line(100, 1).line(150, 1).line(200, 1).line(250, 5).line(275, 1).line(300, 1)
                                    .mark(40, 150, 160, 9)
                                    .mark(41, 240, 300, 2)
                                    .drawing();
-  sdw::ConversionOptions options;
+  sonarod::converter::ConversionOptions options;
   options.metre_mode = true;
   options.time_base = 240;
   options.numerator = 3;
-  options.line_unit = sdw::LineUnit::Beat;
+  options.line_unit = sonarod::converter::LineUnit::Beat;
   options.tempo_changes = true;
   options.tempo_colour = 5;
   const Lines lines = written_listing(drawing, options);
@@ -117,11 +117,11 @@ TEST(Midicsv, ReadsALongTrack) {
 
 TEST(Midicsv, ReadsALimitedTempo) {
   // One sixteenth in 6 s is 24000000 µs a quarter note, more than three bytes hold.
-  sdw::ConversionOptions options;
+  sonarod::converter::ConversionOptions options;
   options.metre_mode = true;
   options.numerator = 1;
   options.denominator_power = 4;
-  options.line_unit = sdw::LineUnit::Beat;
+  options.line_unit = sonarod::converter::LineUnit::Beat;
   const Lines tempo = of_track(written_listing(DrawingBuilder(400).line(0, 1).line(300, 1).drawing(), options), 1);
   EXPECT_EQ(tempo, (Lines{"1, 0, Start_track", "1, 0, Tempo, 500000", "1, 20, Time_signature, 1, 4, 24, 8",
                           "1, 960, Tempo, 16777215", "1, 1200, End_track"}));

@@ -21,7 +21,7 @@ namespace {
 
 using converter_test::DrawingBuilder;
 
-struct FakeDialogs : sdw::Dialogs {
+struct FakeDialogs : sonarod::converter::Dialogs {
   std::deque<std::optional<std::string>> open_answers;
   std::deque<std::optional<std::string>> save_answers;
   std::vector<std::string> open_filters;
@@ -53,7 +53,7 @@ class ConverterWindow : public ::testing::Test {
   ConverterWindow() {
     auto dialogs = std::make_unique<FakeDialogs>();
     dialogs_ = dialogs.get();
-    form_ = std::make_unique<sdw::TForm1>(std::move(dialogs));
+    form_ = std::make_unique<sonarod::converter::TForm1>(std::move(dialogs));
   }
 
   std::vector<QWidget*> metre_controls() const {
@@ -63,7 +63,7 @@ class ConverterWindow : public ::testing::Test {
 
   test_support::ScratchFolder folder_;
   FakeDialogs* dialogs_;
-  std::unique_ptr<sdw::TForm1> form_;
+  std::unique_ptr<sonarod::converter::TForm1> form_;
 };
 
 TEST_F(ConverterWindow, StartsInFreeTimeWith480AndFourFour) {

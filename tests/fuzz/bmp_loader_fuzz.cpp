@@ -7,7 +7,7 @@
 #include "viewer/display/bmp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto picture = sonaro::decode_bmp(data, size);
+  const auto picture = sonarod::viewer::decode_bmp(data, size);
   if (!picture) return 0;
   if (picture->width() <= 0 || picture->height() <= 0) std::abort();
   // Touch the first and last pixel: both must lie inside the picture's memory.

@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::uint8_t wav_bytes[65536];
   if (!write(wav, wav_bytes, stated) || !write(sac, data, size)) return 0;
 
-  sonaro::FrameCount = 1;
-  if (sonaro::read_cache(wav)) {
-    if (sonaro::FrameCount < 0 || sonaro::FrameCount > 57999) __builtin_trap();
-    sonaro::reload_cache();
+  sonarod::viewer::FrameCount = 1;
+  if (sonarod::viewer::read_cache(wav)) {
+    if (sonarod::viewer::FrameCount < 0 || sonarod::viewer::FrameCount > 57999) __builtin_trap();
+    sonarod::viewer::reload_cache();
   }
-  sonaro::FrameCount = 1;
+  sonarod::viewer::FrameCount = 1;
   return 0;
 }

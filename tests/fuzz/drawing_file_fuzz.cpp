@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace sonaro;
+using namespace sonarod::viewer;
 
 constexpr std::uint8_t Previous = 3;  // what every cell held before the load
 constexpr int PreviousProgram = 55;

@@ -9,15 +9,15 @@
 #include "converter/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  sdw::Drawing drawing;
-  if (!sdw::parse_drawing(data, size, drawing)) return 0;
-  sdw::ConversionOptions options;
+  sonarod::converter::Drawing drawing;
+  if (!sonarod::converter::parse_drawing(data, size, drawing)) return 0;
+  sonarod::converter::ConversionOptions options;
   const std::uint8_t a = size >= 2 ? data[size - 2] : 0;
   const std::uint8_t b = size >= 2 ? data[size - 1] : 0;
   options.time_base = 120 << (a & 3);
   options.denominator_power = (a >> 2) % 5;
   options.numerator = 1 + (b & 15);
-  options.line_unit = (a & 0x20) ? sdw::LineUnit::Beat : sdw::LineUnit::Bar;
+  options.line_unit = (a & 0x20) ? sonarod::converter::LineUnit::Beat : sonarod::converter::LineUnit::Bar;
   options.tempo_changes = (a & 0x40) != 0;
   options.rhythm_colour = std::uint8_t(1 + (b >> 4));
   options.tempo_colour = std::uint8_t(1 + ((a >> 3) & 15));
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const bool metre : {false, true}) {
     options.metre_mode = metre;
-    const auto file = sdw::midi_file_bytes(drawing, options);
-    const bool convertible = !metre || sdw::count_rhythm_lines(drawing, options) >= 2;
+    const auto file = sonarod::converter::midi_file_bytes(drawing, options);
+    const bool convertible = !metre || sonarod::converter::count_rhythm_lines(drawing, options) >= 2;
     if (file.has_value() != convertible) __builtin_trap();
     // Nine chunks, every chunk length consistent with the file.
     if (file) {

@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (file == nullptr) return 0;
   std::fwrite(data, 1, size, file);
   std::fclose(file);
-  for (float& entry : sonaro::LoudnessTable) entry = 7.0f;
-  if (sonaro::read_loudness_file(scratch_file())) {
-    if (sonaro::LoudnessTable[0] != 0.0f || sonaro::LoudnessTable[1] != 0.0f) std::abort();
-    for (float entry : sonaro::LoudnessTable) {
+  for (float& entry : sonarod::viewer::LoudnessTable) entry = 7.0f;
+  if (sonarod::viewer::read_loudness_file(scratch_file())) {
+    if (sonarod::viewer::LoudnessTable[0] != 0.0f || sonarod::viewer::LoudnessTable[1] != 0.0f) std::abort();
+    for (float entry : sonarod::viewer::LoudnessTable) {
       if (!std::isfinite(entry)) std::abort();
     }
   } else {
-    for (float entry : sonaro::LoudnessTable) {
+    for (float entry : sonarod::viewer::LoudnessTable) {
       if (entry != 7.0f) std::abort();
     }
   }

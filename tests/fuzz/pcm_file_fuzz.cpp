@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, file);
   std::fclose(file);
 
-  platform::PcmFile pcm;
-  if (pcm.open(path) == platform::PcmOpenResult::Ok) {
-    const platform::PcmFormat& format = pcm.format();
+  sonarod::platform::PcmFile pcm;
+  if (pcm.open(path) == sonarod::platform::PcmOpenResult::Ok) {
+    const sonarod::platform::PcmFormat& format = pcm.format();
     if (format.channel_count < 1 || format.channel_count > 255) __builtin_trap();
     constexpr int Frames = 64;
     std::vector<std::int16_t> out(static_cast<std::size_t>(Frames) * format.channel_count);

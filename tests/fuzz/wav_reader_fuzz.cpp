@@ -21,20 +21,20 @@ const std::string& scratch_file() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (platform::set_message_sink([](const std::string&) {}), true);
+  static const bool quiet = (sonarod::platform::set_message_sink([](const std::string&) {}), true);
   (void)quiet;
   std::FILE* file = std::fopen(scratch_file().c_str(), "wb");
   if (file == nullptr) return 0;
   std::fwrite(data, 1, size, file);
   std::fclose(file);
 
-  sonaro::WavReader reader;
+  sonarod::viewer::WavReader reader;
   if (reader.open(scratch_file())) {
     reader.read_initial_block();
-    const int hops = sonaro::FrameCount < 40 ? sonaro::FrameCount : 40;
+    const int hops = sonarod::viewer::FrameCount < 40 ? sonarod::viewer::FrameCount : 40;
     for (int hop = 0; hop < hops; ++hop) reader.read_hop();
   }
   reader.close();
-  sonaro::FrameCount = 1;
+  sonarod::viewer::FrameCount = 1;
   return 0;
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-using platform::AudioPlayer;
-using platform::ManualClock;
-using namespace sonaro::assets;
+using sonarod::platform::AudioPlayer;
+using sonarod::platform::ManualClock;
+using namespace sonarod::viewer::assets;
 
 std::vector<std::int16_t> ramp(int count, int step = 1) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
@@ -26,8 +26,8 @@ void write_wav(const std::string& path, const std::vector<std::int16_t>& samples
 }
 
 // An output that a test pulls by hand, with the device's played count set by the test.
-struct HandOutput final : platform::AudioOutput {
-  bool start(int channel_count, platform::RenderFunction function) override {
+struct HandOutput final : sonarod::platform::AudioOutput {
+  bool start(int channel_count, sonarod::platform::RenderFunction function) override {
     channels = channel_count;
     render = std::move(function);
     return true;
@@ -41,11 +41,11 @@ struct HandOutput final : platform::AudioOutput {
     return block;
   }
   int channels = 0;
-  platform::RenderFunction render;
+  sonarod::platform::RenderFunction render;
   std::int64_t played = 0;
 };
 
-struct ConstantMixIn final : platform::StreamMixIn {
+struct ConstantMixIn final : sonarod::platform::StreamMixIn {
   void attach() override { attached = true; }
   void detach() override { attached = false; }
   void mix_into(float* out, int frames, int channels) override {
@@ -64,22 +64,22 @@ class AudioPlayerTest : public ::testing::Test {
 TEST_F(AudioPlayerTest, RefusesMissingAndNonPcmFilesWithAMessageNamingThem) {
   AudioPlayer player(clock);
   const std::string missing = folder.file("gone.wav");
-  EXPECT_EQ(player.open(missing), platform::PlayerCannotOpen);
-  EXPECT_EQ(player.result(), platform::PlayerCannotOpen);
+  EXPECT_EQ(player.open(missing), sonarod::platform::PlayerCannotOpen);
+  EXPECT_EQ(player.result(), sonarod::platform::PlayerCannotOpen);
 
   const std::string eight_bit = folder.file("eight.wav");
   Bytes chunks;
   append_chunk(chunks, "fmt ", fmt_payload(1, 44100, 8));
   append_chunk(chunks, "data", Bytes(100, 0x80));
   ASSERT_TRUE(write_bytes(eight_bit, riff_wave(chunks)));
-  EXPECT_EQ(player.open(eight_bit), platform::PlayerUnsupported);
+  EXPECT_EQ(player.open(eight_bit), sonarod::platform::PlayerUnsupported);
   EXPECT_FALSE(player.is_open());
 
   ASSERT_EQ(messages.texts().size(), 2u);
   EXPECT_NE(messages.texts()[0].find(missing), std::string::npos);
   EXPECT_NE(messages.texts()[1].find(eight_bit), std::string::npos);
   // Commands on a closed player fail with their own code.
-  EXPECT_EQ(player.play(0), platform::PlayerNotOpen);
+  EXPECT_EQ(player.play(0), sonarod::platform::PlayerNotOpen);
   EXPECT_EQ(player.position_ms(), 0);
   EXPECT_EQ(player.length_ms(), 0);
 }
@@ -93,7 +93,7 @@ TEST_F(AudioPlayerTest, LengthFollowsEveryChannelAndTheRealRate) {
     const std::string path = folder.file("len.wav");
     write_wav(path, std::vector<std::int16_t>(std::size_t(c.frames) * c.channels, 0), c.rate, c.channels);
     AudioPlayer player(clock);
-    ASSERT_EQ(player.open(path), platform::PlayerOk);
+    ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
     EXPECT_EQ(player.length_ms(), c.length_ms) << c.rate << " Hz, " << c.channels << " channels";
   }
 }
@@ -102,12 +102,12 @@ TEST_F(AudioPlayerTest, SilentClockRunsPausesResumesAndStopsAtTheEnd) {
   const std::string path = folder.file("two_seconds.wav");
   write_wav(path, std::vector<std::int16_t>(88200, 0), 44100, 1);
   AudioPlayer player(clock);
-  ASSERT_EQ(player.open(path), platform::PlayerOk);
+  ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
   EXPECT_FALSE(player.audible());
   clock.advance_ms(500);
   EXPECT_EQ(player.position_ms(), 0) << "an opened player waits for play";
 
-  ASSERT_EQ(player.play(0), platform::PlayerOk);
+  ASSERT_EQ(player.play(0), sonarod::platform::PlayerOk);
   clock.advance_ms(1234);
   EXPECT_EQ(player.position_ms(), 1234);
   player.pause();
@@ -150,7 +150,7 @@ TEST_F(AudioPlayerTest, RendersEveryChannelAndResamplesToTheStreamRate) {
     stereo.push_back(static_cast<std::int16_t>(-v));
   }
   write_wav(folder.file("stereo.wav"), stereo, 44100, 2);
-  ASSERT_EQ(player.open(folder.file("stereo.wav")), platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("stereo.wav")), sonarod::platform::PlayerOk);
   ASSERT_NE(output, nullptr);
   EXPECT_TRUE(player.audible());
   EXPECT_TRUE(synth.attached) << "the synthesiser moves into the player's stream";
@@ -165,7 +165,7 @@ TEST_F(AudioPlayerTest, RendersEveryChannelAndResamplesToTheStreamRate) {
   // Mono at 22.05 kHz: both stream channels, one file sample every two stream frames, halfway
   // values in between.
   write_wav(folder.file("mono22.wav"), ramp(1000, 10), 22050, 1);
-  ASSERT_EQ(player.open(folder.file("mono22.wav")), platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("mono22.wav")), sonarod::platform::PlayerOk);
   player.set_mix_in(nullptr);
   EXPECT_FALSE(synth.attached);
   player.play(0);
@@ -186,7 +186,7 @@ TEST_F(AudioPlayerTest, PositionIsWhatTheDeviceHasPlayedNotWhatWasWritten) {
     return made;
   });
   write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
-  ASSERT_EQ(player.open(folder.file("ten.wav")), platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::platform::PlayerOk);
   player.play(0);
   output->pull(4410);  // 100 ms written ...
   output->played = 2205;  // ... 50 ms heard
@@ -219,7 +219,7 @@ TEST_F(AudioPlayerTest, FileCutShortAfterOpeningPlaysSilenceInsteadOfFailing) {
     output = made.get();
     return made;
   });
-  ASSERT_EQ(player.open(path), platform::PlayerOk);
+  ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
   std::filesystem::resize_file(path, 44 + 200);  // 100 samples left
   player.play(0);
   const std::vector<float> block = output->pull(200);
@@ -239,8 +239,8 @@ TEST_F(AudioPlayerTest, DataChunkLongerThanTheFileIsCutToWhatIsThere) {
   const std::size_t size_at = file.size() - samples.size() - 4;
   file[size_at + 3] = 0x7F;
   ASSERT_TRUE(write_bytes(folder.file("long_claim.wav"), file));
-  platform::PcmFile pcm;
-  ASSERT_EQ(pcm.open(folder.file("long_claim.wav")), platform::PcmOpenResult::Ok);
+  sonarod::platform::PcmFile pcm;
+  ASSERT_EQ(pcm.open(folder.file("long_claim.wav")), sonarod::platform::PcmOpenResult::Ok);
   EXPECT_EQ(pcm.format().frame_count, 4410);
   EXPECT_EQ(pcm.format().channel_count, 2);
 }

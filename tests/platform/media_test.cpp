@@ -12,9 +12,9 @@
 
 namespace {
 
-using platform::pack_short_message;
+using sonarod::platform::pack_short_message;
 
-double energy(platform::FluidSynthOut& synth, int frames) {
+double energy(sonarod::platform::FluidSynthOut& synth, int frames) {
   std::vector<float> left(static_cast<std::size_t>(frames)), right(static_cast<std::size_t>(frames));
   synth.render(left.data(), right.data(), frames);
   double sum = 0;
@@ -23,12 +23,12 @@ double energy(platform::FluidSynthOut& synth, int frames) {
 }
 
 TEST(MidiMessages, ValidityOfShortMessages) {
-  EXPECT_TRUE(platform::is_valid_short_message(pack_short_message(0x90, 60, 127)));
-  EXPECT_TRUE(platform::is_valid_short_message(pack_short_message(0xC8, 0)));
-  EXPECT_FALSE(platform::is_valid_short_message(pack_short_message(0x90, 60, 128)));
-  EXPECT_FALSE(platform::is_valid_short_message(pack_short_message(0x90, 200, 1)));
-  EXPECT_FALSE(platform::is_valid_short_message(0x3C));  // a data byte where the status belongs
-  platform::MidiRecorder recorder;
+  EXPECT_TRUE(sonarod::platform::is_valid_short_message(pack_short_message(0x90, 60, 127)));
+  EXPECT_TRUE(sonarod::platform::is_valid_short_message(pack_short_message(0xC8, 0)));
+  EXPECT_FALSE(sonarod::platform::is_valid_short_message(pack_short_message(0x90, 60, 128)));
+  EXPECT_FALSE(sonarod::platform::is_valid_short_message(pack_short_message(0x90, 200, 1)));
+  EXPECT_FALSE(sonarod::platform::is_valid_short_message(0x3C));  // a data byte where the status belongs
+  sonarod::platform::MidiRecorder recorder;
   recorder.short_message(pack_short_message(0x80, 60, 0));
   recorder.short_message(pack_short_message(0x90, 60, 255));
   EXPECT_EQ(recorder.messages, std::vector<std::uint32_t>{pack_short_message(0x80, 60, 0)});
@@ -38,19 +38,19 @@ TEST(SoundFont, EnvironmentNamesTheFontWhenItExists) {
   const char* before = std::getenv("SONAROD_SOUNDFONT");
   const std::string saved = before != nullptr ? before : "";
   ::setenv("SONAROD_SOUNDFONT", "/nonexistent/font.sf2", 1);
-  const std::string fallback = platform::find_soundfont();
+  const std::string fallback = sonarod::platform::find_soundfont();
   EXPECT_NE(fallback, "/nonexistent/font.sf2");
   if (!fallback.empty()) {
     ::setenv("SONAROD_SOUNDFONT", fallback.c_str(), 1);
-    EXPECT_EQ(platform::find_soundfont(), fallback);
+    EXPECT_EQ(sonarod::platform::find_soundfont(), fallback);
   }
   if (before != nullptr) ::setenv("SONAROD_SOUNDFONT", saved.c_str(), 1); else ::unsetenv("SONAROD_SOUNDFONT");
 }
 
 TEST(FluidSynthOut, SoundsANoteWithoutAnyAudioDriverAndStopsOnNoteOff) {
-  const std::string font = platform::find_soundfont();
+  const std::string font = sonarod::platform::find_soundfont();
   if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
-  auto synth = platform::FluidSynthOut::open(font);
+  auto synth = sonarod::platform::FluidSynthOut::open(font);
   ASSERT_NE(synth, nullptr);
   EXPECT_FALSE(synth->audible_alone());
   EXPECT_LT(energy(*synth, 4410), 1e-6) << "silence before any note";
@@ -68,12 +68,12 @@ TEST(FluidSynthOut, SoundsANoteWithoutAnyAudioDriverAndStopsOnNoteOff) {
 }
 
 TEST(FluidSynthOut, MixesIntoThePlayersStreamAndLeavesItWhenDestroyed) {
-  const std::string font = platform::find_soundfont();
+  const std::string font = sonarod::platform::find_soundfont();
   if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
-  platform::AudioPlayer player;
-  auto out = platform::open_midi_out("", &player, {});
+  sonarod::platform::AudioPlayer player;
+  auto out = sonarod::platform::open_midi_out("", &player, {});
   ASSERT_NE(out, nullptr);
-  auto* synth = dynamic_cast<platform::FluidSynthOut*>(out.get());
+  auto* synth = dynamic_cast<sonarod::platform::FluidSynthOut*>(out.get());
   ASSERT_NE(synth, nullptr);
   std::vector<float> stream(2 * 512, 0.0f);
   synth->short_message(pack_short_message(0x90, 69, 100));
@@ -82,13 +82,13 @@ TEST(FluidSynthOut, MixesIntoThePlayersStreamAndLeavesItWhenDestroyed) {
   for (float v : stream) sum += double(v) * v;
   EXPECT_GT(sum, 0.0);
   out.reset();  // the player must not keep a dangling synthesiser
-  EXPECT_EQ(player.open("/nonexistent.wav"), platform::PlayerCannotOpen);
+  EXPECT_EQ(player.open("/nonexistent.wav"), sonarod::platform::PlayerCannotOpen);
 }
 
 TEST(MidiOutFactory, PortThatCannotBeOpenedFallsBackToTheSynthesiser) {
-  EXPECT_EQ(platform::AlsaSeqOut::open("no such port:7"), nullptr);
-  auto out = platform::open_midi_out("no such port:7", nullptr, {});
-  if (platform::find_soundfont().empty()) {
+  EXPECT_EQ(sonarod::platform::AlsaSeqOut::open("no such port:7"), nullptr);
+  auto out = sonarod::platform::open_midi_out("no such port:7", nullptr, {});
+  if (sonarod::platform::find_soundfont().empty()) {
     EXPECT_EQ(out, nullptr);
   } else {
     ASSERT_NE(out, nullptr);

@@ -21,7 +21,7 @@ TEST(ReplacingFile, ReplacesTheTargetOnlyOnCommit) {
   const std::string target = folder.file("song.sac");
   put(target, "old");
 
-  platform::ReplacingFile file;
+  sonarod::platform::ReplacingFile file;
   ASSERT_TRUE(file.open(target));
   ASSERT_TRUE(file.write("new content", 11));
   EXPECT_EQ(content_of(target), "old") << "the old file stays until the new one is complete";
@@ -36,7 +36,7 @@ TEST(ReplacingFile, AbandonedOrFailedWritesLeaveTheOldFile) {
   const std::string target = folder.file("song.sdw");
   put(target, "old");
   {
-    platform::ReplacingFile file;
+    sonarod::platform::ReplacingFile file;
     ASSERT_TRUE(file.open(target));
     ASSERT_TRUE(file.write("half", 4));
   }  // destroyed without commit
@@ -46,7 +46,7 @@ TEST(ReplacingFile, AbandonedOrFailedWritesLeaveTheOldFile) {
   const std::string blocked = folder.file("blocked");
   std::filesystem::create_directory(blocked);
   put(folder.file("blocked/inner"), "x");
-  platform::ReplacingFile file;
+  sonarod::platform::ReplacingFile file;
   ASSERT_TRUE(file.open(blocked));
   ASSERT_TRUE(file.write("data", 4));
   EXPECT_FALSE(file.commit());
@@ -55,7 +55,7 @@ TEST(ReplacingFile, AbandonedOrFailedWritesLeaveTheOldFile) {
 }
 
 TEST(ReplacingFile, OpenFailsWhereNoFileCanBeCreated) {
-  platform::ReplacingFile file;
+  sonarod::platform::ReplacingFile file;
   EXPECT_FALSE(file.open("/nonexistent-folder-of-sonarod/song.sac"));
   EXPECT_FALSE(file.write("x", 1));
   EXPECT_FALSE(file.commit());

@@ -3,8 +3,8 @@
 namespace test_support {
 
 MessageCapture::MessageCapture()
-    : previous_(platform::set_message_sink([this](const std::string& text) { texts_.push_back(text); })) {}
+    : previous_(sonarod::platform::set_message_sink([this](const std::string& text) { texts_.push_back(text); })) {}
 
-MessageCapture::~MessageCapture() { platform::set_message_sink(previous_); }
+MessageCapture::~MessageCapture() { sonarod::platform::set_message_sink(previous_); }
 
 }  // namespace test_support

@@ -20,7 +20,7 @@ class MessageCapture {
 
  private:
   std::vector<std::string> texts_;
-  platform::MessageSink previous_;
+  sonarod::platform::MessageSink previous_;
 };
 
 }  // namespace test_support

@@ -12,7 +12,7 @@
 #include "viewer/analysis/model.h"
 #include "viewer/analysis/wav_reader.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 static_assert(sizeof LevelMatrix[0] == CacheRowBytes, "a cache row is one LevelMatrix row");
@@ -111,4 +111,4 @@ void reload_cache() {
   read_levels(CacheFileName, [](const std::uint8_t*) { return static_cast<int>(FrameCount); });
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

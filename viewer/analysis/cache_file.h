@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr int CacheHeaderBytes = 64;
 inline constexpr int CacheRowBytes = 304;
@@ -35,4 +35,4 @@ void reload_cache();
 std::string fallback_cache_path();
 void remove_fallback_cache();
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -1,6 +1,6 @@
 #include "viewer/analysis/companion_file.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 std::string companion_path(const std::string& wav_path, const std::string& extension) {
   const std::size_t name_start = wav_path.find_last_of('/') == std::string::npos ? 0 : wav_path.find_last_of('/') + 1;
@@ -9,4 +9,4 @@ std::string companion_path(const std::string& wav_path, const std::string& exten
   return wav_path.substr(0, dot) + extension;
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

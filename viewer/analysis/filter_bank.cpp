@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 NoteFilter NoteFilters[ColumnCount];
 float WindowCosTable[WindowCosTableSize];
@@ -155,4 +155,4 @@ float note_power(const NoteFilter& note, const std::int16_t* samples, float* y) 
 
 float note_power(const NoteFilter& note) { return note_power(note, SampleWindow, WeightedFrame); }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

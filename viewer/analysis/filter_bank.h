@@ -12,7 +12,7 @@
 #include "viewer/analysis/model.h"
 #include "viewer/analysis/wav_reader.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // Window length N_c in samples at 44.1 kHz of note column c = 2..75 (entries 0 and 1 unused).
 // Every N_c is a multiple of 4; their sum is 451080.
@@ -62,4 +62,4 @@ float note_power(const NoteFilter& note, const std::int16_t* samples, float* wei
 // The same on SampleWindow with WeightedFrame as scratch.
 float note_power(const NoteFilter& note);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -14,7 +14,7 @@
 #include "viewer/analysis/note_kernels.h"
 #include "viewer/analysis/wav_reader.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 // The frames are read a chunk at a time and analysed in pieces that the threads take in turn. A
@@ -206,4 +206,4 @@ bool analyze_wav_plain(const std::string& path, const ProgressSink& progress_sin
   return true;
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // Receives the progress texts "0 %", "10 %", ... "90 %" (one step per 10 per cent, never 100 %).
 using ProgressSink = std::function<void(const std::string& text)>;
@@ -27,4 +27,4 @@ bool analyze_wav_plain(const std::string& path, const ProgressSink& progress = {
 // The progress text for threshold `percent`: "<percent> %".
 std::string progress_text(int percent);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

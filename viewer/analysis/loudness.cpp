@@ -9,7 +9,7 @@
 #include "viewer/analysis/cache_file.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 bool read_loudness_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -64,4 +64,4 @@ void refresh_levels(bool loudness_applied) {
   normalize_levels();
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr const char* LoudnessFileName = "loudness.dat";
 
@@ -28,4 +28,4 @@ void add_loudness();
 // `loudness_applied` (its menu item enabled and ticked), normalise. Nothing while no file is open.
 void refresh_levels(bool loudness_applied);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 float LevelMatrix[FrameCapacity][ColumnCount];
 std::uint8_t DrawLayer[FrameCapacity][ColumnCount];
@@ -55,4 +55,4 @@ void reset_file_state() {
   if (FileStateResetHooks.after) FileStateResetHooks.after();
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

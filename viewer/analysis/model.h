@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // --- Geometry shared by all structures ---------------------------------------------------------
 
@@ -94,4 +94,4 @@ extern FileStateHooks FileStateResetHooks;
 // DrawFileName alone.
 void reset_file_state();
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -8,7 +8,7 @@
 
 #include "viewer/analysis/filter_bank.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // One implementation per vector unit (note_kernels_*.cpp).
 #define SONAROD_KERNEL_PARAMETERS                                                                      \
@@ -128,4 +128,4 @@ void kernel_powers(const NoteKernel& kernel, const float* instant, const float* 
                              kernel.inverse_n_squared, instant, mirror, frames, powers, stride);
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -14,7 +14,7 @@
 
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr int KernelLanes = 16;  // kernels are padded with zeros to a multiple of this
 
@@ -54,4 +54,4 @@ VectorUnit vector_unit_in_use();
 void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames, float* powers,
                    int stride);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

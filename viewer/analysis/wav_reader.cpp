@@ -10,7 +10,7 @@
 #include "platform/message_sink.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 std::int16_t SampleWindow[SampleWindowLength];
 
@@ -176,4 +176,4 @@ void WavReader::close() {
   }
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr int SampleWindowLength = 25632;  // samples at 44.1 kHz; the longest note window
 inline constexpr int WindowCentre = 12816;         // index of the frame's instant in SampleWindow
@@ -68,4 +68,4 @@ class WavReader {
   int step_ = 1;  // 44100 / sample rate
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -15,7 +15,7 @@
 namespace {
 
 // Full saturation and value at `hue` degrees.
-sonaro::Rgb hue_colour(double hue) {
+sonarod::viewer::Rgb hue_colour(double hue) {
   const double h = std::fmod(hue, 360.0) / 60.0;
   const double x = 1.0 - std::fabs(std::fmod(h, 2.0) - 1.0);
   double r = 0, g = 0, b = 0;
@@ -32,7 +32,7 @@ sonaro::Rgb hue_colour(double hue) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace sonaro;
+  using namespace sonarod::viewer;
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_color_legend OUTPUT.bmp\n");
     return 2;

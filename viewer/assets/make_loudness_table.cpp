@@ -47,7 +47,7 @@ double contour_at(double hz) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace sonaro;
+  using namespace sonarod::viewer;
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_loudness_table OUTPUT\n");
     return 2;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   text +=
       "\nOne correction in dB per note, B1 (first line) to C8 (line 74), added to the note's level.\n"
       "From the ISO 226:2003 equal-loudness contour at 60 phon, relative to 1 kHz.\n";
-  platform::ReplacingFile file;
+  sonarod::platform::ReplacingFile file;
   if (!file.open(argv[1]) || !file.write(text.data(), text.size()) || !file.commit()) {
     std::fprintf(stderr, "make_loudness_table: cannot write %s\n", argv[1]);
     return 1;

@@ -12,7 +12,7 @@
 #include "viewer/display/graph_rendering.h"
 
 int main(int argc, char** argv) {
-  using namespace sonaro;
+  using namespace sonarod::viewer;
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_note_font OUTPUT.bmp\n");
     return 2;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace sonaro::assets {
+namespace sonarod::viewer::assets {
 namespace {
 
 void append_le32(Bytes& bytes, std::uint32_t value) {
@@ -63,4 +63,4 @@ bool write_bytes(const std::string& path, const Bytes& bytes) {
   return (std::fclose(file) == 0) && written;
 }
 
-}  // namespace sonaro::assets
+}  // namespace sonarod::viewer::assets

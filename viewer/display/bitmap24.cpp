@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 void Bitmap24::resize(int width, int height) {
   width_ = std::max(width, 0);
@@ -41,4 +41,4 @@ void Bitmap24::draw(const Bitmap24& source, int x, int y) {
   }
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

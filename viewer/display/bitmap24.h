@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 struct Rgb {
   std::uint8_t red = 0;
@@ -62,4 +62,4 @@ class Bitmap24 {
   std::vector<std::uint8_t> pixels_;
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

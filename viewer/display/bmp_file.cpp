@@ -6,7 +6,7 @@
 
 #include "platform/replacing_file.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr std::size_t FileHeaderBytes = 14;
@@ -100,4 +100,4 @@ bool write_bmp_file(const std::string& path, const Bitmap24& picture) {
   return file.open(path) && file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

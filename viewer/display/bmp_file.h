@@ -12,7 +12,7 @@
 
 #include "viewer/display/bitmap24.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // Largest picture read, in pixels: far above any glyph or legend picture, small enough that a
 // forged header cannot make us allocate gigabytes.
@@ -29,4 +29,4 @@ std::vector<std::uint8_t> encode_bmp(const Bitmap24& picture);
 // Writes `picture` to `path` (replacing an existing file only once complete); false on failure.
 bool write_bmp_file(const std::string& path, const Bitmap24& picture);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

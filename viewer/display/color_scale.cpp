@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 ColorTables LevelColorTable;
 
@@ -105,4 +105,4 @@ void draw_legend(Bitmap24& graph, const MappingParameters& m, bool grouping, con
   draw_tick_gaps(graph, m, 5, h - 9, h - 7);
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

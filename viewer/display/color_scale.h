@@ -8,7 +8,7 @@
 
 #include "viewer/display/bitmap24.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr int ColorEntries = 512;  // entry 0 is the lowest level, 511 the highest
 inline constexpr int PitchClasses = 12;   // 0 = C ... 11 = B
@@ -67,4 +67,4 @@ bool usable_color_bitmap(const Bitmap24& picture);
 // with black gaps at the 10 dB ticks (top band) and the 5 dB ticks (bottom band).
 void draw_legend(Bitmap24& graph, const MappingParameters& m, bool grouping, const Bitmap24& color_bitmap);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -1,6 +1,6 @@
 #include "viewer/display/draw_tool_state.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 DrawToolSwitches DrawTool;
 DrawPaletteTables DrawPalette;
@@ -23,4 +23,4 @@ void build_draw_palette() {
   }
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

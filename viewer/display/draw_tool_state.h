@@ -10,7 +10,7 @@
 
 #include "viewer/display/bitmap24.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 struct DrawToolSwitches {
   bool PenShowSwitch = true;   // down: pen marks are shown
@@ -40,4 +40,4 @@ inline constexpr Rgb SelectionColour{SelectionPaletteColour.red, SelectionPalett
 // Fills DrawPalette with the selection colour and the sixteen default grid colours.
 void build_draw_palette();
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -7,7 +7,7 @@
 #include "viewer/display/color_scale.h"
 #include "viewer/display/draw_tool_state.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 Bitmap24 GraphBitmap;
 Bitmap24 PlayLineBitmap;
@@ -249,4 +249,4 @@ ScreenRect take_screen_damage() {
   return taken;
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

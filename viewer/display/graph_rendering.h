@@ -12,7 +12,7 @@
 
 #include "viewer/display/bitmap24.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // Pixels from the left edge of the graph to the left border line, and from the right border line
 // to the right edge; the play line runs between them.
@@ -81,4 +81,4 @@ struct ScreenRect {
 };
 ScreenRect take_screen_damage();
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

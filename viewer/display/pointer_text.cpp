@@ -5,7 +5,7 @@
 
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 std::optional<std::string> pointer_note_text(int y, int line_width, bool show_frequency, bool show_note_number) {
   if (line_width <= 0 || y < 0 || y >= NoteCount * line_width) return std::nullopt;
@@ -26,4 +26,4 @@ std::optional<std::string> pointer_note_text(int y, int line_width, bool show_fr
   return text;
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

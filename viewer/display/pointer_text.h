@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // For a pointer at height y (client coordinates) over the graph with rows `line_width` pixels high:
 // the note name and octave ("A4"), then on request a line with the nominal frequency ("440Hz")
@@ -12,4 +12,4 @@ namespace sonaro {
 // by "\n". No value below the note rows (the legend and the controls) or above the graph.
 std::optional<std::string> pointer_note_text(int y, int line_width, bool show_frequency, bool show_note_number);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

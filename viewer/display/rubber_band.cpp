@@ -4,7 +4,7 @@
 
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr Rgb White{255, 255, 255};
@@ -74,4 +74,4 @@ ScreenRect erase_band_outline(const RubberBandRect& b) {
   return outer;
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -5,7 +5,7 @@
 
 #include "viewer/display/graph_rendering.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // The corners (x1, y1) and (x2, y2) of a drag rectangle in graph pixels. With the pen draw tool
 // (x2, y1)..(x2, y2) is the fixed start edge and x1 follows the pointer; with the other tools
@@ -28,4 +28,4 @@ ScreenRect draw_band_outline(const RubberBandRect& band, bool dashed);
 // (PlayLineFrame ≥ 0) its pixels in that frame are put back. Returns the rectangle it touched.
 ScreenRect erase_band_outline(const RubberBandRect& band);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

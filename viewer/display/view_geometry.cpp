@@ -5,7 +5,7 @@
 
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 WindowLayout window_layout(int line_width, int requested_window_width) {
   WindowLayout layout;
@@ -50,4 +50,4 @@ int first_frame_keeping_play_line(int play_frame, int first_frame, int old_pixel
   return static_cast<int>(std::clamp<long>(first, 0, frame_count));
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -2,7 +2,7 @@
 // the window's width, the row heights offered at start, and the scroll speed (FramePixels).
 #pragma once
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr int MinLineWidth = 4;
 inline constexpr int MaxLineWidth = 12;
@@ -43,4 +43,4 @@ const char* scroll_caption(int frame_pixels);
 int first_frame_keeping_play_line(int play_frame, int first_frame, int old_pixels, int new_pixels,
                                   int frame_count);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

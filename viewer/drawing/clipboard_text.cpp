@@ -6,7 +6,7 @@
 
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr double SecondsPerFrame = 0.02;
@@ -61,4 +61,4 @@ std::optional<std::string> clipboard_text(int first, int last, int low, int high
   return text;
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

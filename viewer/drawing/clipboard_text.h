@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr std::size_t ClipboardTextLimit = 50000;
 inline constexpr const char* ClipboardOverMarker = "quit - 50kB Over!";
@@ -31,4 +31,4 @@ std::string clipboard_level(float level, char decimal_point = '.');
 // A time in seconds in the shortest general form with up to 15 significant digits: 0, 0.02, 2.98.
 std::string clipboard_seconds(double seconds, char decimal_point = '.');
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 struct PaletteColour {
   std::uint8_t red = 0;
@@ -56,4 +56,4 @@ constexpr std::uint8_t colour_code_of_grid_cell(int cell) {
 PaletteColour draw_palette_entry(int code,
                                  const std::array<PaletteColour, GridCellCount>& grid = DefaultGridColours);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

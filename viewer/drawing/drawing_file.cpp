@@ -12,7 +12,7 @@
 #include "platform/replacing_file.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 DrawingHooks DrawingFileHooks;
 
@@ -148,4 +148,4 @@ void load_drawing_at_open() {
   if (std::filesystem::exists(DrawFileName, error)) loaddrawdat();
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr int DrawingHeaderBytes = 48;
 inline constexpr int DrawingInstrumentBytes = 16;
@@ -75,4 +75,4 @@ bool load_drawing();
 // ignores whether it fitted.
 void load_drawing_at_open();
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -6,7 +6,7 @@
 #include "viewer/analysis/model.h"
 #include "viewer/drawing/clipboard_text.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr int LineColumn = 0;
@@ -303,4 +303,4 @@ int quantize_frame(int frame, int n) {
   return i + static_cast<int>(std::nearbyint(k * step));
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // The tool is the mode button of the tool window that is down; None when none is.
 enum class EditTool { None, PenDraw, LineDraw, PenSelect, LineSelect, Clipboard };
@@ -130,4 +130,4 @@ void select_lines(int first, int last);
 // Before the first line, after the last one, and for n below 1 the frame stays as it is.
 int quantize_frame(int frame, int n);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -20,7 +20,7 @@
 #include "viewer/drawing/drawing_file.h"
 #include "viewer/playback/midi.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr int ClientWidth = 216;
@@ -400,4 +400,4 @@ void TForm2::SaveDrawButtonClick() {
   save_drawing();
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

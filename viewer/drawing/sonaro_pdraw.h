@@ -21,7 +21,7 @@ class QButtonGroup;
 class QMenu;
 class QToolBar;
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // A grid of 8 × 2 colour cells of which the left button chooses one, the foreground (0..15).
 class ColorGrid : public QWidget {
@@ -142,4 +142,4 @@ class TForm2 : public QWidget {
   std::array<QPixmap, 16> images_;
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -5,7 +5,7 @@
 #include "platform/midi_out.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 platform::MidiOut* MidiOut = nullptr;
 
@@ -95,4 +95,4 @@ void play_drawn_notes(int f) {
   }
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

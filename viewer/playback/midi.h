@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace sonarod::platform {
 class MidiOut;
 }
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // The one output device, owned by the main window; nullptr while none is open.
 extern platform::MidiOut* MidiOut;
@@ -45,4 +45,4 @@ int channel_of_mark(std::uint8_t code);
 // the channel's eight slots. A frame outside DrawLayer counts as empty.
 void play_drawn_notes(int f);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -5,7 +5,7 @@
 
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 Playline::Playline(std::function<void()> tick, std::chrono::microseconds period)
     : tick_(std::move(tick)), period_(period) {}
@@ -54,4 +54,4 @@ void QtPlaylineControl::start(std::function<void()> tick) {
   thread_->start();
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

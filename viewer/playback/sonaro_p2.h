@@ -18,7 +18,7 @@
 
 #include "viewer/playback/transport.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // Ticks are paced: one every 3 ms (not back to back, which would keep a core busy while a file
 // plays); the three-frame look-back of the drawn notes covers a tick that comes late.
@@ -66,4 +66,4 @@ class QtPlaylineControl final : public PlaylineControl {
   std::unique_ptr<Playline> thread_;
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

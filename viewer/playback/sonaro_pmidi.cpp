@@ -10,7 +10,7 @@
 #include "viewer/analysis/model.h"
 #include "viewer/playback/midi.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 namespace {
 
@@ -135,4 +135,4 @@ void TForm3::Timer1Timer() {
   midi_off();
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -16,7 +16,7 @@ class QFrame;
 class QSlider;
 class QSpinBox;
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // The drawing window's pen-MIDI switch (PenMidiSwitch), as the settings window sees it.
 struct PenMidiSwitchAccess {
@@ -52,4 +52,4 @@ class TForm3 : public QDialog {
   bool SavedPenMidi = false;
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -8,7 +8,7 @@
 #include "viewer/analysis/model.h"
 #include "viewer/playback/midi.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 std::string time_text(int frame) {
   const int tenths = frame / 5;
@@ -240,4 +240,4 @@ void Transport::key_down(TransportKey key, bool alt_held) {
   }
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace sonarod::platform {
 class AudioPlayer;
 }
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // --- Arithmetic of times, frames and the slider (0..200) ------------------------------------------
 
@@ -128,4 +128,4 @@ class Transport {
   int last_tenths_ = 0;
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -8,7 +8,7 @@
 #include "viewer/analysis/loudness.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr const char* CacheNotSavedMessage = "データファイルが保存できません. 中止します.";
@@ -77,4 +77,4 @@ int run_analyze_command(const std::vector<std::string>& arguments, std::ostream&
   return failures == 0 ? 0 : 1;
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

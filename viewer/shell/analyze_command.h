@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // For each file: takes its valid cache, or analyses it, normalises the levels and writes the cache
 // beside it, printing the progress texts on `out` and the messages on `err`. `--threads N` sets the
@@ -14,4 +14,4 @@ namespace sonaro {
 // 1 when one does not, 2 for a usage error.
 int run_analyze_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

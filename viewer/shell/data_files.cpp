@@ -4,7 +4,7 @@
 
 #include "platform/program_folder.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 std::string find_data_file(const std::string& name) {
   namespace fs = std::filesystem;
@@ -16,4 +16,4 @@ std::string find_data_file(const std::string& name) {
   return {};
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

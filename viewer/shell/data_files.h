@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 // Path of the first existing file called `name`, or empty when there is none.
 std::string find_data_file(const std::string& name);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

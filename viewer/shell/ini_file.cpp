@@ -7,7 +7,7 @@
 
 #include "platform/replacing_file.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
@@ -138,4 +138,4 @@ bool IniFile::save() const {
   return file.open(path_) && file.write(text.data(), text.size()) && file.commit();
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

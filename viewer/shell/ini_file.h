@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 class IniFile {
  public:
@@ -42,4 +42,4 @@ class IniFile {
   std::vector<std::string> lines_;
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!arguments.empty() && arguments[0] == "--analyze") {
-    return sonaro::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+    return sonarod::viewer::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
     std::cerr << "usage: SonaroD [FILE.wav]\n       SonaroD --analyze [--threads N] FILE.wav...\n";
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("SonaroD");
   QApplication::setApplicationDisplayName("SonaroD");
-  sonaro::TForm1 form;
+  sonarod::viewer::TForm1 form;
   form.show();
   if (arguments.size() == 1) {
     // After the window is on the screen, so that the analysis progress can be seen.

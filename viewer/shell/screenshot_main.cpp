@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("SonaroD");
   QApplication::setApplicationDisplayName("SonaroD");
-  sonaro::TForm1 form;
+  sonarod::viewer::TForm1 form;
   form.show();
   QApplication::processEvents();
   if (argc == 3) form.open_file(argv[2]);

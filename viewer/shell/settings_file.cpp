@@ -6,7 +6,7 @@
 
 #include "platform/program_folder.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 std::filesystem::path settings_file_path() {
   const std::filesystem::path folder = platform::program_folder();
@@ -77,4 +77,4 @@ void write_settings(IniFile& f, const ViewerSettings& s) {
   f.write_bool("Window", "Maximized", s.Maximized);
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -7,7 +7,7 @@
 
 #include "viewer/shell/ini_file.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 inline constexpr const char* SettingsFileName = "SonaroD.ini";
 
@@ -56,4 +56,4 @@ std::string read_midi_port(const IniFile& file);
 // Writes every key except [MIDI] Port into `file` (not yet saved).
 void write_settings(IniFile& file, const ViewerSettings& settings);
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -45,7 +45,7 @@
 #include "viewer/shell/data_files.h"
 #include "viewer/shell/settings_file.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr const char* CacheNotSavedMessage = "データファイルが保存できません. 中止します.";
@@ -688,17 +688,17 @@ void TForm1::flush_screen() {
 }
 
 void TForm1::write_graph() {
-  sonaro::write_graph(graph_inputs());
+  sonarod::viewer::write_graph(graph_inputs());
   flush_screen();
 }
 
 void TForm1::write_line(int frame) {
-  sonaro::write_line(frame, graph_inputs());
+  sonarod::viewer::write_line(frame, graph_inputs());
   flush_screen();
 }
 
 void TForm1::restore_column(int frame) {
-  sonaro::restore_column(frame, graph_inputs());
+  sonarod::viewer::restore_column(frame, graph_inputs());
   flush_screen();
 }
 
@@ -827,4 +827,4 @@ void TForm1::reshow_hint() {
   HintTimer.start(hint.reshow_timeout_ms);
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -37,7 +37,7 @@ class QLabel;
 class QKeyEvent;
 class QMenu;
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 class TForm2;
 class TForm3;
@@ -283,4 +283,4 @@ class TForm1 : public QMainWindow, public TransportView {
   QObject* key_preview_ = nullptr;  // the application's event filter that feeds FormKeyDown
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

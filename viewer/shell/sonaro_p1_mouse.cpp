@@ -18,7 +18,7 @@
 #include "viewer/playback/midi.h"
 #include "viewer/shell/sonaro_p1.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 constexpr int NoteOn = 0x90;
@@ -291,4 +291,4 @@ void TForm1::erase_band() {
   if (!r.empty()) area_->update(r.x, r.y, r.width, r.height);
 }
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

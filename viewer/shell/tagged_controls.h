@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-namespace sonaro {
+namespace sonarod::viewer {
 
 class TaggedButton : public QPushButton {
  public:
@@ -27,4 +27,4 @@ class TaggedMenu : public QMenu {
   int Tag = 0;
 };
 
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -14,7 +14,7 @@
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,7 +36,7 @@ class CacheFile : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_file_state();
-    platform::set_program_folder(program_folder_.path());
+    sonarod::platform::set_program_folder(program_folder_.path());
     wav_ = folder_.file("song.wav");
     test_support::write_wav(wav_, std::vector<std::int16_t>(220500));
     fill_levels(250);
@@ -44,7 +44,7 @@ class CacheFile : public ::testing::Test {
   void TearDown() override {
     reset_file_state();
     CacheFileName.clear();
-    platform::set_program_folder({});
+    sonarod::platform::set_program_folder({});
   }
 
   static void fill_levels(int frames) {
@@ -174,12 +174,12 @@ TEST_F(CacheFile, GoesToTheProgramsFolderWhenNoFileCanBeCreatedBesideTheWavFile)
   // Without the fallback, or when the program's folder refuses too, there is no cache at all.
   EXPECT_FALSE(write_cache(unwritable_wav, /*use_fallback=*/false));
   EXPECT_TRUE(CacheFileName.empty());
-  platform::set_program_folder("/proc/self/fd");
+  sonarod::platform::set_program_folder("/proc/self/fd");
   EXPECT_FALSE(write_cache(unwritable_wav));
   EXPECT_TRUE(CacheFileName.empty());
   ::close(descriptor);
 
-  platform::set_program_folder(program_folder_.path());
+  sonarod::platform::set_program_folder(program_folder_.path());
   remove_fallback_cache();
   EXPECT_FALSE(fs::exists(program_folder_.file("SonaroD.tmp")));
 }
@@ -196,4 +196,4 @@ TEST_F(CacheFile, ReloadKeepsTheLevelsWhenTheCacheCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

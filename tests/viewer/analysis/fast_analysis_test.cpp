@@ -16,7 +16,7 @@
 #include "viewer/analysis/model.h"
 #include "viewer/analysis/note_kernels.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 using test_support::Bytes;
@@ -179,4 +179,4 @@ TEST_F(FastAnalysis, LevelsDoNotDependOnTheNumberOfThreads) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

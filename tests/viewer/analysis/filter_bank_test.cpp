@@ -9,7 +9,7 @@
 
 #include "tests/viewer/support/wav_fixtures.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 class FilterBank : public ::testing::Test {
@@ -105,4 +105,4 @@ TEST_F(FilterBank, EachNoteLooksAtItsOwnStretchAroundTheInstant) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

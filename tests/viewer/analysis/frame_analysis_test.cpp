@@ -10,7 +10,7 @@
 #include "viewer/analysis/filter_bank.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 class FrameAnalysis : public ::testing::Test {
@@ -110,4 +110,4 @@ TEST_F(FrameAnalysis, ARefusedFileLeavesTheMatrixUntouched) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -10,7 +10,7 @@
 #include "viewer/analysis/cache_file.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 class Loudness : public ::testing::Test {
@@ -115,4 +115,4 @@ TEST_F(Loudness, TogglingTheCorrectionAlwaysStartsFromTheCache) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 TEST(NoteColumns, NameOctaveMidiNoteFrequencyAndRow) {
@@ -110,4 +110,4 @@ TEST_F(FileStateReset, StopsPlaybackBeforeAndUpdatesTheWindowAfterClearing) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -10,7 +10,7 @@
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 using assets::append_chunk;
@@ -215,4 +215,4 @@ TEST(ChunkCode, NamesTheSixIds) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -4,7 +4,7 @@
 
 #include "tests/support/scratch_folder.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 Bitmap24 sample_picture(int width, int height) {
@@ -89,4 +89,4 @@ TEST(BmpFile, RefusesWhatIsNotAWholeUncompressed24BitPicture) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -6,7 +6,7 @@
 
 #include "tests/viewer/display/display_fixture.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 using test::GraphFixture;
@@ -118,4 +118,4 @@ TEST_F(Legend, GroupingModeDrawsTheColourPicture) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

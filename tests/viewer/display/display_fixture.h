@@ -11,7 +11,7 @@
 #include "viewer/display/draw_tool_state.h"
 #include "viewer/display/graph_rendering.h"
 
-namespace sonaro::test {
+namespace sonarod::viewer::test {
 
 class GraphFixture : public ::testing::Test {
  protected:
@@ -56,4 +56,4 @@ class GraphFixture : public ::testing::Test {
   GraphInputs in;
 };
 
-}  // namespace sonaro::test
+}  // namespace sonarod::viewer::test

@@ -4,7 +4,7 @@
 
 #include "tests/viewer/display/display_fixture.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 using test::GraphFixture;
@@ -256,4 +256,4 @@ TEST_F(PlayLine, InitPaintsTheLineAndTheColumnSeparators) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 TEST(PointerText, NamesTheRowUnderThePointer) {
@@ -34,4 +34,4 @@ TEST(PointerText, NothingOutsideTheNoteRows) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -4,7 +4,7 @@
 
 #include "tests/viewer/display/display_fixture.h"
 
-namespace sonaro::test {
+namespace sonarod::viewer::test {
 namespace {
 
 constexpr Rgb White{255, 255, 255};
@@ -85,4 +85,4 @@ TEST_F(RubberBand, PixelsOutsideThePictureAreLeftOut) {
 }
 
 }  // namespace
-}  // namespace sonaro::test
+}  // namespace sonarod::viewer::test

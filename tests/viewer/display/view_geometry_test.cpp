@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 TEST(ViewGeometry, WindowWidthRules) {
@@ -71,4 +71,4 @@ TEST(ViewGeometry, SpeedChangeKeepsThePlayLineInPlace) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

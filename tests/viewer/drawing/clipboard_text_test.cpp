@@ -9,7 +9,7 @@
 #include "viewer/analysis/model.h"
 #include "viewer/drawing/editing.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 std::size_t count_of(const std::string& text, const std::string& part) {
@@ -136,4 +136,4 @@ TEST_F(ClipboardText, TheTextIsCutAfterTheLineThatPassesFiftyThousandCharacters)
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

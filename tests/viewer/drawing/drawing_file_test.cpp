@@ -19,7 +19,7 @@
 #include "viewer/analysis/model.h"
 #include "viewer/drawing/draw_palette.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -410,4 +410,4 @@ TEST(DrawPalette, GridColoursInTheirCellsAndTheSelectionColourElsewhere) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -20,18 +20,18 @@ class DrawingModel : public ::testing::Test {
 
   // An open file of `frames` frames, stopped.
   static void open_file_of(int frames) {
-    sonaro::FrameCount = frames;
-    sonaro::PlayState = 1;
+    sonarod::viewer::FrameCount = frames;
+    sonarod::viewer::PlayState = 1;
   }
 
   static void restore() {
-    sonaro::FileStateResetHooks = {};
-    sonaro::DrawingFileHooks = {};
-    sonaro::reset_file_state();
-    sonaro::DrawFileName.clear();
-    std::fill(std::begin(sonaro::ChannelProgram), std::end(sonaro::ChannelProgram), 0);
-    std::fill(std::begin(sonaro::ChannelVolume), std::end(sonaro::ChannelVolume), 127);
-    std::fill(std::begin(sonaro::ClickedNotes), std::end(sonaro::ClickedNotes), 0);
+    sonarod::viewer::FileStateResetHooks = {};
+    sonarod::viewer::DrawingFileHooks = {};
+    sonarod::viewer::reset_file_state();
+    sonarod::viewer::DrawFileName.clear();
+    std::fill(std::begin(sonarod::viewer::ChannelProgram), std::end(sonarod::viewer::ChannelProgram), 0);
+    std::fill(std::begin(sonarod::viewer::ChannelVolume), std::end(sonarod::viewer::ChannelVolume), 127);
+    std::fill(std::begin(sonarod::viewer::ClickedNotes), std::end(sonarod::viewer::ClickedNotes), 0);
   }
 };
 

@@ -28,11 +28,11 @@
 #include "viewer/playback/midi.h"
 #include "viewer/shell/sonaro_p1.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::pack_short_message;
+using sonarod::platform::pack_short_message;
 
 constexpr int A4 = 36;  // note column of A4, MIDI note 69
 constexpr Rgb White{255, 255, 255};
@@ -45,7 +45,7 @@ class DrawingWindows : public ::testing::Test {
   void SetUp() override {
     previous_folder_ = fs::current_path();
     fs::current_path(current_.path());
-    platform::set_program_folder(program_.path());
+    sonarod::platform::set_program_folder(program_.path());
     TForm1Environment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = 1024;  // rows of 10 pixels
@@ -59,7 +59,7 @@ class DrawingWindows : public ::testing::Test {
     std::fill(std::begin(ChannelProgram), std::end(ChannelProgram), 0);
     std::fill(std::begin(ChannelVolume), std::end(ChannelVolume), 127);
     fs::current_path(previous_folder_);
-    platform::set_program_folder({});
+    sonarod::platform::set_program_folder({});
   }
 
   TForm1& f() { return *form_; }
@@ -119,8 +119,8 @@ class DrawingWindows : public ::testing::Test {
   test_support::ScratchFolder current_;
   test_support::ScratchFolder program_;
   test_support::ScratchFolder recordings_;
-  platform::ScriptedDialogs dialogs_;
-  platform::MidiRecorder midi_;  // outlives the window
+  sonarod::platform::ScriptedDialogs dialogs_;
+  sonarod::platform::MidiRecorder midi_;  // outlives the window
   std::unique_ptr<TForm1> form_;
   fs::path previous_folder_;
 };
@@ -644,4 +644,4 @@ TEST_F(DrawingWindows, LoadButtonReportsAMissingOrUnfittingDrawingAndTheButtonsD
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

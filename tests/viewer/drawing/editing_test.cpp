@@ -10,7 +10,7 @@
 #include "tests/viewer/drawing/drawing_fixture.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 using Cells = std::vector<std::pair<int, int>>;  // (frame, value) of the non-empty cells of a column
@@ -564,4 +564,4 @@ TEST_F(Editing, AChordPlaysItsEightLowestNotesAndARightClickBelowClearsIt) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

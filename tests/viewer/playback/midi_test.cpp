@@ -8,10 +8,10 @@
 #include "platform/midi_out.h"
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
-using platform::pack_short_message;
+using sonarod::platform::pack_short_message;
 using Messages = std::vector<std::uint32_t>;
 
 std::uint32_t note_on(int ch, int col, int velocity = 127) {
@@ -39,11 +39,11 @@ class MidiTest : public ::testing::Test {
   }
   Messages take() { return std::exchange(recorder.messages, {}); }
 
-  platform::MidiRecorder recorder;
+  sonarod::platform::MidiRecorder recorder;
 };
 
 TEST_F(MidiTest, OpeningSetsEveryChannelToFullVolumeAndProgramZero) {
-  platform::MidiRecorder fresh;
+  sonarod::platform::MidiRecorder fresh;
   ChannelVolume[4] = 3;
   ChannelProgram[4] = 9;
   MidiDelay = 12;
@@ -168,4 +168,4 @@ TEST_F(MidiTest, VelocityAndCodesFromFilesNeverLeaveTheirRanges) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

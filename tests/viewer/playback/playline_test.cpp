@@ -9,7 +9,7 @@
 
 #include "viewer/analysis/model.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 using std::chrono::microseconds;
@@ -90,7 +90,7 @@ TEST(Playline, DestroyingARunningThreadWaitsForIt) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

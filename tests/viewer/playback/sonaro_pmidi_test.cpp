@@ -13,10 +13,10 @@
 #include "viewer/analysis/model.h"
 #include "viewer/playback/midi.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
-using platform::pack_short_message;
+using sonarod::platform::pack_short_message;
 using Messages = std::vector<std::uint32_t>;
 
 std::array<QColor, 16> test_palette() {
@@ -38,7 +38,7 @@ class TForm3Test : public ::testing::Test {
   }
   Messages take() { return std::exchange(midi.messages, {}); }
 
-  platform::MidiRecorder midi;
+  sonarod::platform::MidiRecorder midi;
   bool pen_midi = true;
   TForm3 form{test_palette(), {[this] { return pen_midi; }, [this](bool down) { pen_midi = down; }}};
 };
@@ -106,7 +106,7 @@ TEST_F(TForm3Test, ProgramChangePreviewsMiddleCForOneSecondFromTheFirstChange) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

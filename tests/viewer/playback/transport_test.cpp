@@ -15,7 +15,7 @@
 #include "viewer/assets/wav_image.h"
 #include "viewer/playback/midi.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 struct FakeView final : TransportView {
@@ -111,9 +111,9 @@ class TransportTest : public ::testing::Test {
   test_support::ScratchFolder folder;
   test_support::MessageCapture messages;
   std::string wav = folder.file("ten_seconds.wav");
-  platform::ManualClock clock;
-  platform::AudioPlayer player{clock};
-  platform::MidiRecorder midi;
+  sonarod::platform::ManualClock clock;
+  sonarod::platform::AudioPlayer player{clock};
+  sonarod::platform::MidiRecorder midi;
   FakeView view;
   FakePlayline playline;
   Transport transport{player, view, playline};
@@ -340,7 +340,7 @@ TEST_F(TransportTest, ResetEndsPlaybackSilencesNotesAndDisablesTheControls) {
   EXPECT_EQ(PlayState, 0);
   EXPECT_FALSE(playline.running());
   EXPECT_FALSE(player.is_open());
-  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{platform::pack_short_message(0x80, 60, 0)});
+  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x80, 60, 0)});
   EXPECT_EQ(view.caption, "SonaroD");
   EXPECT_FALSE(view.enabled);
   EXPECT_EQ(view.time, "0.0 s");
@@ -352,19 +352,19 @@ TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
   for (int f = 100; f <= 150; ++f) DrawLayer[f][30] = 1;
   for (int f = 148; f <= 160; ++f) DrawLayer[f][40] = 2;
   playing_at(2980);  // frame 149: inside both marks
-  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{platform::pack_short_message(0x92, 73, 127)})
+  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x92, 73, 127)})
       << "the seek lands in the long mark: only the young one starts";
   midi.messages.clear();
 
   transport.pause_button_click();
-  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{platform::pack_short_message(0x82, 73, 0)});
+  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x82, 73, 0)});
   midi.messages.clear();
   run_for(100);
   EXPECT_TRUE(midi.messages.empty()) << "no notes while paused";
 
   transport.pause_button_click();
   run_for(20);  // frame 150
-  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{platform::pack_short_message(0x92, 73, 127)});
+  EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x92, 73, 127)});
   midi.messages.clear();
 
   // With the pen switch up the line still moves and nothing sounds.
@@ -378,9 +378,9 @@ TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
   MidiDelay = 30;
   player.play(1400);  // frame 70 sounds frame 100
   run_for(0);
-  EXPECT_EQ(midi.messages.back(), platform::pack_short_message(0x91, 63, 127));
+  EXPECT_EQ(midi.messages.back(), sonarod::platform::pack_short_message(0x91, 63, 127));
   MidiDelay = 0;
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -11,7 +11,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,11 +32,11 @@ CommandResult analyze(const std::vector<std::string>& arguments) {
 class AnalyzeCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::set_program_folder(program_folder_.path());
+    sonarod::platform::set_program_folder(program_folder_.path());
     tone_ = folder_.file("tone.wav");
     test_support::write_wav(tone_, test_support::sine(441.0, 8000, 25 * 882));
   }
-  void TearDown() override { platform::set_program_folder({}); }
+  void TearDown() override { sonarod::platform::set_program_folder({}); }
 
   test_support::ScratchFolder folder_;
   test_support::ScratchFolder program_folder_;
@@ -90,4 +90,4 @@ TEST_F(AnalyzeCommand, RefusesBadUsage) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

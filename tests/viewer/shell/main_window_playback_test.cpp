@@ -33,22 +33,22 @@
 #include "viewer/playback/sonaro_pmidi.h"
 #include "viewer/shell/sonaro_p1.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::pack_short_message;
+using sonarod::platform::pack_short_message;
 using Messages = std::vector<std::uint32_t>;
 
 // The window owns its MIDI output; this one hands every message to the test's recorder.
-class RecorderOutput final : public platform::MidiOut {
+class RecorderOutput final : public sonarod::platform::MidiOut {
  public:
-  explicit RecorderOutput(platform::MidiRecorder& recorder) : recorder_(recorder) {}
+  explicit RecorderOutput(sonarod::platform::MidiRecorder& recorder) : recorder_(recorder) {}
   void short_message(std::uint32_t packed) override { recorder_.short_message(packed); }
   std::string description() const override { return "recorder"; }
 
  private:
-  platform::MidiRecorder& recorder_;
+  sonarod::platform::MidiRecorder& recorder_;
 };
 
 class PlayingWindow : public ::testing::Test {
@@ -58,13 +58,13 @@ class PlayingWindow : public ::testing::Test {
   void SetUp() override {
     previous_folder_ = fs::current_path();
     fs::current_path(current_.path());
-    platform::set_program_folder(program_.path());
+    sonarod::platform::set_program_folder(program_.path());
     DrawTool = DrawToolSwitches{};
   }
   void TearDown() override {
     form_.reset();
     fs::current_path(previous_folder_);
-    platform::set_program_folder({});
+    sonarod::platform::set_program_folder({});
     DrawTool = DrawToolSwitches{};
   }
 
@@ -74,9 +74,9 @@ class PlayingWindow : public ::testing::Test {
     environment.dialogs = &dialogs_;
     environment.screen_height = 768;
     environment.clock = &clock_;
-    environment.audio_outputs = platform::AudioOutputFactory{};
+    environment.audio_outputs = sonarod::platform::AudioOutputFactory{};
     environment.midi_outputs = [this, with_midi](const std::string& port) {
-      using Output = std::unique_ptr<platform::MidiOut>;
+      using Output = std::unique_ptr<sonarod::platform::MidiOut>;
       ports_.push_back(port);
       return with_midi ? Output(std::make_unique<RecorderOutput>(midi_)) : Output();
     };
@@ -141,9 +141,9 @@ class PlayingWindow : public ::testing::Test {
   test_support::ScratchFolder current_;
   test_support::ScratchFolder program_;
   test_support::ScratchFolder recordings_;
-  platform::ScriptedDialogs dialogs_;
-  platform::ManualClock clock_;
-  platform::MidiRecorder midi_;
+  sonarod::platform::ScriptedDialogs dialogs_;
+  sonarod::platform::ManualClock clock_;
+  sonarod::platform::MidiRecorder midi_;
   std::vector<std::string> ports_;
   std::string song_;
   std::unique_ptr<TForm1> form_;
@@ -476,4 +476,4 @@ TEST_F(PlayingWindow, MidiSettingsWindowOpensModallyFromTheMenu) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

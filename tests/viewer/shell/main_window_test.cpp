@@ -22,7 +22,7 @@
 #include "viewer/display/bmp_file.h"
 #include "viewer/display/color_scale.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,12 +53,12 @@ class MainWindow : public ::testing::Test {
   void SetUp() override {
     previous_folder_ = fs::current_path();
     fs::current_path(current_.path());  // where the start-up data files are looked up first
-    platform::set_program_folder(program_.path());
+    sonarod::platform::set_program_folder(program_.path());
   }
   void TearDown() override {
     form_.reset();
     fs::current_path(previous_folder_);
-    platform::set_program_folder({});
+    sonarod::platform::set_program_folder({});
   }
 
   TForm1& start(int screen_height = 1024) {
@@ -69,8 +69,8 @@ class MainWindow : public ::testing::Test {
     environment.open_url = [this](const QUrl& url) { urls_.push_back(url); };
     // Silent, on a clock that stands still, and without MIDI (playback has its own tests).
     environment.clock = &clock_;
-    environment.audio_outputs = platform::AudioOutputFactory{};
-    environment.midi_outputs = [](const std::string&) { return std::unique_ptr<platform::MidiOut>(); };
+    environment.audio_outputs = sonarod::platform::AudioOutputFactory{};
+    environment.midi_outputs = [](const std::string&) { return std::unique_ptr<sonarod::platform::MidiOut>(); };
     form_ = std::make_unique<TForm1>(environment);
     return *form_;
   }
@@ -105,8 +105,8 @@ class MainWindow : public ::testing::Test {
   test_support::ScratchFolder current_;
   test_support::ScratchFolder program_;
   test_support::ScratchFolder recordings_;
-  platform::ScriptedDialogs dialogs_;
-  platform::ManualClock clock_;
+  sonarod::platform::ScriptedDialogs dialogs_;
+  sonarod::platform::ManualClock clock_;
   std::vector<QUrl> urls_;
   std::unique_ptr<TForm1> form_;
   fs::path previous_folder_;
@@ -396,7 +396,7 @@ TEST_F(MainWindow, ACacheThatCannotBeWrittenAbandonsTheOpen) {
   // the program's folder refuses too.
   const int descriptor = ::open(song.c_str(), O_RDONLY);
   ASSERT_GE(descriptor, 0);
-  platform::set_program_folder("/proc/self/fd");
+  sonarod::platform::set_program_folder("/proc/self/fd");
   open_with_dialog("/proc/self/fd/" + std::to_string(descriptor));
   ::close(descriptor);
   ASSERT_EQ(dialogs_.messages, std::vector<std::string>{CacheNotSaved});
@@ -528,4 +528,4 @@ TEST_F(MainWindow, HelpCommandsAndClosing) {
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

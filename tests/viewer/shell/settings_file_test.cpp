@@ -8,7 +8,7 @@
 #include "platform/program_folder.h"
 #include "tests/support/scratch_folder.h"
 
-namespace sonaro {
+namespace sonarod::viewer {
 namespace {
 
 void write_text(const std::string& path, const std::string& text) {
@@ -118,10 +118,10 @@ TEST_F(SettingsFile, SaveFailsWithoutReplacingWhenTheFolderIsGone) {
 }
 
 TEST_F(SettingsFile, LivesInTheProgramsFolder) {
-  platform::set_program_folder(folder_.path());
+  sonarod::platform::set_program_folder(folder_.path());
   EXPECT_EQ(settings_file_path(), folder_.path() / "SonaroD.ini");
-  platform::set_program_folder({});
+  sonarod::platform::set_program_folder({});
 }
 
 }  // namespace
-}  // namespace sonaro
+}  // namespace sonarod::viewer

@@ -9,7 +9,7 @@
 
 namespace test_support {
 
-using sonaro::assets::Bytes;
+using sonarod::viewer::assets::Bytes;
 
 // `count` samples of a sine of `amplitude` at `hz`, at `sample_rate`, starting at phase 0.
 std::vector<std::int16_t> sine(double hz, double amplitude, int count, int sample_rate = 44100);
