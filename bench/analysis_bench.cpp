@@ -16,10 +16,11 @@
 #include "viewer/analysis/filter_bank.h"
 #include "viewer/analysis/frame_analysis.h"
 #include "viewer/analysis/loudness.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/analysis/note_kernels.h"
 #include "viewer/assets/wav_image.h"
 
+namespace sonarod::viewer {
 namespace {
 
 constexpr int LargestFrameCount = 57999;
@@ -39,7 +40,7 @@ const std::filesystem::path& scratch_folder() {
 // A recording of the largest size: a slowly wandering tone with two harmonics over soft noise.
 const std::string& largest_wav() {
   static const std::string path = [] {
-    const std::size_t count = static_cast<std::size_t>(LargestFrameCount) * sonarod::viewer::HopSamples;
+    const std::size_t count = static_cast<std::size_t>(LargestFrameCount) * HopSamples;
     std::vector<std::int16_t> samples(count);
     std::uint32_t state = 1;
     double phase = 0.0;
@@ -52,20 +53,26 @@ const std::string& largest_wav() {
           std::lrint(6000 * std::sin(phase) + 2500 * std::sin(2 * phase) + 1200 * std::sin(3 * phase) + noise));
     }
     const std::string file = (scratch_folder() / "largest.wav").string();
-    if (!sonarod::viewer::assets::write_bytes(file, sonarod::viewer::assets::make_wav_image(samples, 44100, 1))) std::abort();
+    if (!assets::write_bytes(file, assets::make_wav_image(samples, 44100, 1))) std::abort();
     return file;
   }();
   return path;
 }
 
+// The session the benchmarks work in (the levels of the largest file fill most of it).
+Session& bench_session() {
+  static Session* const session = new Session;
+  return *session;
+}
+
 // The largest file analysed, normalised and cached, as opening it would leave it.
 const std::string& largest_wav_with_cache() {
   static const std::string path = [] {
-    sonarod::viewer::make_filter_tables();
-    sonarod::viewer::reset_file_state();
-    if (!sonarod::viewer::analyze_wav(largest_wav())) std::abort();
-    sonarod::viewer::normalize_levels();
-    if (!sonarod::viewer::write_cache(largest_wav())) std::abort();
+    Session& session = bench_session();
+    session.reset_file_state();
+    if (!analyze_wav(largest_wav(), session.recording)) std::abort();
+    normalize_levels(session.recording);
+    if (!write_cache(largest_wav(), session.recording)) std::abort();
     return largest_wav();
   }();
   return path;
@@ -75,22 +82,23 @@ const std::string& largest_wav_with_cache() {
 void BM_AnalyzeLargestFile(benchmark::State& state) {
   const std::string& wav = largest_wav();
   for (auto _ : state) {
-    sonarod::viewer::reset_file_state();
-    if (!sonarod::viewer::analyze_wav(wav, {}, static_cast<int>(state.range(0)))) state.SkipWithError("refused");
+    bench_session().reset_file_state();
+    if (!analyze_wav(wav, bench_session().recording, {}, static_cast<int>(state.range(0)))) {
+      state.SkipWithError("refused");
+    }
   }
   state.counters["frames_per_s"] =
       benchmark::Counter(double(LargestFrameCount) * state.iterations(), benchmark::Counter::kIsRate);
-  state.SetLabel(sonarod::viewer::vector_unit_name(sonarod::viewer::vector_unit_in_use()));
+  state.SetLabel(vector_unit_name(vector_unit_in_use()));
 }
 BENCHMARK(BM_AnalyzeLargestFile)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The plain frame-by-frame algorithm (folded evaluation, one thread): the reference.
 void BM_AnalyzeLargestFilePlain(benchmark::State& state) {
-  sonarod::viewer::make_filter_tables();
   const std::string& wav = largest_wav();
   for (auto _ : state) {
-    sonarod::viewer::reset_file_state();
-    if (!sonarod::viewer::analyze_wav_plain(wav)) state.SkipWithError("refused");
+    bench_session().reset_file_state();
+    if (!analyze_wav_plain(wav, bench_session().recording)) state.SkipWithError("refused");
   }
   state.counters["frames_per_s"] =
       benchmark::Counter(double(LargestFrameCount) * state.iterations(), benchmark::Counter::kIsRate);
@@ -99,13 +107,15 @@ BENCHMARK(BM_AnalyzeLargestFilePlain)->Unit(benchmark::kSecond)->Iterations(1)->
 
 // The filters alone, on one frame of the window: the cost that the analysis repeats per frame.
 void BM_NotePowersOfOneFrame(benchmark::State& state) {
-  sonarod::viewer::make_filter_tables();
-  for (int i = 0; i < sonarod::viewer::SampleWindowLength; ++i) {
-    sonarod::viewer::SampleWindow[i] = static_cast<std::int16_t>(std::lrint(8000 * std::sin(i * 0.0628)));
+  std::vector<std::int16_t> window(SampleWindowLength);
+  std::vector<float> weighted(SampleWindowLength);
+  for (int i = 0; i < SampleWindowLength; ++i) {
+    window[std::size_t(i)] = static_cast<std::int16_t>(std::lrint(8000 * std::sin(i * 0.0628)));
   }
+  const FilterBank& bank = filter_bank();
   for (auto _ : state) {
     float sum = 0.0f;
-    for (int c = sonarod::viewer::FirstNoteColumn; c <= sonarod::viewer::LastNoteColumn; ++c) sum += sonarod::viewer::note_power(sonarod::viewer::NoteFilters[c]);
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) sum += note_power(bank.notes[c], window.data(), weighted.data());
     benchmark::DoNotOptimize(sum);
   }
   state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -115,27 +125,29 @@ BENCHMARK(BM_NotePowersOfOneFrame)->Unit(benchmark::kMicrosecond);
 void BM_ReadCacheOfLargestFile(benchmark::State& state) {
   const std::string& wav = largest_wav_with_cache();
   for (auto _ : state) {
-    if (!sonarod::viewer::read_cache(wav)) state.SkipWithError("cache refused");
+    if (!read_cache(wav, bench_session().recording)) state.SkipWithError("cache refused");
   }
-  state.counters["frames"] = sonarod::viewer::FrameCount;
-  state.SetBytesProcessed(state.iterations() * (64 + 304LL * sonarod::viewer::FrameCount));
+  const int frames = bench_session().recording.frame_count;
+  state.counters["frames"] = frames;
+  state.SetBytesProcessed(state.iterations() * (64 + 304LL * frames));
 }
 BENCHMARK(BM_ReadCacheOfLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NormalizeLevelsOfLargestFile(benchmark::State& state) {
-  if (!sonarod::viewer::read_cache(largest_wav_with_cache())) state.SkipWithError("cache refused");
-  for (auto _ : state) sonarod::viewer::normalize_levels();
+  if (!read_cache(largest_wav_with_cache(), bench_session().recording)) state.SkipWithError("cache refused");
+  for (auto _ : state) normalize_levels(bench_session().recording);
 }
 BENCHMARK(BM_NormalizeLevelsOfLargestFile)->Unit(benchmark::kMillisecond);
 
 void BM_WriteCacheOfLargestFile(benchmark::State& state) {
-  if (!sonarod::viewer::read_cache(largest_wav_with_cache())) state.SkipWithError("cache refused");
+  if (!read_cache(largest_wav_with_cache(), bench_session().recording)) state.SkipWithError("cache refused");
   for (auto _ : state) {
-    if (!sonarod::viewer::write_cache(largest_wav())) state.SkipWithError("not written");
+    if (!write_cache(largest_wav(), bench_session().recording)) state.SkipWithError("not written");
   }
 }
 BENCHMARK(BM_WriteCacheOfLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+}  // namespace sonarod::viewer
 
 BENCHMARK_MAIN();

@@ -7,7 +7,7 @@
 
 #include "platform/audio_player.h"
 #include "platform/midi_out.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/assets/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/transport.h"
@@ -17,6 +17,8 @@
 namespace {
 
 using namespace sonarod::viewer;
+
+Session& session = *new Session;  // lives as long as the program
 
 using QuietView = bench_support::QuietView;
 
@@ -30,22 +32,22 @@ struct NoThread final : PlaylineControl {
 // Marks that change every few frames in many columns on all eight channels.
 void dense_drawing(int frames) {
   for (int f = 0; f < frames; ++f) {
-    for (int col = 2; col <= 75; col += 3) DrawLayer[f][col] = std::uint8_t(1 + ((f / 7 + col) % 16));
+    for (int col = 2; col <= 75; col += 3) session.drawing[f][col] = std::uint8_t(1 + ((f / 7 + col) % 16));
   }
 }
 
 void BM_PlaylineTick(benchmark::State& state) {
   const std::string wav = "/tmp/sonarod_bench_tick.wav";
   assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(44100 * 60, 0), 44100, 1));
-  FrameCount = 3000;
+  session.recording.frame_count = 3000;
   dense_drawing(3000);
   sonarod::platform::MidiRecorder midi;
-  open_midi(&midi);
+  open_midi(session, &midi);
   sonarod::platform::ManualClock clock;
   sonarod::platform::AudioPlayer player(clock);
   QuietView view;
   NoThread thread;
-  Transport transport(player, view, thread);
+  Transport transport(session, player, view, thread);
   transport.set_file_name(wav);
   transport.set_ready();
   transport.start_play();
@@ -60,8 +62,8 @@ void BM_PlaylineTick(benchmark::State& state) {
     if (midi.messages.size() > 4096) midi.messages.clear();
   }
   transport.set_ready();
-  close_midi();
-  std::memset(DrawLayer, 0, sizeof DrawLayer);
+  close_midi(session);
+  session.drawing.fill(0);
   std::remove(wav.c_str());
 }
 BENCHMARK(BM_PlaylineTick);
@@ -69,16 +71,16 @@ BENCHMARK(BM_PlaylineTick);
 void BM_PlayDrawnNotes(benchmark::State& state) {
   dense_drawing(3000);
   sonarod::platform::MidiRecorder midi;
-  open_midi(&midi);
+  open_midi(session, &midi);
   int f = 0;
   for (auto _ : state) {
-    play_drawn_notes(f);
+    play_drawn_notes(session, f);
     f = (f + 1) % 3000;
     if (midi.messages.size() > 4096) midi.messages.clear();
   }
-  midi_off();
-  close_midi();
-  std::memset(DrawLayer, 0, sizeof DrawLayer);
+  midi_off(session);
+  close_midi(session);
+  session.drawing.fill(0);
 }
 BENCHMARK(BM_PlayDrawnNotes);
 

@@ -12,16 +12,18 @@
 #include "platform/audio_player.h"
 #include "platform/midi_out_factory.h"
 #include "platform/qt_audio_output.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/assets/wav_image.h"
 #include "viewer/playback/midi.h"
-#include "viewer/playback/sonaro_p2.h"
+#include "viewer/playback/play_line_timer.h"
 
 #include "bench/playback_support.h"
 
 namespace {
 
 using namespace sonarod::viewer;
+
+Session& session = *new Session;  // lives as long as the program
 
 using LineView = bench_support::QuietView;
 
@@ -32,15 +34,15 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const std::string wav = "/tmp/sonarod_playback_cpu.wav";
   assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(44100 * 2 * (seconds + 2), 0), 44100, 2));
-  FrameCount = (seconds + 2) * 50;
-  for (int f = 0; f < FrameCount; f += 25) DrawLayer[f][27] = DrawLayer[f + 1][27] = 1;
+  session.recording.frame_count = (seconds + 2) * 50;
+  for (int f = 0; f < session.recording.frame_count; f += 25) session.drawing[f][27] = session.drawing[f + 1][27] = 1;
 
   sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::qt_audio_outputs());
   auto midi = sonarod::platform::open_midi_out("", &player, sonarod::platform::qt_audio_outputs());
-  open_midi(midi.get());
+  open_midi(session, midi.get());
   LineView view;
-  QtPlaylineControl thread;
-  Transport transport(player, view, thread);
+  QtPlaylineControl thread(session.playback);
+  Transport transport(session, player, view, thread);
   transport.set_file_name(wav);
   transport.set_ready();
   int ticks = 0;
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
   const double used = bench_support::process_cpu_seconds() - before;
   const int position = player.position_ms();
   transport.set_ready();
-  close_midi();
+  close_midi(session);
   std::remove(wav.c_str());
   std::printf("output: %s, MIDI: %s\n", player.audible() ? "audio device" : "silent clock",
               midi ? midi->description().c_str() : "none");

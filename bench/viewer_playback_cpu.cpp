@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/assets/wav_image.h"
 #include "viewer/playback/midi.h"
-#include "viewer/shell/sonaro_p1.h"
+#include "viewer/ui/main_window.h"
 
 #include "bench/playback_support.h"
 
@@ -45,18 +45,19 @@ int main(int argc, char** argv) {
   const bool generated = argc <= 2;
   const std::string wav = generated ? make_recording(seconds + 2) : argv[2];
 
-  sonarod::viewer::TForm1 form;
+  sonarod::viewer::Session& session = *new sonarod::viewer::Session;
+  sonarod::viewer::TForm1 form(session);
   form.show();
   form.open_file(wav);
-  if (sonarod::viewer::PlayState != 1) {
+  if (session.playback != sonarod::viewer::PlaybackState::Ready) {
     std::fprintf(stderr, "could not open %s\n", wav.c_str());
     return 1;
   }
   // Drawn notes on two channels every half second, so that the drawn-note player has work.
-  for (int f = 0; f + 10 < sonarod::viewer::FrameCount; f += 25) {
+  for (int f = 0; f + 10 < session.recording.frame_count; f += 25) {
     for (int k = 0; k < 10; ++k) {
-      sonarod::viewer::DrawLayer[f + k][27] = 1;
-      sonarod::viewer::DrawLayer[f + k][40] = 2;
+      session.drawing[f + k][27] = 1;
+      session.drawing[f + k][40] = 2;
     }
   }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "viewer/display/bmp_file.h"
+#include "viewer/render/bmp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto picture = sonarod::viewer::decode_bmp(data, size);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "viewer/analysis/cache_file.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 
 namespace {
 

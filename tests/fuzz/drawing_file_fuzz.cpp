@@ -1,4 +1,4 @@
-// Loads arbitrary bytes as the drawing file of an open recording and checks what loaddrawdat may
+// Loads arbitrary bytes as the drawing file of an open recording and checks what read_drawing_file may
 // leave behind: only plain colour codes in the rows the file reaches, every other byte of the layer
 // as it was, instruments in 0..127, and a refused file changing nothing. The recording's frame
 // count is the one the file announces when it is a possible one, so the rows are read.
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "viewer/analysis/model.h"
-#include "viewer/drawing/drawing_file.h"
+#include "viewer/session/session.h"
+#include "viewer/editing/drawing_file.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DrawingFileHooks.set_midi_program = [&] { ++program_calls; };
   DrawFileName = scratch_path;
 
-  const bool loaded = loaddrawdat();
+  const bool loaded = read_drawing_file();
 
   const std::size_t header = DrawingFirstRowOffset;
   if (loaded != (size >= header && announced == FrameCount)) __builtin_trap();

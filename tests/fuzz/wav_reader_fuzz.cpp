@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/message_sink.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/analysis/wav_reader.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "platform/program_folder.h"
 #include "platform/replacing_file.h"
 #include "viewer/analysis/companion_file.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/analysis/wav_reader.h"
 
 namespace sonarod::viewer {
 namespace {
 
-static_assert(sizeof LevelMatrix[0] == CacheRowBytes, "a cache row is one LevelMatrix row");
+static_assert(sizeof(float) * ColumnCount == CacheRowBytes, "a cache row is one row of the levels");
 static_assert(std::endian::native == std::endian::little, "the level block is the in-memory layout");
 
 void put_le32(std::uint8_t* bytes, std::int32_t value) {
@@ -35,11 +35,11 @@ long long size_of(const std::string& path) {
   return error ? -1 : static_cast<long long>(size);
 }
 
-// Reads the 64-byte header of the cache at `path`, then rows 0..frames(header) − 1 into LevelMatrix,
+// Reads the 64-byte header of the cache at `path`, then rows 0..frames(header) − 1 into `levels`,
 // after checking that the file holds them all. `frames` returns −1 to refuse the header. Nothing
-// of LevelMatrix is touched unless the file is long enough; returns the frame count read, or −1.
+// of the levels is touched unless the file is long enough; returns the frame count read, or −1.
 template <typename FramesOfHeader>
-int read_levels(const std::string& path, FramesOfHeader frames) {
+int read_levels(const std::string& path, FrameTable<float>& levels, FramesOfHeader frames) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return -1;
   std::uint8_t header[CacheHeaderBytes];
@@ -47,7 +47,7 @@ int read_levels(const std::string& path, FramesOfHeader frames) {
   if (std::fread(header, 1, CacheHeaderBytes, file) == CacheHeaderBytes) rows = frames(header);
   if (rows >= 0) {
     const bool complete = size_of(path) >= CacheHeaderBytes + static_cast<long long>(CacheRowBytes) * rows &&
-                          std::fread(LevelMatrix, CacheRowBytes, static_cast<std::size_t>(rows), file) ==
+                          std::fread(levels.data(), CacheRowBytes, static_cast<std::size_t>(rows), file) ==
                               static_cast<std::size_t>(rows);
     if (!complete) rows = -1;
   }
@@ -64,25 +64,25 @@ void remove_fallback_cache() {
   std::filesystem::remove(fallback_cache_path(), error);
 }
 
-bool write_cache(const std::string& wav_path, bool use_fallback) {
+bool write_cache(const std::string& wav_path, Recording& recording, bool use_fallback) {
   platform::ReplacingFile file;
-  CacheFileName = companion_path(wav_path, ".sac");
-  if (!file.open(CacheFileName)) {
-    CacheFileName = fallback_cache_path();
-    if (!use_fallback || !file.open(CacheFileName)) {
-      CacheFileName.clear();
+  recording.cache_path = companion_path(wav_path, ".sac");
+  if (!file.open(recording.cache_path)) {
+    recording.cache_path = fallback_cache_path();
+    if (!use_fallback || !file.open(recording.cache_path)) {
+      recording.cache_path.clear();
       return false;
     }
   }
   std::uint8_t header[CacheHeaderBytes] = {};
-  put_le32(header, WavFileSize);
-  put_le32(header + 4, FrameCount);
+  put_le32(header, recording.file_size_bytes);
+  put_le32(header + 4, recording.frame_count);
   const bool written = file.write(header, sizeof header) &&
-                       file.write(LevelMatrix, static_cast<std::size_t>(CacheRowBytes) * FrameCount);
+                       file.write(recording.levels.data(), static_cast<std::size_t>(CacheRowBytes) * recording.frame_count);
   return file.commit() && written;
 }
 
-bool read_cache(const std::string& wav_path) {
+bool read_cache(const std::string& wav_path, Recording& recording) {
   std::error_code error;
   if (!std::filesystem::exists(wav_path, error)) return false;
   const std::string cache_path = companion_path(wav_path, ".sac");
@@ -93,22 +93,23 @@ bool read_cache(const std::string& wav_path) {
   const long long wav_size = size_of(wav_path);
   std::fclose(wav);
   if (wav_size < 0) return false;
-  WavFileSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(wav_size));
+  recording.file_size_bytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(wav_size));
 
-  const int frames = read_levels(cache_path, [](const std::uint8_t* header) {
+  const int frames = read_levels(cache_path, recording.levels, [&recording](const std::uint8_t* header) {
     const std::int32_t recorded_frames = get_le32(header + 4);
-    if (get_le32(header) != WavFileSize || recorded_frames < 0 || recorded_frames > MaxWavFrameCount) return -1;
+    if (get_le32(header) != recording.file_size_bytes || recorded_frames < 0 || recorded_frames > MaxWavFrameCount) return -1;
     return static_cast<int>(recorded_frames);
   });
   if (frames < 0) return false;
-  FrameCount = frames;
-  CacheFileName = cache_path;
+  recording.frame_count = frames;
+  recording.cache_path = cache_path;
   return true;
 }
 
-void reload_cache() {
-  if (CacheFileName.empty()) return;
-  read_levels(CacheFileName, [](const std::uint8_t*) { return static_cast<int>(FrameCount); });
+void reload_cache(Recording& recording) {
+  if (recording.cache_path.empty()) return;
+  read_levels(recording.cache_path, recording.levels,
+              [&recording](const std::uint8_t*) { return static_cast<int>(recording.frame_count); });
 }
 
 }  // namespace sonarod::viewer

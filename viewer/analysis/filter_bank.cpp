@@ -1,13 +1,9 @@
 #include "viewer/analysis/filter_bank.h"
 
 #include <cmath>
+#include <memory>
 
 namespace sonarod::viewer {
-
-NoteFilter NoteFilters[ColumnCount];
-float WindowCosTable[WindowCosTableSize];
-float BinCosTable[BinCosTableSize];
-float WeightedFrame[SampleWindowLength];
 
 namespace {
 
@@ -29,11 +25,13 @@ inline float add(float sum, double term) { return static_cast<float>(sum + term)
 
 }  // namespace
 
-void make_filter_tables() {
+namespace {
+
+void make_filter_tables(FilterBank& bank) {
   int window_offset = 0;
   int bin_offset = 0;
   for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-    NoteFilter& note = NoteFilters[c];
+    NoteFilter& note = bank.notes[c];
     note.W = NoteWindowLength[c] / 4;
     for (int divisor : FoldDivisors) {
       if (note.W % divisor == 0) {
@@ -46,7 +44,7 @@ void make_filter_tables() {
 
     note.window_offset = window_offset;
     for (int j = 0; j <= note.W; ++j) {
-      WindowCosTable[window_offset + j] = static_cast<float>(std::cos(j * (2.0L * Pi) / quarter4));
+      bank.window_cos[window_offset + j] = static_cast<float>(std::cos(j * (2.0L * Pi) / quarter4));
     }
     window_offset += note.W + 1;
 
@@ -54,27 +52,38 @@ void make_filter_tables() {
     if (quarter_period_case(note.D)) {
       note.q = Q;
       for (int j = 0; j <= Q; ++j) {
-        BinCosTable[bin_offset + j] = static_cast<float>(std::cos(j * (72.0L * Pi) / quarter4));
+        bank.bin_cos[bin_offset + j] = static_cast<float>(std::cos(j * (72.0L * Pi) / quarter4));
       }
       bin_offset += Q + 1;
     } else {
       note.q = Q / 2;  // Q is odd here: Q = 2q + 1
       for (int j = 1; j <= note.q; ++j) {
         const long double phase = j * (72.0L * Pi) / quarter4;
-        BinCosTable[bin_offset + 2 * (j - 1)] = static_cast<float>(std::cos(phase));
-        BinCosTable[bin_offset + 2 * (j - 1) + 1] = static_cast<float>(std::sin(phase));
+        bank.bin_cos[bin_offset + 2 * (j - 1)] = static_cast<float>(std::cos(phase));
+        bank.bin_cos[bin_offset + 2 * (j - 1) + 1] = static_cast<float>(std::sin(phase));
       }
       bin_offset += 2 * note.q;
     }
   }
 }
 
+}  // namespace
+
+const FilterBank& filter_bank() {
+  static const std::unique_ptr<FilterBank> bank = [] {
+    auto made = std::make_unique<FilterBank>();
+    make_filter_tables(*made);
+    return made;
+  }();
+  return *bank;
+}
+
 float note_power(const NoteFilter& note, const std::int16_t* samples, float* y) {
   const int W = note.W;
   const int q = note.q;
   const int N = 4 * W;
-  const float* t = WindowCosTable + note.window_offset;
-  const float* B = BinCosTable + note.bin_offset;
+  const float* t = filter_bank().window_cos + note.window_offset;
+  const float* B = filter_bank().bin_cos + note.bin_offset;
   const std::int16_t* s = samples + WindowCentre - 2 * W;  // s[n], n = 0..N − 1
 
   // 1. Weighting, using the quarter-wave table and the window's symmetries.
@@ -152,7 +161,5 @@ float note_power(const NoteFilter& note, const std::int16_t* samples, float* y) 
   const std::int32_t n_squared = N * N;
   return static_cast<float>((double(re) * re + double(im) * im) / n_squared);
 }
-
-float note_power(const NoteFilter& note) { return note_power(note, SampleWindow, WeightedFrame); }
 
 }  // namespace sonarod::viewer

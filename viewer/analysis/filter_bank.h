@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/analysis/wav_reader.h"
 
 namespace sonarod::viewer {
@@ -42,24 +42,22 @@ struct NoteFilter {
   int D = 0;              // fold divisor: the first of 36, 18, 12, 9, 6, 4, 3, 2, 1 dividing W
 };
 
-extern NoteFilter NoteFilters[ColumnCount];  // by column; filled by make_filter_tables
-// Per note: cos(2π j / N_c) for j = 0..W, a quarter period of the window's cosine.
-extern float WindowCosTable[WindowCosTableSize];
-// Per note: for D = 36, 12 or 4, cos(72π j / N_c) for j = 0..q; otherwise the pairs
-// cos(72π j / N_c), sin(72π j / N_c) for j = 1..q.
-extern float BinCosTable[BinCosTableSize];
-// Scratch for the weighted samples of one evaluation.
-extern float WeightedFrame[SampleWindowLength];
+struct FilterBank {
+  NoteFilter notes[ColumnCount];  // by column
+  // Per note: cos(2π j / N_c) for j = 0..W, a quarter period of the window's cosine.
+  float window_cos[WindowCosTableSize];
+  // Per note: for D = 36, 12 or 4, cos(72π j / N_c) for j = 0..q; otherwise the pairs
+  // cos(72π j / N_c), sin(72π j / N_c) for j = 1..q.
+  float bin_cos[BinCosTableSize];
+};
 
-// Builds NoteFilters and both tables. Called once at start, before anything is analysed.
-void make_filter_tables();
+// The filters and both tables, built on the first call (from any thread) and never changed.
+const FilterBank& filter_bank();
 
 // Power of one note at the instant `samples[WindowCentre]`: the squared magnitude of the component
 // at 36 periods per window of the Hamming-weighted (divided by 0.46) stretch
 // samples[12816 − 2W .. 12816 + 2W − 1], divided by N_c². 0 or more. Uses `weighted` as scratch
 // (at least N_c floats).
 float note_power(const NoteFilter& note, const std::int16_t* samples, float* weighted);
-// The same on SampleWindow with WeightedFrame as scratch.
-float note_power(const NoteFilter& note);
 
 }  // namespace sonarod::viewer

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "viewer/analysis/filter_bank.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/analysis/note_kernels.h"
 #include "viewer/analysis/wav_reader.h"
 
@@ -43,19 +43,19 @@ class Progress {
   int threshold_ = 0;  // per cent
 };
 
-// Rows [first, end) of LevelMatrix from powers to levels in dB.
-void to_levels(int first, int end) {
+// Rows [first, end) of the levels from powers to levels in dB.
+void to_levels(FrameTable<float>& levels, int first, int end) {
   for (int f = first; f < end; ++f) {
     for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-      const float power = LevelMatrix[f][c];
-      LevelMatrix[f][c] = power <= PowerFloor ? LevelFloor : static_cast<float>(10.0 * std::log10(double(power)));
+      const float power = levels[f][c];
+      levels[f][c] = power <= PowerFloor ? LevelFloor : static_cast<float>(10.0 * std::log10(double(power)));
     }
   }
 }
 
 // The samples of a run of frames on the 44.1 kHz time base, forwards and reversed. Timeline
 // index t is the instant t − 12816 samples after the first sample, so frame f's window (the
-// SampleWindow of frame f) is timeline[f × 882 .. f × 882 + 25631] and its instant is at
+// sample window of frame f) is timeline[f × 882 .. f × 882 + 25631] and its instant is at
 // f × 882 + 12816; the 12816 samples before the first are zeros.
 class Timeline {
  public:
@@ -102,13 +102,13 @@ class Timeline {
 };
 
 // Analyses frames [first, first + count), whose windows `timeline` holds.
-void analyze_frames(const Timeline& timeline, int first, int count) {
+void analyze_frames(FrameTable<float>& levels, const Timeline& timeline, int first, int count) {
   if (count <= 0) return;
+  const NoteKernel* kernels = note_kernels();
   for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-    kernel_powers(NoteKernels[c], timeline.instant(first), timeline.mirror(first), count, &LevelMatrix[first][c],
-                  ColumnCount);
+    kernel_powers(kernels[c], timeline.instant(first), timeline.mirror(first), count, &levels[first][c], ColumnCount);
   }
-  to_levels(first, first + count);
+  to_levels(levels, first, first + count);
 }
 
 int thread_count(int wanted) {
@@ -120,11 +120,12 @@ int thread_count(int wanted) {
 
 std::string progress_text(int percent) { return std::to_string(percent) + " %"; }
 
-bool analyze_wav(const std::string& path, const ProgressSink& progress_sink, int threads) {
+bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress_sink, int threads,
+                 const std::atomic<bool>* cancel) {
   WavReader reader;
-  if (!reader.open(path)) return false;
-  make_note_kernels();
-  const int frame_count = FrameCount;
+  if (!reader.open(path, recording)) return false;
+  note_kernels();
+  const int frame_count = recording.frame_count;
   Progress progress(progress_sink, frame_count);
   if (frame_count == 0) return true;
 
@@ -144,7 +145,7 @@ bool analyze_wav(const std::string& path, const ProgressSink& progress_sink, int
     const int pieces = (chunk_count + PieceFrames - 1) / PieceFrames;
     for (int piece = next_piece++; piece < pieces; piece = next_piece++) {
       const int first = chunk_first + piece * PieceFrames;
-      analyze_frames(*current, first, std::min(PieceFrames, chunk_first + chunk_count - first));
+      analyze_frames(recording.levels, *current, first, std::min(PieceFrames, chunk_first + chunk_count - first));
     }
   };
   const auto work = [&] {
@@ -169,7 +170,13 @@ bool analyze_wav(const std::string& path, const ProgressSink& progress_sink, int
 
   timelines[0].cover(reader, nullptr, 0, chunk_count);
   progress.frames(0, chunk_count);
+  bool cancelled = false;
   for (int chunk = 0; chunk_first < frame_count; ++chunk) {
+    // A cancel is taken between chunks, while every helper waits at the barrier.
+    if (cancel != nullptr && cancel->load()) {
+      cancelled = true;
+      break;
+    }
     current = &timelines[chunk % 2];
     next_piece = 0;
     sync.arrive_and_wait();
@@ -188,21 +195,25 @@ bool analyze_wav(const std::string& path, const ProgressSink& progress_sink, int
   sync.arrive_and_wait();
   for (std::thread& helper : helpers) helper.join();
   reader.close();
-  return true;
+  return !cancelled;
 }
 
-bool analyze_wav_plain(const std::string& path, const ProgressSink& progress_sink) {
+bool analyze_wav_plain(const std::string& path, Recording& recording, const ProgressSink& progress_sink) {
   WavReader reader;
-  if (!reader.open(path)) return false;
+  if (!reader.open(path, recording)) return false;
   reader.read_initial_block();
-  Progress progress(progress_sink, FrameCount);
-  for (int f = 0; f < FrameCount; ++f) {
+  const FilterBank& bank = filter_bank();
+  std::vector<float> weighted(SampleWindowLength);
+  Progress progress(progress_sink, recording.frame_count);
+  for (int f = 0; f < recording.frame_count; ++f) {
     progress.frames(f, f + 1);
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) LevelMatrix[f][c] = note_power(NoteFilters[c]);
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+      recording.levels[f][c] = note_power(bank.notes[c], reader.sample_window(), weighted.data());
+    }
     reader.read_hop();  // also after the last frame
   }
   reader.close();
-  to_levels(0, FrameCount);
+  to_levels(recording.levels, 0, recording.frame_count);
   return true;
 }
 

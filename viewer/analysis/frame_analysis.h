@@ -1,8 +1,11 @@
-// Frame analysis: a WAV file into LevelMatrix, 74 note levels in dB every 20 ms.
+// Frame analysis: a WAV file into the recording's levels, 74 note levels in dB every 20 ms.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
+
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
@@ -12,17 +15,19 @@ using ProgressSink = std::function<void(const std::string& text)>;
 inline constexpr float LevelFloor = -60.0f;   // dB, for powers of 1e-6 or less
 inline constexpr double PowerFloor = 1.0e-6;
 
-// Analyses the WAV file at `path` into rows 0..FrameCount − 1, columns 2..75 of LevelMatrix:
+// Analyses the WAV file at `path` into rows 0..frame_count − 1, columns 2..75 of the levels:
 // 10 × log10 of each note's power, at least LevelFloor. Frame f is centred on the instant f × 20 ms
 // after the first sample. Expects the state reset_file_state leaves. Returns false when the reader
-// refused the file (its message has been shown); nothing of LevelMatrix is then written. Runs to
-// the end once the frames have begun, on `threads` threads (0: all cores); the levels do not
-// depend on the number of threads. The progress texts come in order on the calling thread.
-bool analyze_wav(const std::string& path, const ProgressSink& progress = {}, int threads = 0);
+// refused the file (its message has been shown); nothing of the levels is then written. Runs on
+// `threads` threads (0: all cores); the levels do not depend on the number of threads. The
+// progress texts come in order on the calling thread. When `cancel` becomes true the analysis
+// stops at the next chunk of frames and returns false, the levels left partly written.
+bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress = {}, int threads = 0,
+                 const std::atomic<bool>* cancel = nullptr);
 
 // The same analysis frame by frame with the folded evaluation (note_power) on one thread: the
-// reference that the fast analysis is checked against. Needs make_filter_tables.
-bool analyze_wav_plain(const std::string& path, const ProgressSink& progress = {});
+// reference that the fast analysis is checked against.
+bool analyze_wav_plain(const std::string& path, Recording& recording, const ProgressSink& progress = {});
 
 // The progress text for threshold `percent`: "<percent> %".
 std::string progress_text(int percent);

@@ -7,11 +7,11 @@
 #include <iterator>
 
 #include "viewer/analysis/cache_file.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
-bool read_loudness_file(const std::string& path) {
+bool read_loudness_file(const std::string& path, LoudnessTable& loudness) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -34,34 +34,34 @@ bool read_loudness_file(const std::string& path) {
     at = text.find('\n', static_cast<std::size_t>(end - text.data()));
     if (at == std::string::npos) at = text.size();
   }
-  LoudnessTable[0] = LoudnessTable[1] = 0.0f;
-  for (int i = 0; i < NoteCount; ++i) LoudnessTable[FirstNoteColumn + i] = corrections[i];
+  loudness[0] = loudness[1] = 0.0f;
+  for (int i = 0; i < NoteCount; ++i) loudness[FirstNoteColumn + i] = corrections[i];
   return true;
 }
 
-void normalize_levels() {
-  float loudest = LevelMatrix[0][FirstNoteColumn];
-  for (int f = 0; f < FrameCount; ++f) {
+void normalize_levels(Recording& recording) {
+  float loudest = recording.levels[0][FirstNoteColumn];
+  for (int f = 0; f < recording.frame_count; ++f) {
     for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-      if (LevelMatrix[f][c] > loudest) loudest = LevelMatrix[f][c];
+      if (recording.levels[f][c] > loudest) loudest = recording.levels[f][c];
     }
   }
-  for (int f = 0; f < FrameCount; ++f) {
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) LevelMatrix[f][c] -= loudest;
+  for (int f = 0; f < recording.frame_count; ++f) {
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) recording.levels[f][c] -= loudest;
   }
 }
 
-void add_loudness() {
-  for (int f = 0; f < FrameCount; ++f) {
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) LevelMatrix[f][c] += LoudnessTable[c];
+void add_loudness(Recording& recording, const LoudnessTable& loudness) {
+  for (int f = 0; f < recording.frame_count; ++f) {
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) recording.levels[f][c] += loudness[c];
   }
 }
 
-void refresh_levels(bool loudness_applied) {
-  if (PlayState == 0) return;
-  reload_cache();
-  if (loudness_applied) add_loudness();
-  normalize_levels();
+void refresh_levels(Session& session, bool loudness_applied) {
+  if (session.playback == PlaybackState::NoFile) return;
+  reload_cache(session.recording);
+  if (loudness_applied) add_loudness(session.recording, session.loudness);
+  normalize_levels(session.recording);
 }
 
 }  // namespace sonarod::viewer

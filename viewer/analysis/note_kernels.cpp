@@ -21,8 +21,6 @@ void kernel_powers_avx512(SONAROD_KERNEL_PARAMETERS);
 #endif
 #undef SONAROD_KERNEL_PARAMETERS
 
-NoteKernel NoteKernels[ColumnCount];
-
 namespace {
 
 using KernelFunction = void (*)(const float*, const float*, int, int, float, float, const float*, const float*, int,
@@ -85,7 +83,8 @@ bool use_vector_unit(VectorUnit unit) {
 
 VectorUnit vector_unit_in_use() { return unit_in_use(); }
 
-void make_note_kernels() {
+const NoteKernel* note_kernels() {
+  static NoteKernel kernels[ColumnCount];
   static std::once_flag made;
   std::call_once(made, [] {
     static std::vector<float> storage;
@@ -97,7 +96,7 @@ void make_note_kernels() {
     float* next = storage.data();
     constexpr double TwoPi = 2.0 * 3.141592653589793238462643383279502884;
     for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-      NoteKernel& kernel = NoteKernels[c];
+      NoteKernel& kernel = kernels[c];
       const int N = NoteWindowLength[c];
       kernel.length = N;
       kernel.half = N / 2;
@@ -120,6 +119,7 @@ void make_note_kernels() {
       kernel.im = im;
     }
   });
+  return kernels;
 }
 
 void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames, float* powers,

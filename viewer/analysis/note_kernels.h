@@ -12,7 +12,7 @@
 // sums are formed in the same order.
 #pragma once
 
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
@@ -32,10 +32,9 @@ struct NoteKernel {
   float inverse_n_squared = 0.0f;  // 1 / N_c²
 };
 
-extern NoteKernel NoteKernels[ColumnCount];  // by note column 2..75
-
-// Builds the kernels (about 1.8 MB) once; later calls do nothing. Safe to call from one thread.
-void make_note_kernels();
+// The kernels by note column 2..75, built (about 1.8 MB) on the first call, from any thread, and
+// never changed afterwards.
+const NoteKernel* note_kernels();
 
 // Vector units the evaluation can use; `best` is the widest this processor supports.
 enum class VectorUnit { Portable, Avx2, Avx512 };

@@ -8,11 +8,10 @@
 #include <cstring>
 
 #include "platform/message_sink.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
-std::int16_t SampleWindow[SampleWindowLength];
 
 namespace {
 
@@ -62,7 +61,7 @@ bool WavReader::skip(std::uint32_t count) {
   return fseeko(file_, static_cast<off_t>(count), SEEK_CUR) == 0;
 }
 
-bool WavReader::open(const std::string& path) {
+bool WavReader::open(const std::string& path, Recording& recording) {
   close();
   format_ = WavFormat{};
   file_ = std::fopen(path.c_str(), "rb");
@@ -82,7 +81,7 @@ bool WavReader::open(const std::string& path) {
   off_t length = 0;
   if (fseeko(file_, 0, SEEK_END) == 0) length = ftello(file_);
   if (length < 0 || fseeko(file_, 0, SEEK_SET) != 0) return refuse(CannotOpenMessage);
-  WavFileSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(length));
+  recording.file_size_bytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(length));
 
   std::uint8_t header[HeaderBufferSize];
   read_cleared(header, 4);
@@ -126,7 +125,7 @@ bool WavReader::open(const std::string& path) {
   const double frames = std::trunc(format_.data_size * 50.0 /
                                    (format_.sample_rate * 2.0 * format_.channel_count));
   if (frames >= 58000.0) return refuse(TooLargeMessage);
-  FrameCount = static_cast<std::int32_t>(frames);
+  recording.frame_count = static_cast<std::int32_t>(frames);
   step_ = 44100 / format_.sample_rate;
   return true;
 }
@@ -149,14 +148,14 @@ void WavReader::place_samples(int frames, Sample* out) {
 }
 
 void WavReader::read_initial_block() {
-  std::fill(SampleWindow, SampleWindow + WindowCentre, std::int16_t{0});
-  place_samples(WindowCentre / step_, SampleWindow + WindowCentre);
+  std::fill(window_, window_ + WindowCentre, std::int16_t{0});
+  place_samples(WindowCentre / step_, window_ + WindowCentre);
 }
 
 void WavReader::read_hop() {
-  std::memmove(SampleWindow, SampleWindow + HopSamples,
-               (SampleWindowLength - HopSamples) * sizeof SampleWindow[0]);
-  place_samples(HopSamples / step_, SampleWindow + (SampleWindowLength - HopSamples));
+  std::memmove(window_, window_ + HopSamples,
+               (SampleWindowLength - HopSamples) * sizeof window_[0]);
+  place_samples(HopSamples / step_, window_ + (SampleWindowLength - HopSamples));
 }
 
 void WavReader::read_timeline(float* out, int count) {

@@ -1,11 +1,13 @@
 // The WAV file reader: walks the RIFF chunk list up to the sample data, accepts 16-bit files at
-// 44100 Hz or 22050 Hz, computes FrameCount, and feeds SampleWindow with the first channel's
-// samples on a 44.1 kHz time base.
+// 44100 Hz or 22050 Hz, computes the recording's frame count, and feeds its sample window with the
+// first channel's samples on a 44.1 kHz time base.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
@@ -14,9 +16,6 @@ inline constexpr int WindowCentre = 12816;         // index of the frame's insta
 inline constexpr int HopSamples = 882;             // one 20 ms frame at 44.1 kHz
 inline constexpr int MaxChannels = 255;            // the channel count is one byte of "fmt "
 inline constexpr int MaxWavFrameCount = 57999;     // 58000 frames or more are refused
-
-// The samples around the instant of the frame being analysed (index WindowCentre), 44.1 kHz.
-extern std::int16_t SampleWindow[SampleWindowLength];
 
 // Chunk codes of the four bytes at the start of `header` (file order, case-sensitive):
 // 1 "RIFF", 2 "WAVE", 3 "fmt ", 4 "fact", 5 "data", 6 "LIST", 0 anything else.
@@ -30,8 +29,8 @@ struct WavFormat {
   std::uint32_t data_size = 0;  // bytes, from the "data" chunk header
 };
 
-// Reads one WAV file. open() walks the header; then read_initial_block() fills SampleWindow for
-// frame 0 and read_hop() advances it by one frame. Reading goes on past the data chunk (the last
+// Reads one WAV file. open() walks the header; then read_initial_block() fills the sample window
+// for frame 0 and read_hop() advances it by one frame. Reading goes on past the data chunk (the last
 // frames look 12816 samples ahead); bytes beyond the end of the file read as 0.
 class WavReader {
  public:
@@ -40,20 +39,22 @@ class WavReader {
   WavReader& operator=(const WavReader&) = delete;
   ~WavReader() { close(); }
 
-  // Opens `path` and walks its header. Sets WavFileSize to the file's length and, on success,
-  // FrameCount. On a refusal shows its message, closes the file and returns false.
-  bool open(const std::string& path);
-  // SampleWindow[0..12815] = 0, then the first 12816 samples (44.1 kHz time base) from index 12816.
+  // Opens `path` and walks its header. Sets the recording's file size to the file's length and, on
+  // success, its frame count. On a refusal shows its message, closes the file and returns false.
+  bool open(const std::string& path, Recording& recording);
+  // window[0..12815] = 0, then the first 12816 samples (44.1 kHz time base) from index 12816.
   void read_initial_block();
-  // Moves SampleWindow down by 882 samples and appends the next 20 ms of samples.
+  // Moves the window down by 882 samples and appends the next 20 ms of samples.
   void read_hop();
   // The same samples as a stream: the next `count` samples of the 44.1 kHz time base from the
   // file's position, as floats (`count` even at 22050 Hz). After open(), the stream starts at the
-  // first sample, which SampleWindow holds at index 12816 for frame 0.
+  // first sample, which the window holds at index 12816 for frame 0.
   void read_timeline(float* out, int count);
   void close();
 
   const WavFormat& format() const { return format_; }
+  // The samples around the instant of the frame being read (index WindowCentre), 44.1 kHz.
+  const std::int16_t* sample_window() const { return window_; }
 
  private:
   // Reads `count` bytes into `buffer` after clearing it; a short read leaves zeros.
@@ -66,6 +67,7 @@ class WavReader {
   std::FILE* file_ = nullptr;
   WavFormat format_;
   int step_ = 1;  // 44100 / sample rate
+  std::int16_t window_[SampleWindowLength] = {};
 };
 
 }  // namespace sonarod::viewer

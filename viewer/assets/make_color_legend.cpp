@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "viewer/assets/pixel_font.h"
-#include "viewer/display/bmp_file.h"
-#include "viewer/display/color_scale.h"
+#include "viewer/render/bmp_file.h"
+#include "viewer/render/color_scale.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "viewer/analysis/model.h"
-#include "viewer/display/bitmap24.h"
+#include "viewer/session/session.h"
+#include "viewer/render/bitmap24.h"
 #include "platform/replacing_file.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "viewer/assets/pixel_font.h"
-#include "viewer/display/bmp_file.h"
-#include "viewer/display/graph_rendering.h"
+#include "viewer/render/bmp_file.h"
+#include "viewer/render/graph_rendering.h"
 
 int main(int argc, char** argv) {
   using namespace sonarod::viewer;

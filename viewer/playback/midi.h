@@ -3,10 +3,12 @@
 //
 // Channel 0 plays clicked notes, channels 1..8 the drawn colours (codes k and k + 8 share channel
 // k). Note column c is MIDI note c + 33. Every message is a short message, sent only while
-// MidiOpened; its data bytes are always 0..127 whatever the tables hold.
+// the session's MIDI set-up is open; its data bytes are always 0..127 whatever the tables hold.
 #pragma once
 
 #include <cstdint>
+
+#include "viewer/session/session.h"
 
 namespace sonarod::platform {
 class MidiOut;
@@ -14,23 +16,21 @@ class MidiOut;
 
 namespace sonarod::viewer {
 
-// The one output device, owned by the main window; nullptr while none is open.
-extern platform::MidiOut* MidiOut;
 
-// Sends status | data1 << 8 | data2 << 16 when MidiOpened, data bytes clamped into 0..127.
-void send_midi(int status, int data1, int data2 = 0);
+// Sends status | data1 << 8 | data2 << 16 when the session's MIDI set-up is open, data bytes clamped into 0..127.
+void send_midi(Session& session, int status, int data1, int data2 = 0);
 
-// Start-up with an opened device (nullptr: the viewer has no MIDI, MidiOpened false): every
+// Start-up with an opened device (nullptr: the viewer has no MIDI, the session's MIDI set-up is open false): every
 // channel gets velocity 127, program 0 and the channel volume controllers 7 and 39 at 127, then
-// MidiDelay 0 and MidiOpened true. Returns MidiOpened.
-bool open_midi(platform::MidiOut* device);
+// MidiDelay 0 and the session's MIDI set-up is open true. Returns the session's MIDI set-up is open.
+bool open_midi(Session& session, platform::MidiOut* device);
 // Shutdown: forgets the device (the window then deletes it).
-void close_midi();
+void close_midi(Session& session);
 
 // Note-off for every note in SoundingNotes, which ends up empty. Nothing is sent for free slots.
-void midi_off();
+void midi_off(Session& session);
 // Program change of each channel 0..8 to ChannelProgram.
-void set_midi_program();
+void set_midi_program(Session& session);
 
 // Values of the settings file: programs and velocities into 0..127, the look-ahead into 0..30.
 int clamp_midi_value(int value);
@@ -43,6 +43,6 @@ int channel_of_mark(std::uint8_t code);
 // frame reached has a mark of its channel in its column; a mark starts its note only where it is
 // new (f < 3, or its byte differs in one of the three frames before), into the first free of
 // the channel's eight slots. A frame outside DrawLayer counts as empty.
-void play_drawn_notes(int f);
+void play_drawn_notes(Session& session, int f);
 
 }  // namespace sonarod::viewer

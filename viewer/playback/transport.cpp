@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/audio_player.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/playback/midi.h"
 
 namespace sonarod::viewer {
@@ -48,15 +48,15 @@ int slider_of_frame(int frame, int frame_count) {
   return static_cast<int>(std::nearbyint(static_cast<double>(std::int64_t{frame} * 200) / frame_count));
 }
 
-int last_line_frame(int frame) {
+int last_line_frame(const Session& session, int frame) {
   for (int g = std::min(frame, FrameCapacity - 1); g >= 0; --g) {
-    if (DrawLayer[g][0] != 0) return g;
+    if (session.drawing[g][0] != 0) return g;
   }
   return -1;
 }
 
-Transport::Transport(platform::AudioPlayer& player, TransportView& view, PlaylineControl& playline)
-    : player_(player), view_(view), playline_(playline) {}
+Transport::Transport(Session& session, platform::AudioPlayer& player, TransportView& view, PlaylineControl& playline)
+    : session_(session), player_(player), view_(view), playline_(playline) {}
 
 void Transport::end_playback() {
   // The thread goes first, so no tick runs against a closed player.
@@ -66,8 +66,8 @@ void Transport::end_playback() {
 }
 
 void Transport::stop_for_reset() {
-  if (PlayState == 2 || PlayState == 3) end_playback();
-  midi_off();
+  if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) end_playback();
+  midi_off(session_);
 }
 
 void Transport::after_reset() {
@@ -77,24 +77,21 @@ void Transport::after_reset() {
   view_.set_time_text("0.0 s");
 }
 
-void Transport::install_reset_hooks() {
-  FileStateResetHooks.stop = [this] { stop_for_reset(); };
-  FileStateResetHooks.after = [this] { after_reset(); };
-}
+void Transport::listen_to_file_resets() { session_.set_file_state_listener(this); }
 
 void Transport::set_ready() {
-  if (PlayState == 2 || PlayState == 3) end_playback();
-  midi_off();
+  if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) end_playback();
+  midi_off(session_);
   view_.set_transport_enabled(true);
   view_.set_slider_position(0);  // while PlayState still holds its old value
   view_.set_time_text("0.0 s");
-  PlayState = 1;
-  FirstFrame = 0;
+  session_.playback = PlaybackState::Ready;
+  session_.view.first_frame = 0;
   view_.write_graph();
 }
 
 void Transport::start_play() {
-  if (PlayState == 1) {
+  if (session_.playback == PlaybackState::Ready) {
     // A file that vanished or changed since it was opened: the player shows its message.
     if (player_.open(file_name_) != platform::PlayerOk || player_.play(0) != platform::PlayerOk) {
       player_.close();
@@ -102,58 +99,58 @@ void Transport::start_play() {
     }
     slider_by_program_ = false;
     seek_pending_ = false;
-    PlayState = 2;
-    FirstFrame = 0;
+    session_.playback = PlaybackState::Playing;
+    session_.view.first_frame = 0;
     view_.write_graph();
     playline_.start([this] { playline_tick(); });
-  } else if (PlayState == 2 || PlayState == 3) {
+  } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
     player_.play(0);
-    PlayState = 2;
-    FirstFrame = 0;
+    session_.playback = PlaybackState::Playing;
+    session_.view.first_frame = 0;
     view_.write_graph();
   }
 }
 
 void Transport::toggle_pause() {
-  if (PlayState == 2) {
+  if (session_.playback == PlaybackState::Playing) {
     player_.pause();
-    midi_off();
-    PlayState = 3;
-  } else if (PlayState == 3) {
+    midi_off(session_);
+    session_.playback = PlaybackState::Paused;
+  } else if (session_.playback == PlaybackState::Paused) {
     player_.resume();
-    PlayState = 2;
+    session_.playback = PlaybackState::Playing;
   }
 }
 
 void Transport::change_time() {
-  if (PlayState == 1) {
-    FirstFrame = scroll_first_frame(view_.slider_position(), FrameCount);
+  if (session_.playback == PlaybackState::Ready) {
+    session_.view.first_frame = scroll_first_frame(view_.slider_position(), session_.recording.frame_count);
     view_.write_graph();
-    view_.set_time_text(time_text(FirstFrame));
+    view_.set_time_text(time_text(session_.view.first_frame));
   }
-  if (PlayState == 2 || PlayState == 3) {
+  if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
     player_.play(seek_target_ms(view_.slider_position(), player_.length_ms()));
-    if (PlayState == 3) player_.pause();
+    if (session_.playback == PlaybackState::Paused) player_.pause();
   }
 }
 
 void Transport::step_time(int ms) {
-  if (PlayState == 1) {
-    FirstFrame = step_first_frame(FirstFrame, ms, FrameCount);
+  if (session_.playback == PlaybackState::Ready) {
+    session_.view.first_frame = step_first_frame(session_.view.first_frame, ms, session_.recording.frame_count);
     view_.write_graph();
-    view_.set_time_text(time_text(FirstFrame));
-  } else if (PlayState == 2 || PlayState == 3) {
+    view_.set_time_text(time_text(session_.view.first_frame));
+  } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
     player_.play(step_target_ms(player_.position_ms(), ms, player_.length_ms()));
-    if (PlayState == 3) player_.pause();
+    if (session_.playback == PlaybackState::Paused) player_.pause();
   }
 }
 
 void Transport::jump_to_line() {
-  if (PlayState != 2 && PlayState != 3) return;
-  const int g = last_line_frame(frame_of_position(player_.position_ms()));
+  if (session_.playback != PlaybackState::Playing && session_.playback != PlaybackState::Paused) return;
+  const int g = last_line_frame(session_, frame_of_position(player_.position_ms()));
   if (g < 0) return;
   player_.play(position_of_frame(g));
-  if (PlayState == 3) player_.pause();
+  if (session_.playback == PlaybackState::Paused) player_.pause();
 }
 
 void Transport::apply_step_tags() {
@@ -171,9 +168,9 @@ void Transport::set_step(int which, int ms) {
 }
 
 void Transport::slider_changed() {
-  if (PlayState == 1) {
+  if (session_.playback == PlaybackState::Ready) {
     change_time();
-  } else if (PlayState == 2 || PlayState == 3) {
+  } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
     if (slider_by_program_) {
       slider_by_program_ = false;
     } else {
@@ -191,13 +188,13 @@ void Transport::playline_tick() {
   const int frame = frame_of_position(player_.position_ms());
   if (frame == view_.play_line_frame()) return;
   view_.write_line(frame);
-  if (MidiOpened && PlayState == 2 && view_.pen_midi_on()) play_drawn_notes(frame + MidiDelay);
+  if (session_.midi.opened && session_.playback == PlaybackState::Playing && view_.pen_midi_on()) play_drawn_notes(session_, frame + session_.midi.delay_frames);
   const int tenths = frame / 5;
   if (tenths != last_tenths_) {
     last_tenths_ = tenths;
     view_.set_time_text(time_text(frame));
     if (!seek_pending_) {
-      const int p = slider_of_frame(frame, FrameCount);
+      const int p = slider_of_frame(frame, session_.recording.frame_count);
       if (p != view_.slider_position()) {
         slider_by_program_ = true;
         view_.set_slider_position(p);
@@ -234,7 +231,7 @@ void Transport::key_down(TransportKey key, bool alt_held) {
       if (view_.control_enabled(TransportControl::Back2)) step_button_click(2);
       break;
     case TransportKey::V:
-      if (!alt_held && view_.line_show_on() && (PlayState == 2 || PlayState == 3)) jump_to_line();
+      if (!alt_held && view_.line_show_on() && (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused)) jump_to_line();
       break;
     case TransportKey::Other: break;
   }

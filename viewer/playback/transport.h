@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "viewer/session/session.h"
+
 namespace sonarod::platform {
 class AudioPlayer;
 }
@@ -34,8 +36,8 @@ int step_first_frame(int first_frame, int ms, int frame_count);
 int step_target_ms(int position_ms, int ms, int length_ms);
 // Slider position of a frame: frame × 200 / frame_count, rounded half to even.
 int slider_of_frame(int frame, int frame_count);
-// The last frame at or before `frame` with a vertical line in DrawLayer, or -1.
-int last_line_frame(int frame);
+// The last frame at or before `frame` with a vertical line in the drawing, or -1.
+int last_line_frame(const Session& session, int frame);
 
 // --- What the transport needs from the main window --------------------------------------------
 
@@ -77,20 +79,22 @@ class PlaylineControl {
   virtual bool running() const = 0;
 };
 
-class Transport {
+class Transport : public FileStateListener {
  public:
-  Transport(platform::AudioPlayer& player, TransportView& view, PlaylineControl& playline);
+  Transport(Session& session, platform::AudioPlayer& player, TransportView& view, PlaylineControl& playline);
 
   // The WAV file PLAY opens (the open workflow sets it).
   void set_file_name(const std::string& wav_path) { file_name_ = wav_path; }
   const std::string& file_name() const { return file_name_; }
 
-  // The window's side of reset_file_state, for FileStateResetHooks: `stop_for_reset` stops
-  // playback and the thread and silences MIDI; `after_reset` sets the caption "SonaroD", disables
-  // the controls and resets the slider and the time text. install_reset_hooks() installs both.
+  // The window's side of Session::reset_file_state: `stop_for_reset` stops playback and the
+  // thread and silences MIDI; `after_reset` sets the caption "SonaroD", disables the controls and
+  // resets the slider and the time text. listen_to_file_resets() has the session call both.
   void stop_for_reset();
   void after_reset();
-  void install_reset_hooks();
+  void listen_to_file_resets();
+  void before_file_reset() override { stop_for_reset(); }
+  void after_file_reset() override { after_reset(); }
 
   void set_ready();     // STOP, and the end of a successful open: PlayState 1
   void start_play();    // PLAY: PlayState 2, from 0
@@ -119,6 +123,7 @@ class Transport {
  private:
   void end_playback();  // thread, then player
 
+  Session& session_;
   platform::AudioPlayer& player_;
   TransportView& view_;
   PlaylineControl& playline_;

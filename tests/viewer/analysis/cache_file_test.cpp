@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,7 +14,7 @@
 #include "platform/program_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -34,33 +36,37 @@ std::int32_t word(const test_support::Bytes& bytes, std::size_t at) {
 // as if it had been analysed and normalised.
 class CacheFile : public ::testing::Test {
  protected:
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+
+ protected:
   void SetUp() override {
-    reset_file_state();
+    session.reset_file_state();
     sonarod::platform::set_program_folder(program_folder_.path());
     wav_ = folder_.file("song.wav");
     test_support::write_wav(wav_, std::vector<std::int16_t>(220500));
     fill_levels(250);
   }
   void TearDown() override {
-    reset_file_state();
-    CacheFileName.clear();
+    session.reset_file_state();
+    session.recording.cache_path.clear();
     sonarod::platform::set_program_folder({});
   }
 
-  static void fill_levels(int frames) {
-    FrameCount = frames;
-    WavFileSize = 441044;
-    PlayState = 1;
+  void fill_levels(int frames) {
+    session.recording.frame_count = frames;
+    session.recording.file_size_bytes = 441044;
+    session.playback = PlaybackState::Ready;
     for (int f = 0; f < frames; ++f) {
-      for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) LevelMatrix[f][c] = -0.25f * ((f * 7 + c) % 400);
+      for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) session.recording.levels[f][c] = -0.25f * ((f * 7 + c) % 400);
     }
   }
-  static void expect_levels(int frames) {
+  void expect_levels(int frames) {
     for (int f = 0; f < frames; ++f) {
-      ASSERT_EQ(LevelMatrix[f][0], -100.0f);
-      ASSERT_EQ(LevelMatrix[f][1], -100.0f);
+      ASSERT_EQ(session.recording.levels[f][0], -100.0f);
+      ASSERT_EQ(session.recording.levels[f][1], -100.0f);
       for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-        ASSERT_EQ(LevelMatrix[f][c], -0.25f * ((f * 7 + c) % 400)) << f << " " << c;
+        ASSERT_EQ(session.recording.levels[f][c], -0.25f * ((f * 7 + c) % 400)) << f << " " << c;
       }
     }
   }
@@ -71,9 +77,9 @@ class CacheFile : public ::testing::Test {
 };
 
 TEST_F(CacheFile, IsWrittenBesideTheWavFileAndReadBack) {
-  ASSERT_TRUE(write_cache(wav_));
+  ASSERT_TRUE(write_cache(wav_, session.recording));
   const std::string sac = folder_.file("song.sac");
-  EXPECT_EQ(CacheFileName, sac);
+  EXPECT_EQ(session.recording.cache_path, sac);
 
   const auto bytes = content_of(sac);
   ASSERT_EQ(bytes.size(), 64u + 304u * 250u);  // 76064
@@ -82,22 +88,22 @@ TEST_F(CacheFile, IsWrittenBesideTheWavFileAndReadBack) {
   for (std::size_t at = 8; at < 64; at += 4) EXPECT_EQ(word(bytes, at), 0) << at;
   float cell;
   std::memcpy(&cell, bytes.data() + 64 + 304 * 3 + 4 * 40, 4);
-  EXPECT_EQ(cell, LevelMatrix[3][40]);
+  EXPECT_EQ(cell, session.recording.levels[3][40]);
 
-  reset_file_state();
-  CacheFileName.clear();
-  ASSERT_TRUE(read_cache(wav_));
-  EXPECT_EQ(FrameCount, 250);
-  EXPECT_EQ(WavFileSize, 441044);
-  EXPECT_EQ(CacheFileName, sac);
+  session.reset_file_state();
+  session.recording.cache_path.clear();
+  ASSERT_TRUE(read_cache(wav_, session.recording));
+  EXPECT_EQ(session.recording.frame_count, 250);
+  EXPECT_EQ(session.recording.file_size_bytes, 441044);
+  EXPECT_EQ(session.recording.cache_path, sac);
   expect_levels(250);
-  EXPECT_EQ(LevelMatrix[250][40], -100.0f);
+  EXPECT_EQ(session.recording.levels[250][40], -100.0f);
 }
 
 TEST_F(CacheFile, AnExistingCacheIsReplaced) {
-  ASSERT_TRUE(write_cache(wav_));
+  ASSERT_TRUE(write_cache(wav_, session.recording));
   fill_levels(10);
-  ASSERT_TRUE(write_cache(wav_));
+  ASSERT_TRUE(write_cache(wav_, session.recording));
   EXPECT_EQ(fs::file_size(folder_.file("song.sac")), 64u + 304u * 10u);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), {}), 2) << "no temporary file is left";
 }
@@ -133,22 +139,22 @@ TEST_F(CacheFile, OnlyAValidCacheIsTaken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
-    reset_file_state();
+    session.reset_file_state();
     test_support::write_wav(wav_, std::vector<std::int16_t>(220500));
     fill_levels(250);
-    ASSERT_TRUE(write_cache(wav_));
+    ASSERT_TRUE(write_cache(wav_, session.recording));
     c.change(wav_, folder_.file("song.sac"));
 
-    reset_file_state();
-    CacheFileName.clear();
-    EXPECT_EQ(read_cache(wav_), c.valid);
+    session.reset_file_state();
+    session.recording.cache_path.clear();
+    EXPECT_EQ(read_cache(wav_, session.recording), c.valid);
     if (c.valid) {
-      expect_levels(FrameCount);
+      expect_levels(session.recording.frame_count);
     } else {
       // A refused cache leaves the no-file state as it was.
-      EXPECT_EQ(FrameCount, 1);
-      EXPECT_EQ(LevelMatrix[0][40], -100.0f);
-      EXPECT_TRUE(CacheFileName.empty());
+      EXPECT_EQ(session.recording.frame_count, 1);
+      EXPECT_EQ(session.recording.levels[0][40], -100.0f);
+      EXPECT_TRUE(session.recording.cache_path.empty());
     }
   }
 }
@@ -159,24 +165,24 @@ TEST_F(CacheFile, GoesToTheProgramsFolderWhenNoFileCanBeCreatedBesideTheWavFile)
   ASSERT_GE(descriptor, 0);
   const std::string unwritable_wav = "/proc/self/fd/" + std::to_string(descriptor);
 
-  ASSERT_TRUE(write_cache(unwritable_wav));
-  EXPECT_EQ(CacheFileName, program_folder_.file("SonaroD.tmp"));
-  EXPECT_EQ(fs::file_size(CacheFileName), 64u + 304u * 250u);
+  ASSERT_TRUE(write_cache(unwritable_wav, session.recording));
+  EXPECT_EQ(session.recording.cache_path, program_folder_.file("SonaroD.tmp"));
+  EXPECT_EQ(fs::file_size(session.recording.cache_path), 64u + 304u * 250u);
 
   // Switching the loudness correction reloads from there.
-  LevelMatrix[5][40] = 3.0f;
-  reload_cache();
+  session.recording.levels[5][40] = 3.0f;
+  reload_cache(session.recording);
   expect_levels(250);
 
   // The fallback is never taken as the file's cache.
-  EXPECT_FALSE(read_cache(unwritable_wav));
+  EXPECT_FALSE(read_cache(unwritable_wav, session.recording));
 
   // Without the fallback, or when the program's folder refuses too, there is no cache at all.
-  EXPECT_FALSE(write_cache(unwritable_wav, /*use_fallback=*/false));
-  EXPECT_TRUE(CacheFileName.empty());
+  EXPECT_FALSE(write_cache(unwritable_wav, session.recording, /*use_fallback=*/false));
+  EXPECT_TRUE(session.recording.cache_path.empty());
   sonarod::platform::set_program_folder("/proc/self/fd");
-  EXPECT_FALSE(write_cache(unwritable_wav));
-  EXPECT_TRUE(CacheFileName.empty());
+  EXPECT_FALSE(write_cache(unwritable_wav, session.recording));
+  EXPECT_TRUE(session.recording.cache_path.empty());
   ::close(descriptor);
 
   sonarod::platform::set_program_folder(program_folder_.path());
@@ -185,14 +191,14 @@ TEST_F(CacheFile, GoesToTheProgramsFolderWhenNoFileCanBeCreatedBesideTheWavFile)
 }
 
 TEST_F(CacheFile, ReloadKeepsTheLevelsWhenTheCacheCannotBeRead) {
-  ASSERT_TRUE(write_cache(wav_));
-  fs::resize_file(CacheFileName, 64 + 304 * 100);
-  LevelMatrix[5][40] = 3.0f;
-  reload_cache();
-  EXPECT_EQ(LevelMatrix[5][40], 3.0f);
-  fs::remove(CacheFileName);
-  reload_cache();
-  EXPECT_EQ(LevelMatrix[5][40], 3.0f);
+  ASSERT_TRUE(write_cache(wav_, session.recording));
+  fs::resize_file(session.recording.cache_path, 64 + 304 * 100);
+  session.recording.levels[5][40] = 3.0f;
+  reload_cache(session.recording);
+  EXPECT_EQ(session.recording.levels[5][40], 3.0f);
+  fs::remove(session.recording.cache_path);
+  reload_cache(session.recording);
+  EXPECT_EQ(session.recording.levels[5][40], 3.0f);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // plain frame-by-frame analysis with the folded evaluation.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -13,7 +15,7 @@
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/analysis/filter_bank.h"
 #include "viewer/analysis/frame_analysis.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/analysis/note_kernels.h"
 
 namespace sonarod::viewer {
@@ -45,29 +47,32 @@ std::vector<double> exact_levels(const std::vector<std::int16_t>& samples, int f
   return levels;
 }
 
-// The file's rows of LevelMatrix.
-std::vector<float> levels() {
-  return {&LevelMatrix[0][0], &LevelMatrix[0][0] + static_cast<std::size_t>(FrameCount) * ColumnCount};
+// The file's rows of the levels.
+std::vector<float> levels(const Session& session) {
+  return {&session.recording.levels[0][0], &session.recording.levels[0][0] + static_cast<std::size_t>(session.recording.frame_count) * ColumnCount};
 }
 
 class FastAnalysis : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { make_filter_tables(); }
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+
+ protected:
   void TearDown() override {
     use_vector_unit(best_vector_unit());
-    reset_file_state();
+    session.reset_file_state();
   }
 
   // Levels of the plain analysis of `path`.
-  static std::vector<float> plain_levels(const std::string& path) {
-    reset_file_state();
-    EXPECT_TRUE(analyze_wav_plain(path));
-    return levels();
+  std::vector<float> plain_levels(const std::string& path) {
+    session.reset_file_state();
+    EXPECT_TRUE(analyze_wav_plain(path, session.recording));
+    return levels(session);
   }
-  static std::vector<float> fast_levels(const std::string& path, int threads) {
-    reset_file_state();
-    EXPECT_TRUE(analyze_wav(path, {}, threads));
-    return levels();
+  std::vector<float> fast_levels(const std::string& path, int threads) {
+    session.reset_file_state();
+    EXPECT_TRUE(analyze_wav(path, session.recording, {}, threads));
+    return levels(session);
   }
 
   // Cell by cell against the exact transform (double precision) and the plain analysis. For the
@@ -128,7 +133,7 @@ TEST_F(FastAnalysis, GivesThePlainLevelsOnEveryVectorUnit) {
     const std::string path = folder_.file("take.wav");
     test_support::write_wav(path, samples);
     const auto plain = plain_levels(path);
-    const auto exact = exact_levels(samples, FrameCount);
+    const auto exact = exact_levels(samples, session.recording.frame_count);
     for (VectorUnit unit : {VectorUnit::Portable, VectorUnit::Avx2, VectorUnit::Avx512}) {
       if (!use_vector_unit(unit)) continue;
       SCOPED_TRACE(vector_unit_name(unit));
@@ -149,7 +154,7 @@ TEST_F(FastAnalysis, ReadsTheSamplesAsThePlainAnalysisDoes) {
   const std::string path = folder_.file("take.wav");
   test_support::write_file(path, assets::riff_wave(chunks));
   const auto plain = plain_levels(path);
-  ASSERT_EQ(FrameCount, 30);
+  ASSERT_EQ(session.recording.frame_count, 30);
   // The samples as the analysis sees them: the first channel, each followed by a zero, then the
   // bytes of the LIST chunk as samples.
   std::vector<std::int16_t> timeline;
@@ -162,7 +167,7 @@ TEST_F(FastAnalysis, ReadsTheSamplesAsThePlainAnalysisDoes) {
   for (std::size_t at = 0; at + 6 <= after.size(); at += 6) {  // three channels of two bytes
     timeline.insert(timeline.end(), {static_cast<std::int16_t>(after[at] | (after[at + 1] << 8)), 0});
   }
-  expect_same_levels(fast_levels(path, 2), plain, exact_levels(timeline, FrameCount));
+  expect_same_levels(fast_levels(path, 2), plain, exact_levels(timeline, session.recording.frame_count));
 }
 
 TEST_F(FastAnalysis, LevelsDoNotDependOnTheNumberOfThreads) {
@@ -170,7 +175,7 @@ TEST_F(FastAnalysis, LevelsDoNotDependOnTheNumberOfThreads) {
   const std::string path = folder_.file("take.wav");
   test_support::write_wav(path, test_support::mix(test_support::noise(3000, 1037 * 882), sine(330.0, 8000, 1037 * 882)));
   const auto one = fast_levels(path, 1);
-  ASSERT_EQ(FrameCount, 1037);
+  ASSERT_EQ(session.recording.frame_count, 1037);
   for (int threads : {2, 3, 5}) {
     const auto many = fast_levels(path, threads);
     ASSERT_EQ(many.size(), one.size());

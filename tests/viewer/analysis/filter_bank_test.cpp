@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -12,9 +14,14 @@
 namespace sonarod::viewer {
 namespace {
 
-class FilterBank : public ::testing::Test {
+// The samples around the instant (index WindowCentre), and the scratch of one evaluation.
+std::int16_t SampleWindow[SampleWindowLength];
+float WeightedFrame[SampleWindowLength];
+
+float power_of(const NoteFilter& note) { return note_power(note, SampleWindow, WeightedFrame); }
+
+class NoteFilterBank : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { make_filter_tables(); }
   void SetUp() override { std::fill(std::begin(SampleWindow), std::end(SampleWindow), std::int16_t{0}); }
 
   // Puts `samples` into SampleWindow so that samples[0] is at index `at`.
@@ -38,11 +45,11 @@ double direct_power(int c, double* magnitude_scale) {
   return std::norm(sum) / (double(N) * N);
 }
 
-TEST_F(FilterBank, FoldDivisorsAndTableSizes) {
+TEST_F(NoteFilterBank, FoldDivisorsAndTableSizes) {
   const std::pair<int, int> divisors[] = {{2, 36}, {13, 18}, {25, 12}, {41, 9}, {40, 6}, {56, 4},
                                           {52, 3}, {53, 2}, {64, 1}, {75, 1}, {74, 4}};
-  for (const auto& [column, divisor] : divisors) EXPECT_EQ(NoteFilters[column].D, divisor) << column;
-  const NoteFilter& last = NoteFilters[LastNoteColumn];
+  for (const auto& [column, divisor] : divisors) EXPECT_EQ(filter_bank().notes[column].D, divisor) << column;
+  const NoteFilter& last = filter_bank().notes[LastNoteColumn];
   EXPECT_EQ(last.window_offset + last.W + 1, WindowCosTableSize);
   EXPECT_EQ(last.bin_offset + 2 * last.q, BinCosTableSize);  // C8 has D = 1: q pairs
   int total = 0;
@@ -55,13 +62,13 @@ TEST_F(FilterBank, FoldDivisorsAndTableSizes) {
   EXPECT_EQ(total, 451080);
 }
 
-TEST_F(FilterBank, SilenceHasNoPowerInAnyNote) {
-  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) EXPECT_EQ(note_power(NoteFilters[c]), 0.0f) << c;
+TEST_F(NoteFilterBank, SilenceHasNoPowerInAnyNote) {
+  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) EXPECT_EQ(power_of(filter_bank().notes[c]), 0.0f) << c;
 }
 
 // The folded evaluation must equal the plain transform in all three fold cases (quarter-period,
 // half-period and mirror symmetry), for every note, on a tone at the note, noise and a chord.
-TEST_F(FilterBank, FoldedEvaluationEqualsTheDirectTransform) {
+TEST_F(NoteFilterBank, FoldedEvaluationEqualsTheDirectTransform) {
   using test_support::sine;
   const auto noise = test_support::noise(8000, SampleWindowLength);
   const auto chord = test_support::mix(
@@ -73,35 +80,35 @@ TEST_F(FilterBank, FoldedEvaluationEqualsTheDirectTransform) {
       place(*signal);
       double scale = 0.0;
       const double expected = direct_power(c, &scale);
-      const double folded = note_power(NoteFilters[c]);
+      const double folded = power_of(filter_bank().notes[c]);
       ASSERT_NEAR(folded, expected, 2e-5 * expected + 1e-6 * scale * scale)
-          << "column " << c << " (D = " << NoteFilters[c].D << "), signal " << (signal - &tone);
+          << "column " << c << " (D = " << filter_bank().notes[c].D << "), signal " << (signal - &tone);
     }
   }
 }
 
-TEST_F(FilterBank, ASineAtTheAnalysedFrequencyGivesItsPower) {
+TEST_F(NoteFilterBank, ASineAtTheAnalysedFrequencyGivesItsPower) {
   // A full-scale sine at 441 Hz (A4, N = 3600): (A × 27/46)², about 3.70e8, 85.7 dB.
   place(test_support::sine(441.0, 32767, SampleWindowLength));
-  EXPECT_NEAR(note_power(NoteFilters[36]), 3.699e8, 0.002e8);
+  EXPECT_NEAR(power_of(filter_bank().notes[36]), 3.699e8, 0.002e8);
   place(test_support::sine(441.0, 10000, SampleWindowLength));
-  EXPECT_NEAR(10 * std::log10(note_power(NoteFilters[36])), 75.4, 0.05);
+  EXPECT_NEAR(10 * std::log10(power_of(filter_bank().notes[36])), 75.4, 0.05);
   // The neighbouring semitones hear much less of it.
-  EXPECT_LT(note_power(NoteFilters[35]), note_power(NoteFilters[36]) / 100);
-  EXPECT_LT(note_power(NoteFilters[37]), note_power(NoteFilters[36]) / 100);
+  EXPECT_LT(power_of(filter_bank().notes[35]), power_of(filter_bank().notes[36]) / 100);
+  EXPECT_LT(power_of(filter_bank().notes[37]), power_of(filter_bank().notes[36]) / 100);
 }
 
-TEST_F(FilterBank, EachNoteLooksAtItsOwnStretchAroundTheInstant) {
+TEST_F(NoteFilterBank, EachNoteLooksAtItsOwnStretchAroundTheInstant) {
   // C8 uses SampleWindow[12626 .. 13005]; the samples just outside do not count.
   SampleWindow[12625] = 30000;
   SampleWindow[13006] = 30000;
-  EXPECT_EQ(note_power(NoteFilters[75]), 0.0f);
+  EXPECT_EQ(power_of(filter_bank().notes[75]), 0.0f);
   SampleWindow[12627] = 30000;
-  EXPECT_GT(note_power(NoteFilters[75]), 0.0f);
+  EXPECT_GT(power_of(filter_bank().notes[75]), 0.0f);
   // B1 covers the whole window, from index 0 to 25631.
   std::fill(std::begin(SampleWindow), std::end(SampleWindow), std::int16_t{0});
   SampleWindow[25631] = 30000;
-  EXPECT_GT(note_power(NoteFilters[2]), 0.0f);
+  EXPECT_GT(power_of(filter_bank().notes[2]), 0.0f);
 }
 
 }  // namespace

@@ -2,27 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "tests/support/scratch_folder.h"
 #include "viewer/analysis/cache_file.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
 
 class Loudness : public ::testing::Test {
  protected:
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+
+ protected:
   void SetUp() override {
-    reset_file_state();
-    std::fill(std::begin(LoudnessTable), std::end(LoudnessTable), 0.0f);
+    session.reset_file_state();
+    std::fill(std::begin(session.loudness), std::end(session.loudness), 0.0f);
   }
   void TearDown() override {
-    reset_file_state();
-    CacheFileName.clear();
-    std::fill(std::begin(LoudnessTable), std::end(LoudnessTable), 0.0f);
+    session.reset_file_state();
+    session.recording.cache_path.clear();
+    std::fill(std::begin(session.loudness), std::end(session.loudness), 0.0f);
   }
   std::string file_with(const std::string& text) {
     const std::string path = folder_.file("loudness.dat");
@@ -60,58 +66,58 @@ TEST_F(Loudness, DatFileGivesOneCorrectionPerNote) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
-    std::fill(std::begin(LoudnessTable), std::end(LoudnessTable), 9.0f);
-    EXPECT_EQ(read_loudness_file(file_with(c.text)), c.read);
+    std::fill(std::begin(session.loudness), std::end(session.loudness), 9.0f);
+    EXPECT_EQ(read_loudness_file(file_with(c.text), session.loudness), c.read);
     if (!c.read) {
-      EXPECT_EQ(LoudnessTable[2], 9.0f) << "a refused file leaves the table alone";
+      EXPECT_EQ(session.loudness[2], 9.0f) << "a refused file leaves the table alone";
     }
-    for (const auto& [column, correction] : c.expected) EXPECT_EQ(LoudnessTable[column], correction) << column;
+    for (const auto& [column, correction] : c.expected) EXPECT_EQ(session.loudness[column], correction) << column;
   }
-  EXPECT_FALSE(read_loudness_file(folder_.file("missing.dat")));
+  EXPECT_FALSE(read_loudness_file(folder_.file("missing.dat"), session.loudness));
 }
 
 TEST_F(Loudness, NormalisingMakesTheLoudestNoteOfTheFileZero) {
-  FrameCount = 3;
+  session.recording.frame_count = 3;
   for (int f = 0; f < 3; ++f) {
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) LevelMatrix[f][c] = -60.0f;
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) session.recording.levels[f][c] = -60.0f;
   }
-  LevelMatrix[1][36] = 85.7f;
-  LevelMatrix[3][36] = 200.0f;  // beyond the file: not looked at
-  normalize_levels();
-  EXPECT_EQ(LevelMatrix[1][36], 0.0f);
-  EXPECT_FLOAT_EQ(LevelMatrix[0][2], -145.7f);
-  EXPECT_EQ(LevelMatrix[2][0], -100.0f) << "columns 0 and 1 are not levels";
-  EXPECT_EQ(LevelMatrix[3][36], 200.0f);
+  session.recording.levels[1][36] = 85.7f;
+  session.recording.levels[3][36] = 200.0f;  // beyond the file: not looked at
+  normalize_levels(session.recording);
+  EXPECT_EQ(session.recording.levels[1][36], 0.0f);
+  EXPECT_FLOAT_EQ(session.recording.levels[0][2], -145.7f);
+  EXPECT_EQ(session.recording.levels[2][0], -100.0f) << "columns 0 and 1 are not levels";
+  EXPECT_EQ(session.recording.levels[3][36], 200.0f);
 }
 
 TEST_F(Loudness, TogglingTheCorrectionAlwaysStartsFromTheCache) {
   // A silent file: every level −60 before normalising, 0 after.
-  FrameCount = 4;
-  PlayState = 1;
-  WavFileSize = 1000;
+  session.recording.frame_count = 4;
+  session.playback = PlaybackState::Ready;
+  session.recording.file_size_bytes = 1000;
   for (int f = 0; f < 4; ++f) {
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) LevelMatrix[f][c] = 0.0f;
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) session.recording.levels[f][c] = 0.0f;
   }
-  ASSERT_TRUE(write_cache(folder_.file("quiet.wav")));
-  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) LoudnessTable[c] = 0.1f * (c % 11) - 2.0f;
-  const float largest = *std::max_element(LoudnessTable + 2, LoudnessTable + 76);
+  ASSERT_TRUE(write_cache(folder_.file("quiet.wav"), session.recording));
+  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) session.loudness[c] = 0.1f * (c % 11) - 2.0f;
+  const float largest = *std::max_element(session.loudness.begin() + 2, session.loudness.begin() + 76);
 
-  refresh_levels(true);
+  refresh_levels(session, true);
   for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-    EXPECT_FLOAT_EQ(LevelMatrix[2][c], LoudnessTable[c] - largest) << c;
+    EXPECT_FLOAT_EQ(session.recording.levels[2][c], session.loudness[c] - largest) << c;
   }
-  refresh_levels(true);  // applied afresh, not twice
-  EXPECT_FLOAT_EQ(LevelMatrix[2][13], LoudnessTable[13] - largest);
-  refresh_levels(false);
+  refresh_levels(session, true);  // applied afresh, not twice
+  EXPECT_FLOAT_EQ(session.recording.levels[2][13], session.loudness[13] - largest);
+  refresh_levels(session, false);
   for (int f = 0; f < 4; ++f) {
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) ASSERT_EQ(LevelMatrix[f][c], 0.0f) << f << " " << c;
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) ASSERT_EQ(session.recording.levels[f][c], 0.0f) << f << " " << c;
   }
 
   // With no file open nothing is reloaded.
-  PlayState = 0;
-  LevelMatrix[0][5] = -7.0f;
-  refresh_levels(true);
-  EXPECT_EQ(LevelMatrix[0][5], -7.0f);
+  session.playback = PlaybackState::NoFile;
+  session.recording.levels[0][5] = -7.0f;
+  refresh_levels(session, true);
+  EXPECT_EQ(session.recording.levels[0][5], -7.0f);
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <filesystem>
 #include <numeric>
 
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -62,7 +64,11 @@ struct HeaderCase {
 
 void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.story; }
 
-class WavHeader : public ::testing::TestWithParam<HeaderCase> {};
+class WavHeader : public ::testing::TestWithParam<HeaderCase> {
+ protected:
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+};
 
 TEST_P(WavHeader, IsAcceptedOrRefusedWithItsMessage) {
   const HeaderCase& c = GetParam();
@@ -71,23 +77,23 @@ TEST_P(WavHeader, IsAcceptedOrRefusedWithItsMessage) {
   if (!c.file.empty()) test_support::write_file(path, c.file);
   test_support::MessageCapture messages;
   const int descriptors = open_descriptor_count();
-  FrameCount = 1;
+  session.recording.frame_count = 1;
 
   WavReader reader;
-  const bool accepted = reader.open(path);
+  const bool accepted = reader.open(path, session.recording);
   reader.close();
 
   EXPECT_EQ(open_descriptor_count(), descriptors) << "the file is closed on every path";
   if (c.message == nullptr) {
     EXPECT_TRUE(accepted);
     EXPECT_TRUE(messages.texts().empty());
-    EXPECT_EQ(FrameCount, c.frames);
-    EXPECT_EQ(WavFileSize, static_cast<std::int32_t>(c.file.size()));
+    EXPECT_EQ(session.recording.frame_count, c.frames);
+    EXPECT_EQ(session.recording.file_size_bytes, static_cast<std::int32_t>(c.file.size()));
   } else {
     EXPECT_FALSE(accepted);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message});
   }
-  FrameCount = 1;
+  session.recording.frame_count = 1;
 }
 
 const Bytes mono44 = fmt(1, 44100, 16);
@@ -134,12 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
 // Reads the header of `bytes` and the initial block.
 class SamplePlacement : public ::testing::Test {
  protected:
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+
+ protected:
   void open(const Bytes& bytes) {
     test_support::write_file(folder_.file("take.wav"), bytes);
-    ASSERT_TRUE(reader_.open(folder_.file("take.wav")));
+    ASSERT_TRUE(reader_.open(folder_.file("take.wav"), session.recording));
     reader_.read_initial_block();
   }
-  void TearDown() override { FrameCount = 1; }
+  void TearDown() override { session.recording.frame_count = 1; }
 
   test_support::ScratchFolder folder_;
   WavReader reader_;
@@ -153,25 +163,25 @@ std::vector<std::int16_t> ramp(int count, int from = 1) {
 
 TEST_F(SamplePlacement, At44100HzTheFirstSampleIsFrameZerosInstant) {
   open(assets::make_wav_image(ramp(20000), 44100, 1));
-  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(SampleWindow[i], 0) << i;
-  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(SampleWindow[WindowCentre + i], i + 1) << i;
+  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(reader_.sample_window()[i], 0) << i;
+  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(reader_.sample_window()[WindowCentre + i], i + 1) << i;
   // One hop later index 12816 holds sample 882, the instant of frame 1.
   reader_.read_hop();
-  EXPECT_EQ(SampleWindow[WindowCentre], 883);
-  EXPECT_EQ(SampleWindow[WindowCentre - 882], 1);
-  EXPECT_EQ(SampleWindow[SampleWindowLength - 1], 12816 + 882);
+  EXPECT_EQ(reader_.sample_window()[WindowCentre], 883);
+  EXPECT_EQ(reader_.sample_window()[WindowCentre - 882], 1);
+  EXPECT_EQ(reader_.sample_window()[SampleWindowLength - 1], 12816 + 882);
 }
 
 TEST_F(SamplePlacement, At22050HzEverySampleIsFollowedByAZero) {
   open(assets::make_wav_image(ramp(8000), 22050, 1));
   for (int i = 0; i < 6408; ++i) {
-    ASSERT_EQ(SampleWindow[WindowCentre + 2 * i], i + 1) << i;
-    ASSERT_EQ(SampleWindow[WindowCentre + 2 * i + 1], 0) << i;
+    ASSERT_EQ(reader_.sample_window()[WindowCentre + 2 * i], i + 1) << i;
+    ASSERT_EQ(reader_.sample_window()[WindowCentre + 2 * i + 1], 0) << i;
   }
   reader_.read_hop();
-  EXPECT_EQ(SampleWindow[WindowCentre], 442);  // 20 ms later: sample 441
-  EXPECT_EQ(SampleWindow[SampleWindowLength - 882], 6409);
-  EXPECT_EQ(SampleWindow[SampleWindowLength - 881], 0);
+  EXPECT_EQ(reader_.sample_window()[WindowCentre], 442);  // 20 ms later: sample 441
+  EXPECT_EQ(reader_.sample_window()[SampleWindowLength - 882], 6409);
+  EXPECT_EQ(reader_.sample_window()[SampleWindowLength - 881], 0);
 }
 
 TEST_F(SamplePlacement, OnlyTheFirstChannelReachesTheWindow) {
@@ -179,9 +189,9 @@ TEST_F(SamplePlacement, OnlyTheFirstChannelReachesTheWindow) {
   const std::vector<std::int16_t> right(14000, -7);
   const std::vector<std::int16_t> third(14000, 31000);
   open(assets::make_wav_image(test_support::interleave({left, right, third}), 44100, 3));
-  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(SampleWindow[WindowCentre + i], i + 1) << i;
+  for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(reader_.sample_window()[WindowCentre + i], i + 1) << i;
   reader_.read_hop();
-  EXPECT_EQ(SampleWindow[SampleWindowLength - 1], 12816 + 882);
+  EXPECT_EQ(reader_.sample_window()[SampleWindowLength - 1], 12816 + 882);
 }
 
 TEST_F(SamplePlacement, ReadingGoesOnPastTheDataChunkAndGivesZerosPastTheEnd) {
@@ -191,17 +201,17 @@ TEST_F(SamplePlacement, ReadingGoesOnPastTheDataChunkAndGivesZerosPastTheEnd) {
   append_chunk(chunks, "data", assets::sample_bytes(ramp(100, 1000)));
   append_chunk(chunks, "LIST", {0x34, 0x12, 0x78, 0x56, 0x01});
   open(riff_wave(chunks));
-  EXPECT_EQ(SampleWindow[WindowCentre + 99], 1099);
-  EXPECT_EQ(SampleWindow[WindowCentre + 100], 0x494C);  // "LI"
-  EXPECT_EQ(SampleWindow[WindowCentre + 101], 0x5453);  // "ST"
-  EXPECT_EQ(SampleWindow[WindowCentre + 102], 5);       // size 5
-  EXPECT_EQ(SampleWindow[WindowCentre + 103], 0);
-  EXPECT_EQ(SampleWindow[WindowCentre + 104], 0x1234);
-  EXPECT_EQ(SampleWindow[WindowCentre + 105], 0x5678);
-  EXPECT_EQ(SampleWindow[WindowCentre + 106], 0x0001);  // the last byte, half a sample
-  for (int i = WindowCentre + 107; i < SampleWindowLength; ++i) ASSERT_EQ(SampleWindow[i], 0) << i;
+  EXPECT_EQ(reader_.sample_window()[WindowCentre + 99], 1099);
+  EXPECT_EQ(reader_.sample_window()[WindowCentre + 100], 0x494C);  // "LI"
+  EXPECT_EQ(reader_.sample_window()[WindowCentre + 101], 0x5453);  // "ST"
+  EXPECT_EQ(reader_.sample_window()[WindowCentre + 102], 5);       // size 5
+  EXPECT_EQ(reader_.sample_window()[WindowCentre + 103], 0);
+  EXPECT_EQ(reader_.sample_window()[WindowCentre + 104], 0x1234);
+  EXPECT_EQ(reader_.sample_window()[WindowCentre + 105], 0x5678);
+  EXPECT_EQ(reader_.sample_window()[WindowCentre + 106], 0x0001);  // the last byte, half a sample
+  for (int i = WindowCentre + 107; i < SampleWindowLength; ++i) ASSERT_EQ(reader_.sample_window()[i], 0) << i;
   for (int hop = 0; hop < 40; ++hop) reader_.read_hop();
-  for (int i = 0; i < SampleWindowLength; ++i) ASSERT_EQ(SampleWindow[i], 0) << i;
+  for (int i = 0; i < SampleWindowLength; ++i) ASSERT_EQ(reader_.sample_window()[i], 0) << i;
 }
 
 TEST(ChunkCode, NamesTheSixIds) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstring>
 #include <filesystem>
 
@@ -11,7 +13,7 @@
 #include "platform/midi_out.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
-#include "viewer/analysis/model.h"
+#include "viewer/session/session.h"
 #include "viewer/assets/wav_image.h"
 #include "viewer/playback/midi.h"
 
@@ -73,23 +75,20 @@ struct FakePlayline final : PlaylineControl {
 class TransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FileStateResetHooks = {};
-    reset_file_state();
-    std::memset(SoundingNotes, 0, sizeof SoundingNotes);
-    open_midi(&midi);
+    open_midi(session, &midi);
     midi.messages.clear();
     view.transport = &transport;
-    transport.install_reset_hooks();
+    transport.listen_to_file_resets();
     // A ten-second recording; its analysis would give 500 frames.
     ASSERT_TRUE(assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(441000, 0), 44100, 1)));
     transport.set_file_name(wav);
-    FrameCount = 500;
+    session.recording.frame_count = 500;
     transport.set_ready();
   }
   void TearDown() override {
-    reset_file_state();
-    FileStateResetHooks = {};
-    close_midi();
+    session.reset_file_state();
+    session.set_file_state_listener(nullptr);
+    close_midi(session);
   }
 
   // Time passes and the play line ticks once.
@@ -103,7 +102,7 @@ class TransportTest : public ::testing::Test {
   }
   void playing_at(int ms) {
     transport.play_button_click();
-    ASSERT_EQ(PlayState, 2);
+    ASSERT_EQ(session.playback, PlaybackState::Playing);
     player.play(ms);
     tick();
   }
@@ -116,7 +115,9 @@ class TransportTest : public ::testing::Test {
   sonarod::platform::MidiRecorder midi;
   FakeView view;
   FakePlayline playline;
-  Transport transport{player, view, playline};
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+  Transport transport{session, player, view, playline};
 };
 
 TEST(TimeText, TenthsOfASecondTruncated) {
@@ -148,10 +149,10 @@ TEST(SliderArithmetic, RoundsHalfToEvenAndClamps) {
 }
 
 TEST_F(TransportTest, PlayPauseResumeRestartAndStop) {
-  EXPECT_EQ(PlayState, 1);
+  EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_TRUE(view.enabled);
   transport.play_button_click();
-  EXPECT_EQ(PlayState, 2);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
   EXPECT_TRUE(playline.running());
   EXPECT_EQ(view.pause_focus, 1);
 
@@ -163,29 +164,29 @@ TEST_F(TransportTest, PlayPauseResumeRestartAndStop) {
   EXPECT_FALSE(transport.slider_by_program());
 
   transport.pause_button_click();
-  EXPECT_EQ(PlayState, 3);
+  EXPECT_EQ(session.playback, PlaybackState::Paused);
   run_for(500);
   EXPECT_EQ(player.position_ms(), 1000);
   transport.pause_button_click();
-  EXPECT_EQ(PlayState, 2);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
   run_for(500);
   EXPECT_EQ(player.position_ms(), 1500);
 
   // PLAY while paused plays from the start, on the same thread.
   transport.pause_button_click();
   transport.play_button_click();
-  EXPECT_EQ(PlayState, 2);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
   EXPECT_EQ(player.position_ms(), 0);
   EXPECT_EQ(playline.starts, 1);
 
   run_for(200);
   transport.stop_button_click();
-  EXPECT_EQ(PlayState, 1);
+  EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_FALSE(playline.running());
   EXPECT_FALSE(player.is_open());
   EXPECT_EQ(view.slider, 0);
   EXPECT_EQ(view.time, "0.0 s");
-  EXPECT_EQ(FirstFrame, 0);
+  EXPECT_EQ(session.view.first_frame, 0);
 }
 
 TEST_F(TransportTest, StepsAndSeeksAreClampedAndKeepAPausedPlayerPaused) {
@@ -206,19 +207,19 @@ TEST_F(TransportTest, StepsAndSeeksAreClampedAndKeepAPausedPlayerPaused) {
 }
 
 TEST_F(TransportTest, ReadyStateStepsAndSliderScrollTheGraph) {
-  FirstFrame = 10;
+  session.view.first_frame = 10;
   transport.step_time(-500);
-  EXPECT_EQ(FirstFrame, 0);
+  EXPECT_EQ(session.view.first_frame, 0);
   EXPECT_EQ(view.slider, 0) << "stepping does not move the slider";
   transport.step_button_click(0);
-  EXPECT_EQ(FirstFrame, 250);
+  EXPECT_EQ(session.view.first_frame, 250);
   EXPECT_EQ(view.time, "5.0 s");
   transport.step_button_click(0);
-  EXPECT_EQ(FirstFrame, 500);
+  EXPECT_EQ(session.view.first_frame, 500);
 
   const int writes = view.graph_writes;
   view.drag_slider(200);
-  EXPECT_EQ(FirstFrame, FrameCount) << "the graph follows the slider while it moves";
+  EXPECT_EQ(session.view.first_frame, session.recording.frame_count) << "the graph follows the slider while it moves";
   EXPECT_EQ(view.graph_writes, writes + 1);
   EXPECT_EQ(view.time, "10.0 s");
   EXPECT_FALSE(transport.seek_pending());
@@ -260,13 +261,13 @@ TEST_F(TransportTest, SliderDragDuringPlaybackSeeksOnceWhenTheButtonIsUp) {
 
 TEST_F(TransportTest, KeysFollowTheButtonsAndTheState) {
   transport.key_down(TransportKey::Escape, false);
-  EXPECT_EQ(PlayState, 1) << "ESC in the ready state does nothing though PAUSE is enabled";
+  EXPECT_EQ(session.playback, PlaybackState::Ready) << "ESC in the ready state does nothing though PAUSE is enabled";
   transport.key_down(TransportKey::P, false);
-  EXPECT_EQ(PlayState, 2);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
   transport.key_down(TransportKey::Escape, false);
-  EXPECT_EQ(PlayState, 3);
+  EXPECT_EQ(session.playback, PlaybackState::Paused);
   transport.key_down(TransportKey::Escape, false);
-  EXPECT_EQ(PlayState, 2);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
   run_for(3000);
   transport.key_down(TransportKey::B, false);
   EXPECT_EQ(player.position_ms(), 2500);
@@ -275,17 +276,17 @@ TEST_F(TransportTest, KeysFollowTheButtonsAndTheState) {
   transport.key_down(TransportKey::PageDown, false);
   EXPECT_EQ(player.position_ms(), 5000);
   transport.key_down(TransportKey::S, false);
-  EXPECT_EQ(PlayState, 1);
+  EXPECT_EQ(session.playback, PlaybackState::Ready);
 
   // No file: the controls are disabled and the keys do nothing.
-  reset_file_state();
+  session.reset_file_state();
   transport.key_down(TransportKey::P, false);
-  EXPECT_EQ(PlayState, 0);
+  EXPECT_EQ(session.playback, PlaybackState::NoFile);
   EXPECT_FALSE(playline.running());
 }
 
 TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
-  DrawLayer[100][0] = 3;
+  session.drawing[100][0] = 3;
   struct Case {
     int at_ms;
     bool alt, line_show;
@@ -318,7 +319,7 @@ TEST_F(TransportTest, StepButtonsTakeTheirStepsFromTheMenu) {
   EXPECT_EQ(step_menu_item(std::abs(view.tags[0])), 50000);
   EXPECT_EQ(step_menu_item(500), 500);
   transport.step_button_click(0);
-  EXPECT_EQ(FirstFrame, 75) << "1.5 s in frames";
+  EXPECT_EQ(session.view.first_frame, 75) << "1.5 s in frames";
   transport.set_step(2, 3000);
   EXPECT_EQ(view.tags[2], -3000);
   EXPECT_EQ(view.captions[2], "-3 s");
@@ -327,7 +328,7 @@ TEST_F(TransportTest, StepButtonsTakeTheirStepsFromTheMenu) {
 TEST_F(TransportTest, PlayOfAFileThatVanishedStaysReadyWithAMessage) {
   std::filesystem::remove(wav);
   transport.play_button_click();
-  EXPECT_EQ(PlayState, 1);
+  EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_FALSE(playline.running());
   ASSERT_EQ(messages.texts().size(), 1u);
   EXPECT_NE(messages.texts()[0].find(wav), std::string::npos);
@@ -335,9 +336,9 @@ TEST_F(TransportTest, PlayOfAFileThatVanishedStaysReadyWithAMessage) {
 
 TEST_F(TransportTest, ResetEndsPlaybackSilencesNotesAndDisablesTheControls) {
   playing_at(0);
-  SoundingNotes[0][0] = 27;
-  reset_file_state();
-  EXPECT_EQ(PlayState, 0);
+  session.midi.sounding[0][0] = 27;
+  session.reset_file_state();
+  EXPECT_EQ(session.playback, PlaybackState::NoFile);
   EXPECT_FALSE(playline.running());
   EXPECT_FALSE(player.is_open());
   EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x80, 60, 0)});
@@ -349,8 +350,8 @@ TEST_F(TransportTest, ResetEndsPlaybackSilencesNotesAndDisablesTheControls) {
 
 TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
   // A long mark in column 30 and a short one in column 40 starting at frame 148.
-  for (int f = 100; f <= 150; ++f) DrawLayer[f][30] = 1;
-  for (int f = 148; f <= 160; ++f) DrawLayer[f][40] = 2;
+  for (int f = 100; f <= 150; ++f) session.drawing[f][30] = 1;
+  for (int f = 148; f <= 160; ++f) session.drawing[f][40] = 2;
   playing_at(2980);  // frame 149: inside both marks
   EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x92, 73, 127)})
       << "the seek lands in the long mark: only the young one starts";
@@ -375,11 +376,11 @@ TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
 
   // The look-ahead plays the drawing MidiDelay frames early.
   view.pen_midi = true;
-  MidiDelay = 30;
+  session.midi.delay_frames = 30;
   player.play(1400);  // frame 70 sounds frame 100
   run_for(0);
   EXPECT_EQ(midi.messages.back(), sonarod::platform::pack_short_message(0x91, 63, 127));
-  MidiDelay = 0;
+  session.midi.delay_frames = 0;
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "viewer/app/analyze_command.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/program_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/viewer/support/wav_fixtures.h"
+
+namespace sonarod::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandResult analyze(const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = run_analyze_command(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class AnalyzeCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sonarod::platform::set_program_folder(program_folder_.path());
+    tone_ = folder_.file("tone.wav");
+    test_support::write_wav(tone_, test_support::sine(441.0, 8000, 25 * 882));
+  }
+  void TearDown() override { sonarod::platform::set_program_folder({}); }
+
+  test_support::ScratchFolder folder_;
+  test_support::ScratchFolder program_folder_;
+  std::string tone_;
+};
+
+TEST_F(AnalyzeCommand, AnalysesOnceThenTakesTheValidCache) {
+  const CommandResult first = analyze({"--threads", "2", tone_});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("  0 %\n  10 %\n  20 %\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("cache written: " + folder_.file("tone.sac")), std::string::npos) << first.out;
+  EXPECT_EQ(fs::file_size(folder_.file("tone.sac")), 64u + 304u * 25u);
+
+  const CommandResult second = analyze({tone_});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out.find(" %"), std::string::npos) << "a valid cache needs no analysis: " << second.out;
+  EXPECT_NE(second.out.find("valid cache: " + folder_.file("tone.sac")), std::string::npos);
+}
+
+TEST_F(AnalyzeCommand, ARefusedFileFailsTheRunButNotTheOtherFiles) {
+  const std::string high_rate = folder_.file("high.wav");
+  test_support::write_wav(high_rate, std::vector<std::int16_t>(5000), 48000);
+  const CommandResult run = analyze({high_rate, folder_.file("missing.wav"), tone_});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "  サポート外のファイルです\n  ファイルがオープンできません.\n");
+  EXPECT_TRUE(fs::exists(folder_.file("tone.sac")));
+  EXPECT_FALSE(fs::exists(folder_.file("high.sac")));
+}
+
+TEST_F(AnalyzeCommand, ACacheThatCannotBeWrittenBesideTheFileIsAFailure) {
+  const int descriptor = ::open(tone_.c_str(), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  const CommandResult run = analyze({"/proc/self/fd/" + std::to_string(descriptor)});
+  ::close(descriptor);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "  データファイルが保存できません. 中止します.\n");
+  EXPECT_FALSE(fs::exists(program_folder_.file("SonaroD.tmp"))) << "the viewer's shared fallback is left alone";
+}
+
+TEST_F(AnalyzeCommand, RefusesBadUsage) {
+  const std::vector<std::string> bad[] = {{}, {"--threads", "0", "a.wav"}, {"--threads", "x", "a.wav"},
+                                          {"--threads"}, {"--fast", "a.wav"}};
+  for (const auto& arguments : bad) {
+    const CommandResult run = analyze(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("usage: SonaroD --analyze"), std::string::npos);
+  }
+  // After "--" a name that starts with a minus sign is a file.
+  const CommandResult run = analyze({"--", "-missing.wav"});
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+}  // namespace sonarod::viewer

@@ -1,0 +1,653 @@
+// The drawing tool as the user meets it: the tool window's buttons, grid and menu, and the mouse on
+// the main window's graph, driven offscreen with real mouse and key events. What they leave behind
+// is read from DrawLayer, the window's retained picture ScreenImage, the recorded MIDI messages, the
+// clipboard and the captured message texts.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/midi_out.h"
+#include "platform/program_folder.h"
+#include "platform/scripted_dialogs.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/viewer/support/wav_fixtures.h"
+#include "viewer/session/session.h"
+#include "viewer/render/drawing_colours.h"
+#include "viewer/editing/clipboard_text.h"
+#include "viewer/editing/draw_palette.h"
+#include "viewer/editing/drawing_file.h"
+#include "viewer/ui/drawing_tool_window.h"
+#include "viewer/playback/midi.h"
+#include "viewer/ui/main_window.h"
+
+namespace sonarod::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using sonarod::platform::pack_short_message;
+
+constexpr int A4 = 36;  // note column of A4, MIDI note 69
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Red{255, 0, 0};
+constexpr Rgb Black{0, 0, 0};
+constexpr std::uint8_t RedCode = 10;  // grid cell 9
+
+class DrawingWindows : public ::testing::Test {
+ protected:
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+
+ protected:
+  void SetUp() override {
+    previous_folder_ = fs::current_path();
+    fs::current_path(current_.path());
+    sonarod::platform::set_program_folder(program_.path());
+    TForm1Environment environment;
+    environment.dialogs = &dialogs_;
+    environment.screen_height = 1024;  // rows of 10 pixels
+    form_ = std::make_unique<TForm1>(session, environment);
+    ASSERT_NE(form_->DrawForm, nullptr);
+    std::fill(std::begin(session.midi.clicked_notes), std::end(session.midi.clicked_notes), 0);
+  }
+  void TearDown() override {
+    form_.reset();
+    close_midi(session);
+    std::fill(std::begin(session.midi.program), std::end(session.midi.program), 0);
+    std::fill(std::begin(session.midi.velocity), std::end(session.midi.velocity), 127);
+    fs::current_path(previous_folder_);
+    sonarod::platform::set_program_folder({});
+  }
+
+  TForm1& f() { return *form_; }
+  // Where a key pressed in the main window arrives: its focused control, else the window.
+  QWidget* focused() { return f().focusWidget() != nullptr ? f().focusWidget() : &f(); }
+  TForm2& tools() { return *form_->DrawForm; }
+  QWidget* graph() { return form_->graph_area(); }
+
+  // Opens a recording of `frames` frames (a steady A4).
+  std::string open(int frames = 300, const std::string& name = "song.wav") {
+    const std::string path = recordings_.file(name);
+    if (!fs::exists(path)) test_support::write_wav(path, test_support::sine(440.0, 8000, frames * 882));
+    f().open_file(path);
+    EXPECT_EQ(session.playback, PlaybackState::Ready);
+    return path;
+  }
+
+  // The middle of the cell of `frame` in note `column` (column 1 or less: the legend strip).
+  QPoint at(int frame, int column) {
+    const int x = (frame - session.view.first_frame) * session.view.frame_pixels;
+    const int y =
+        column >= FirstNoteColumn ? (75 - column) * session.view.row_height_px + session.view.row_height_px / 2 : NoteCount * session.view.row_height_px + 5;
+    return {x, y};
+  }
+
+  void press(QPoint p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {}) {
+    QTest::mousePress(graph(), button, keys, p);
+  }
+  void move(QPoint p) { QTest::mouseMove(graph(), p); }
+  void release(QPoint p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {}) {
+    QTest::mouseRelease(graph(), button, keys, p);
+  }
+  void click(QPoint p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {}) {
+    press(p, button, keys);
+    release(p, button, keys);
+  }
+  void drag(QPoint from, QPoint to) {
+    press(from);
+    move(to);
+    release(to);
+  }
+
+  void choose_cell(int cell) {
+    QTest::mouseClick(tools().ColorGrid1, Qt::LeftButton, {}, tools().ColorGrid1->cell_rect(cell).center());
+  }
+
+  std::vector<QToolButton*> mode_buttons() {
+    return {tools().PenDrawButton, tools().LineDrawButton, tools().PenSelectButton, tools().LineselectButton,
+            tools().ClipboardButton};
+  }
+  bool no_mode_button_down() {
+    for (QToolButton* b : mode_buttons())
+      if (b->isChecked()) return false;
+    return true;
+  }
+
+  test_support::ScratchFolder current_;
+  test_support::ScratchFolder program_;
+  test_support::ScratchFolder recordings_;
+  sonarod::platform::ScriptedDialogs dialogs_;
+  sonarod::platform::MidiRecorder midi_;  // outlives the window
+  std::unique_ptr<TForm1> form_;
+  fs::path previous_folder_;
+};
+
+// --- The tool window -----------------------------------------------------------------------------
+
+TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStates) {
+  TForm2& t = tools();
+  EXPECT_EQ(t.windowTitle(), QString("描画ツール"));
+  EXPECT_FALSE(t.isVisible());
+  EXPECT_EQ(t.size(), QSize(216, 120));
+  EXPECT_TRUE(t.windowFlags() & Qt::WindowStaysOnTopHint);
+
+  // The buttons in their tool bars, in order.
+  auto buttons_of = [](QToolBar* bar) {
+    std::vector<QWidget*> found;
+    for (QAction* a : bar->actions())
+      if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) found.push_back(b);
+    return found;
+  };
+  EXPECT_EQ(buttons_of(t.ToolBar2),
+            (std::vector<QWidget*>{t.SelectDelButton, t.AllSelectButton, t.DrawLeftLineButton,
+                                   t.DrawRightLineButton, t.PenMidiSwitch, t.PenShowSwitch, t.LineShowSwitch,
+                                   t.QuantizeButton}));
+  EXPECT_EQ(buttons_of(t.ToolBar1),
+            (std::vector<QWidget*>{t.PenDrawButton, t.LineDrawButton, t.PenSelectButton, t.LineselectButton,
+                                   t.ClipboardButton, t.LoadDrawButton, t.SaveDrawButton}));
+  // Kinds and start states.
+  for (QToolButton* b : mode_buttons()) {
+    EXPECT_TRUE(b->isCheckable());
+    EXPECT_FALSE(b->isChecked());
+    EXPECT_TRUE(b->text().isEmpty());
+  }
+  for (QToolButton* b : {t.PenMidiSwitch, t.PenShowSwitch, t.LineShowSwitch}) {
+    EXPECT_TRUE(b->isCheckable());
+    EXPECT_TRUE(b->isChecked());
+  }
+  EXPECT_TRUE(t.QuantizeButton->isCheckable());
+  EXPECT_FALSE(t.QuantizeButton->isChecked());
+  EXPECT_EQ(t.QuantizeButton->Tag, 16);
+  for (QToolButton* b : {t.SelectDelButton, t.AllSelectButton, t.DrawLeftLineButton, t.DrawRightLineButton,
+                         t.LoadDrawButton, t.SaveDrawButton}) {
+    EXPECT_FALSE(b->isCheckable());
+  }
+  EXPECT_EQ(t.tool(), EditTool::None);
+
+  // The quantise menu: eight radio items, 1/16 ticked.
+  const QList<QAction*> items = t.PopupMenu1->actions();
+  ASSERT_EQ(items.size(), 8);
+  const char* const captions[] = {"線間の1/2",  "線間の1/4",  "線間の1/8",   "線間の1/16",
+                                  "線間の1/32", "線間の1/64", "線間の1/128", "線間の1/256"};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(items[i]->text(), QString::fromUtf8(captions[i]));
+    EXPECT_EQ(items[i]->isChecked(), i == 3) << i;
+  }
+
+  // The grid: the sixteen colours in order, white chosen; the palette built from them.
+  EXPECT_EQ(t.ColorGrid1->geometry(), QRect(8, 64, 200, 48));
+  EXPECT_EQ(t.ColorGrid1->ForegroundIndex(), 15);
+  EXPECT_EQ(t.tool_state().colour_code, 16);
+  const auto colours = t.grid_colours();
+  for (int cell = 0; cell < 16; ++cell) {
+    const PaletteColour c = DefaultGridColours[std::size_t(cell)];
+    EXPECT_EQ(colours[std::size_t(cell)], QColor(c.red, c.green, c.blue)) << cell;
+    EXPECT_EQ(drawing_palette().colour(std::uint8_t(cell + 1)), (Rgb{c.red, c.green, c.blue})) << cell;
+  }
+  for (int code : {0, 17, 33, 48, 63})
+    EXPECT_EQ(drawing_palette().colour(std::uint8_t(code)), (Rgb{127, 127, 255})) << code;
+
+  // The button pictures: fifteen drawn, the last one empty; aqua is transparent.
+  for (int i = 0; i < 16; ++i) {
+    const QImage image = t.images()[std::size_t(i)].toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(16, 16)) << i;
+    int opaque = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qAlpha(p) != 0) ++opaque;
+        EXPECT_FALSE(qAlpha(p) != 0 && (p & 0xFFFFFF) == 0x00FFFF) << i;
+      }
+    EXPECT_EQ(opaque > 0, i != 15) << i;
+  }
+}
+
+TEST_F(DrawingWindows, ToolWindowIsPlacedBesideTheMainWindowAndShownFromTheMenu) {
+  const QRect main = f().frameGeometry();
+  EXPECT_EQ(tools().x() + tools().frameGeometry().width(), main.x() + main.width());
+  EXPECT_EQ(tools().y(), f().y() + 30);
+  f().Showtoolbar->trigger();
+  EXPECT_TRUE(tools().isVisible());
+}
+
+// Right-pressing any mode button raises all five and clears the selection; the mouse then only
+// plays notes.
+TEST_F(DrawingWindows, RightPressOnAnyModeButtonRaisesAllFive) {
+  open();
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    tools().PenSelectButton->click();
+    session.drawing[10][A4] = 5 | SelectedFlag;
+    QTest::mousePress(mode_buttons()[i], Qt::RightButton);
+    QTest::mouseRelease(mode_buttons()[i], Qt::RightButton);
+    EXPECT_TRUE(no_mode_button_down());
+    EXPECT_EQ(tools().tool(), EditTool::None);
+    EXPECT_EQ(session.drawing[10][A4], 5);
+  }
+}
+
+TEST_F(DrawingWindows, ClickingTheModeButtonThatIsDownKeepsItDownAndClearsTheSelection) {
+  open();
+  QTest::mouseClick(tools().LineDrawButton, Qt::LeftButton);
+  EXPECT_EQ(tools().tool(), EditTool::LineDraw);
+  QTest::mouseClick(tools().PenDrawButton, Qt::LeftButton);
+  EXPECT_EQ(tools().tool(), EditTool::PenDraw);
+  EXPECT_FALSE(tools().LineDrawButton->isChecked());
+  session.drawing[20][0] = 3 | SelectedFlag;
+  QTest::mouseClick(tools().PenDrawButton, Qt::LeftButton);
+  EXPECT_TRUE(tools().PenDrawButton->isChecked());
+  EXPECT_EQ(session.drawing[20][0], 3);
+}
+
+TEST_F(DrawingWindows, QuantizeButtonRightPressOpensTheMenuWithoutTogglingAndAnItemSetsTheDivision) {
+  QTest::mousePress(tools().QuantizeButton, Qt::RightButton);
+  QTest::mouseRelease(tools().QuantizeButton, Qt::RightButton);
+  EXPECT_TRUE(tools().PopupMenu1->isVisible());
+  EXPECT_FALSE(tools().QuantizeButton->isChecked());
+  tools().PopupMenu1->hide();
+  tools().N141->trigger();
+  EXPECT_EQ(tools().QuantizeButton->Tag, 4);
+  EXPECT_TRUE(tools().N141->isChecked());
+  EXPECT_FALSE(tools().N1161->isChecked());
+  QTest::mouseClick(tools().QuantizeButton, Qt::LeftButton);
+  EXPECT_TRUE(tools().tool_state().quantize);
+  EXPECT_EQ(tools().tool_state().quantize_division, 4);
+}
+
+TEST_F(DrawingWindows, SwitchesReachRenderingAndPenMidiSilencesSoundingNotes) {
+  open();
+  open_midi(session, &midi_);
+  session.drawing[50][A4] = RedCode;
+  f().write_graph();
+  const QPoint p = at(50, A4);
+  EXPECT_EQ(form_->canvas().screen.pixel(p.x(), p.y()), Red);
+
+  tools().PenShowSwitch->click();
+  EXPECT_FALSE(session.tool_switches.pen_show);
+  EXPECT_NE(form_->canvas().screen.pixel(p.x(), p.y()), Red);
+  tools().PenShowSwitch->click();
+  EXPECT_EQ(form_->canvas().screen.pixel(p.x(), p.y()), Red);
+
+  session.midi.sounding[4][2] = A4;
+  midi_.messages.clear();
+  tools().PenMidiSwitch->click();
+  EXPECT_FALSE(session.tool_switches.pen_midi);
+  EXPECT_EQ(midi_.messages, (std::vector<std::uint32_t>{pack_short_message(0x84, 69, 0)}));
+  EXPECT_EQ(session.midi.sounding[4][2], 0);
+}
+
+TEST_F(DrawingWindows, SelectAllDeleteAndRecolourActOnTheActiveSelectTool) {
+  open();
+  session.drawing[10][A4] = 3;
+  session.drawing[11][A4] = 3;
+  session.drawing[40][0] = 5;
+  // No select tool: nothing changes.
+  tools().AllSelectButton->click();
+  tools().SelectDelButton->click();
+  EXPECT_EQ(session.drawing[10][A4], 3);
+  EXPECT_EQ(session.drawing[40][0], 5);
+  // Pen select: all pen marks, not the lines.
+  tools().PenSelectButton->click();
+  tools().AllSelectButton->click();
+  EXPECT_EQ(session.drawing[10][A4], 3 | SelectedFlag);
+  EXPECT_EQ(session.drawing[40][0], 5);
+  choose_cell(9);
+  EXPECT_EQ(session.drawing[10][A4], RedCode);
+  EXPECT_EQ(session.drawing[11][A4], RedCode);
+  EXPECT_EQ(tools().tool_state().colour_code, RedCode);
+  tools().AllSelectButton->click();
+  tools().SelectDelButton->click();
+  EXPECT_EQ(session.drawing[10][A4], 0);
+  EXPECT_EQ(session.drawing[40][0], 5);
+}
+
+TEST_F(DrawingWindows, LineSeriesButtonsExtendTwoSelectedLines) {
+  open();
+  tools().LineselectButton->click();
+  session.drawing[100][0] = 16 | SelectedFlag;
+  session.drawing[150][0] = 16 | SelectedFlag;
+  tools().DrawRightLineButton->click();
+  EXPECT_EQ(session.drawing[200][0], 16 | SelectedFlag);
+  EXPECT_EQ(session.drawing[100][0], 16);
+  tools().DrawRightLineButton->click();
+  EXPECT_EQ(session.drawing[250][0], 16 | SelectedFlag);
+  tools().DrawLeftLineButton->click();  // the pair 200, 250 gives 150
+  EXPECT_EQ(session.drawing[150][0], 16 | SelectedFlag);
+  EXPECT_EQ(session.drawing[250][0], 16);
+  // A third selected line: nothing.
+  session.drawing[10][0] = 1 | SelectedFlag;
+  tools().DrawRightLineButton->click();
+  EXPECT_EQ(session.drawing[250][0], 16);
+}
+
+TEST_F(DrawingWindows, HidingTheToolWindowRaisesTheModeButtonsButKeepsTheOtherSettings) {
+  open();
+  tools().show();
+  tools().PenSelectButton->click();
+  tools().LineShowSwitch->click();
+  choose_cell(2);
+  session.drawing[30][A4] = 4 | SelectedFlag;
+  tools().close();
+  EXPECT_TRUE(no_mode_button_down());
+  EXPECT_EQ(session.drawing[30][A4], 4);
+  EXPECT_FALSE(tools().LineShowSwitch->isChecked());
+  EXPECT_EQ(tools().ColorGrid1->ForegroundIndex(), 2);
+}
+
+TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAndDeleteAlwaysDeletes) {
+  open();
+  struct Case {
+    Qt::Key key;
+    QToolButton* TForm2::*button;
+  };
+  const Case cases[] = {{Qt::Key_F1, &TForm2::PenDrawButton},
+                        {Qt::Key_F2, &TForm2::LineDrawButton},
+                        {Qt::Key_F3, &TForm2::PenSelectButton},
+                        {Qt::Key_F4, &TForm2::LineselectButton}};
+  // Hidden: the keys do nothing.
+  for (const Case& c : cases) {
+    QTest::keyClick(focused(), c.key);
+    EXPECT_TRUE(no_mode_button_down());
+  }
+  tools().show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    QToolButton* button = tools().*c.button;
+    session.drawing[5][0] = 2 | SelectedFlag;
+    QTest::keyClick(focused(), c.key);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(session.drawing[5][0], 2);  // the selection is cleared
+    // Keys pressed in the tool window act as in the main window.
+    QTest::keyClick(&tools(), c.key);
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_TRUE(no_mode_button_down());
+  }
+  // Delete, with the tool window hidden again.
+  tools().LineselectButton->click();
+  session.drawing[7][0] = 2 | SelectedFlag;
+  tools().hide();
+  tools().LineselectButton->click();  // hiding raised it; the tool is needed for the delete
+  QTest::keyClick(focused(), Qt::Key_Delete);
+  EXPECT_EQ(session.drawing[7][0], 2);  // hiding cleared the selection
+  session.drawing[7][0] = 2 | SelectedFlag;
+  QTest::keyClick(focused(), Qt::Key_Delete);
+  EXPECT_EQ(session.drawing[7][0], 0);
+}
+
+// --- Mouse editing on the graph ------------------------------------------------------------------
+
+// A stroke drawn with the pen from frame 50 to frame 80 on the A4 row: the layer holds the run in
+// the chosen colour, and the window shows it. While the button is held the outline is one row high
+// and solid white.
+TEST_F(DrawingWindows, PenStrokeDrawnWithTheMouseEndsInTheLayerAndOnTheScreen) {
+  open();
+  tools().PenDrawButton->click();
+  choose_cell(9);
+  const QPoint start = at(50, A4);
+  const QPoint end = at(80, A4);
+  const int top = (75 - A4) * session.view.row_height_px;
+  const int bottom = top + session.view.row_height_px - 1;
+
+  press(start);
+  EXPECT_TRUE(form_->canvas().rubber_band_active);
+  move(end);
+  for (int x = 50; x < 80; x += 7) {
+    EXPECT_EQ(form_->canvas().screen.pixel(x, top), White) << x;
+    EXPECT_EQ(form_->canvas().screen.pixel(x, bottom), White) << x;
+  }
+  EXPECT_EQ(form_->canvas().screen.pixel(65, top + 3), form_->canvas().graph.pixel(65, top + 3));  // the inside is untouched
+  release(end);
+
+  EXPECT_FALSE(form_->canvas().rubber_band_active);
+  for (int frame = 0; frame < 300; ++frame) {
+    EXPECT_EQ(session.drawing[frame][A4], frame >= 50 && frame <= 80 ? RedCode : 0) << frame;
+  }
+  EXPECT_EQ(session.drawing[65][A4 + 1], 0);
+  EXPECT_EQ(form_->canvas().screen.pixel(50, top + 3), Red);
+  EXPECT_EQ(form_->canvas().screen.pixel(80, top + 3), Red);
+  EXPECT_NE(form_->canvas().screen.pixel(81, top + 3), Red);
+  EXPECT_NE(form_->canvas().screen.pixel(65, bottom), White);  // the outline is gone; the separator shows
+}
+
+TEST_F(DrawingWindows, QuantisedPenStrokeSnapsToTheGridBetweenLines) {
+  open();
+  session.drawing[100][0] = 16;
+  session.drawing[150][0] = 16;
+  tools().PenDrawButton->click();
+  tools().QuantizeButton->click();
+  drag(at(110, A4), at(130, A4));
+  for (int frame = 95; frame < 160; ++frame) {
+    EXPECT_EQ(session.drawing[frame][A4] != 0, frame >= 109 && frame <= 130) << frame;
+  }
+}
+
+// A line drawn with a left click lands at the frame under the pointer in the chosen colour and
+// shows on the graph; a right click near it erases it.
+TEST_F(DrawingWindows, LineDrawnAndErasedWithTheMouse) {
+  open();
+  tools().LineDrawButton->click();
+  click(at(120, A4));
+  EXPECT_EQ(session.drawing[120][0], 16);
+  EXPECT_EQ(form_->canvas().screen.pixel(120, 5), White);
+  EXPECT_EQ(form_->canvas().screen.pixel(120, 600), White);
+
+  choose_cell(9);
+  click(at(140, 60));
+  EXPECT_EQ(session.drawing[140][0], RedCode);
+  EXPECT_EQ(form_->canvas().screen.pixel(140, 5), Red);
+
+  click(at(123, A4), Qt::RightButton);  // 3 frames away
+  EXPECT_EQ(session.drawing[120][0], 0);
+  EXPECT_NE(form_->canvas().screen.pixel(120, 5), White);
+  click(at(145, A4), Qt::RightButton);  // 5 frames away: out of reach
+  EXPECT_EQ(session.drawing[140][0], RedCode);
+
+  // The legend strip while stopped: nothing.
+  click(at(200, 0));
+  EXPECT_EQ(session.drawing[200][0], 0);
+  // With the lines hidden the tool does nothing.
+  tools().LineShowSwitch->click();
+  click(at(160, A4));
+  EXPECT_EQ(session.drawing[160][0], 0);
+}
+
+TEST_F(DrawingWindows, LineOnTheLegendStripWhilePausedLandsAtThePlayPosition) {
+  open();
+  session.playback = PlaybackState::Paused;
+  f().media_position_ms = [] { return 2345; };  // frame 117
+  tools().LineDrawButton->click();
+  click(at(10, 0));
+  EXPECT_EQ(session.drawing[117][0], 16);
+  click(at(10, 0), Qt::RightButton);
+  EXPECT_EQ(session.drawing[117][0], 0);
+  session.playback = PlaybackState::Ready;
+  f().media_position_ms = nullptr;
+}
+
+TEST_F(DrawingWindows, RightClickWithThePenErasesTheWholeMarkOnly) {
+  open();
+  for (int frame = 20; frame < 30; ++frame) session.drawing[frame][A4] = 3;
+  for (int frame = 30; frame < 35; ++frame) session.drawing[frame][A4] = 4;
+  tools().PenDrawButton->click();
+  click(at(25, A4), Qt::RightButton);
+  for (int frame = 20; frame < 30; ++frame) EXPECT_EQ(session.drawing[frame][A4], 0) << frame;
+  for (int frame = 30; frame < 35; ++frame) EXPECT_EQ(session.drawing[frame][A4], 4) << frame;
+  EXPECT_NE(form_->canvas().screen.pixel(25, at(25, A4).y()), (Rgb{0, 128, 0}));
+}
+
+// Pen and line selection drag a dashed outline of four white and four black pixels; the marks it
+// touches are selected whole and show in the selection colour.
+TEST_F(DrawingWindows, SelectionDragsADashedOutlineAndSelectsWholeMarks) {
+  open();
+  for (int frame = 10; frame < 200; ++frame) session.drawing[frame][A4] = 3;
+  session.drawing[60][A4 + 5] = 4;
+  session.drawing[60][0] = 16;
+  tools().PenSelectButton->click();
+  const QPoint from = at(50, A4 + 1);
+  const QPoint to = at(70, A4 - 1);
+  press(from);
+  move(to);
+  int white = 0;
+  int black = 0;
+  for (int x = from.x(); x < to.x(); ++x) {
+    const Rgb p = form_->canvas().screen.pixel(x, from.y());
+    EXPECT_EQ(p, ((x + from.y()) & 4) ? Black : White) << x;
+    (p == White ? white : black) += 1;
+  }
+  EXPECT_GT(white, 0);
+  EXPECT_GT(black, 0);
+  release(to);
+  for (int frame = 10; frame < 200; ++frame) ASSERT_EQ(session.drawing[frame][A4], 3 | SelectedFlag) << frame;
+  EXPECT_EQ(session.drawing[60][A4 + 5], 4);  // outside the rectangle
+  EXPECT_EQ(session.drawing[60][0], 16);      // lines belong to the line select tool
+  EXPECT_EQ(form_->canvas().screen.pixel(150, at(150, A4).y()), (Rgb{127, 127, 255}));
+
+  tools().LineselectButton->click();
+  EXPECT_EQ(session.drawing[100][A4], 3);  // the mode click cleared the selection
+  drag(at(55, 70), at(65, 40));
+  EXPECT_EQ(session.drawing[60][0], 16 | SelectedFlag);
+}
+
+TEST_F(DrawingWindows, RightPressDuringADragCancelsIt) {
+  open();
+  tools().PenDrawButton->click();
+  press(at(50, A4));
+  move(at(70, A4));
+  QTest::mousePress(graph(), Qt::RightButton, {}, at(70, A4));
+  QTest::mouseRelease(graph(), Qt::RightButton, {}, at(70, A4));
+  EXPECT_FALSE(form_->canvas().rubber_band_active);
+  release(at(70, A4));
+  for (int frame = 45; frame < 75; ++frame) EXPECT_EQ(session.drawing[frame][A4], 0) << frame;
+  EXPECT_EQ(form_->canvas().screen.pixel(60, (75 - A4) * session.view.row_height_px), form_->canvas().graph.pixel(60, (75 - A4) * session.view.row_height_px));
+}
+
+// The clipboard tool puts the levels of the rectangle on the clipboard, the same text for a drag in
+// either direction; a drag wholly beyond the end of the file leaves the clipboard alone.
+TEST_F(DrawingWindows, ClipboardToolCopiesTheLevelsOfTheRectangle) {
+  open();
+  tools().ClipboardButton->click();
+  const std::string expected = *clipboard_text(session, 100, 110, 30, 40);
+  struct Case {
+    QPoint from, to;
+  };
+  const Case cases[] = {{at(100, 40), at(110, 30)}, {at(110, 30), at(100, 40)}};
+  for (const Case& c : cases) {
+    QGuiApplication::clipboard()->setText("before");
+    drag(c.from, c.to);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+  }
+  QGuiApplication::clipboard()->setText("before");
+  drag(at(400, 40), at(420, 30));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("before"));
+}
+
+// Clicked notes play on channel 0: a plain click its own row until release, Ctrl-clicks build a
+// chord that the next click plays together.
+TEST_F(DrawingWindows, ClickedNotesAndCtrlChordsPlayOnChannelZero) {
+  open();
+  open_midi(session, &midi_);
+  midi_.messages.clear();
+  using Messages = std::vector<std::uint32_t>;
+  auto on = [](int column) { return pack_short_message(0x90, column + 33, 127); };
+  auto off = [](int column) { return pack_short_message(0x80, column + 33, 0); };
+
+  press(at(10, A4));
+  EXPECT_EQ(midi_.messages, (Messages{on(A4)}));
+  release(at(10, A4));
+  EXPECT_EQ(midi_.messages, (Messages{on(A4), off(A4)}));
+  EXPECT_EQ(session.midi.clicked_notes[A4], 0);
+
+  midi_.messages.clear();
+  for (int column : {40, 45, 50}) click(at(10, column), Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_EQ(session.midi.clicked_notes[40] + session.midi.clicked_notes[45] + session.midi.clicked_notes[50], 3);
+  EXPECT_EQ(midi_.messages, (Messages{on(40), off(40), on(40), on(45), off(40), off(45), on(40), on(45),
+                                      on(50), off(40), off(45), off(50)}));
+  midi_.messages.clear();
+  click(at(10, A4));
+  EXPECT_EQ(midi_.messages, (Messages{on(A4), off(A4)}));
+
+  // The line tool plays nothing.
+  tools().LineDrawButton->click();
+  midi_.messages.clear();
+  click(at(10, A4));
+  EXPECT_TRUE(midi_.messages.empty());
+}
+
+// --- Drawing file --------------------------------------------------------------------------------
+
+// A drawing made with the mouse and saved with the Save button comes back, with the instrument
+// setup, when the WAV file is opened again.
+TEST_F(DrawingWindows, SavingAndReopeningTheWavFileRestoresTheDrawingAndInstruments) {
+  const std::string wav = open(300);
+  tools().PenDrawButton->click();
+  choose_cell(9);
+  drag(at(50, A4), at(80, A4));
+  tools().LineDrawButton->click();
+  click(at(120, A4));
+  session.midi.program[3] = 40;
+  session.midi.velocity[3] = 100;
+  tools().SaveDrawButton->click();
+  EXPECT_TRUE(dialogs_.messages.empty());
+  const std::string sdw = recordings_.file("song.sdw");
+  ASSERT_TRUE(fs::exists(sdw));
+  EXPECT_EQ(fs::file_size(sdw), 64u + 76u * 300u);
+
+  open(100, "other.wav");
+  EXPECT_EQ(session.drawing[60][A4], 0);
+  session.midi.program[3] = 0;
+  session.midi.velocity[3] = 127;
+
+  open_midi(session, &midi_);
+  midi_.messages.clear();
+  f().open_file(wav);
+  for (int frame = 40; frame < 90; ++frame)
+    EXPECT_EQ(session.drawing[frame][A4], frame >= 50 && frame <= 80 ? RedCode : 0);
+  EXPECT_EQ(session.drawing[120][0], RedCode);
+  EXPECT_EQ(session.midi.program[3], 40);
+  EXPECT_EQ(session.midi.velocity[3], 100);
+  EXPECT_NE(std::find(midi_.messages.begin(), midi_.messages.end(), pack_short_message(0xC3, 40)),
+            midi_.messages.end());
+  EXPECT_EQ(form_->canvas().screen.pixel(60, at(60, A4).y()), Red);
+  EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+TEST_F(DrawingWindows, LoadButtonReportsAMissingOrUnfittingDrawingAndTheButtonsDoNothingWithoutAFile) {
+  // No file open: nothing happens, nothing is shown.
+  tools().SaveDrawButton->click();
+  tools().LoadDrawButton->click();
+  EXPECT_TRUE(dialogs_.messages.empty());
+
+  const std::string wav = open(300);
+  const std::string sdw = recordings_.file("song.sdw");
+  tools().LoadDrawButton->click();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0], sdw + "  が見つかりません");
+
+  // A drawing of another length is refused and the layer stays as it is.
+  {
+    std::string bytes(64 + 76 * 10, '\0');
+    bytes[0] = 10;
+    std::ofstream(sdw, std::ios::binary) << bytes;
+  }
+  session.drawing[5][A4] = 3;
+  tools().LoadDrawButton->click();
+  ASSERT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_EQ(dialogs_.messages[1], sdw + "  が読めません");
+  EXPECT_EQ(session.drawing[5][A4], 3);
+  // Opening the WAV file does not report it, and starts with an empty drawing.
+  f().open_file(wav);
+  EXPECT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_EQ(session.drawing[5][A4], 0);
+}
+
+}  // namespace
+}  // namespace sonarod::viewer

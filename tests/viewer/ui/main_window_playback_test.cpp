@@ -1,0 +1,485 @@
+// The main window playing a file: the transport buttons, keys, step menu and position slider, the
+// play line on the screen image, the MIDI output at start and close, and the MIDI settings window.
+//
+// The window is the real one, off screen, with the player on a manual clock, silent outputs and a
+// MIDI recorder. The play-line thread is real too: its ticks reach the window when the test
+// processes events, and the test waits for what a tick shows (the time label), never for a time.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFrame>
+#include <QKeySequence>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/midi_out.h"
+#include "platform/program_folder.h"
+#include "platform/scripted_dialogs.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/viewer/support/wav_fixtures.h"
+#include "viewer/session/session.h"
+#include "viewer/render/drawing_colours.h"
+#include "viewer/playback/midi.h"
+#include "viewer/ui/midi_settings_dialog.h"
+#include "viewer/ui/main_window.h"
+
+namespace sonarod::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using sonarod::platform::pack_short_message;
+using Messages = std::vector<std::uint32_t>;
+
+// The window owns its MIDI output; this one hands every message to the test's recorder.
+class RecorderOutput final : public sonarod::platform::MidiOut {
+ public:
+  explicit RecorderOutput(sonarod::platform::MidiRecorder& recorder) : recorder_(recorder) {}
+  void short_message(std::uint32_t packed) override { recorder_.short_message(packed); }
+  std::string description() const override { return "recorder"; }
+
+ private:
+  sonarod::platform::MidiRecorder& recorder_;
+};
+
+class PlayingWindow : public ::testing::Test {
+ protected:
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+
+ protected:
+  static constexpr int Frames = 300;  // 6 s
+
+  void SetUp() override {
+    previous_folder_ = fs::current_path();
+    fs::current_path(current_.path());
+    sonarod::platform::set_program_folder(program_.path());
+    session.tool_switches = DrawToolSwitches{};
+  }
+  void TearDown() override {
+    form_.reset();
+    fs::current_path(previous_folder_);
+    sonarod::platform::set_program_folder({});
+    session.tool_switches = DrawToolSwitches{};
+  }
+
+  TForm1& start(bool with_midi = true) {
+    form_.reset();
+    TForm1Environment environment;
+    environment.dialogs = &dialogs_;
+    environment.screen_height = 768;
+    environment.clock = &clock_;
+    environment.audio_outputs = sonarod::platform::AudioOutputFactory{};
+    environment.midi_outputs = [this, with_midi](const std::string& port) {
+      using Output = std::unique_ptr<sonarod::platform::MidiOut>;
+      ports_.push_back(port);
+      return with_midi ? Output(std::make_unique<RecorderOutput>(midi_)) : Output();
+    };
+    form_ = std::make_unique<TForm1>(session, environment);
+    return *form_;
+  }
+
+  // Starts the window on a recording of Frames frames, shown and ready, with no MIDI recorded yet.
+  TForm1& start_ready(bool with_midi = true) {
+    TForm1& f = start(with_midi);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    song_ = recordings_.file("song.wav");
+    test_support::write_wav(song_, test_support::sine(440.0, 8000, Frames * 882));
+    f.open_file(song_);
+    EXPECT_EQ(session.playback, PlaybackState::Ready);
+    midi_.messages.clear();
+    return f;
+  }
+
+  // Processes events, the play-line thread's ticks among them, until `done`. The deadline only
+  // keeps a broken build from hanging; ticks come every few ms.
+  bool run_until(const std::function<bool()>& done) {
+    QDeadlineTimer limit(10000);
+    QTimer wake;  // wakes the event loop should no tick come
+    wake.start(50);
+    while (!done()) {
+      if (limit.hasExpired()) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+  }
+
+  // Moves the clock on and waits until the time label shows `label`.
+  void play_on(int ms, const std::string& label) {
+    clock_.advance_ms(ms);
+    ASSERT_TRUE(run_until([&] { return form_->StaticText1->text().toStdString() == label; }))
+        << "the label shows " << form_->StaticText1->text().toStdString() << ", not " << label;
+  }
+
+  // True when the screen image shows the play line in pixel column x, from top to bottom.
+  bool line_at(int x) {
+    for (int y = 0; y < form_->canvas().play_line.height(); ++y) {
+      if (form_->canvas().screen.pixel(x, y) != form_->canvas().play_line.pixel(0, 0)) return false;
+    }
+    return true;
+  }
+
+  // A key pressed while the window has the keyboard: it goes to the focused control.
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = form_->focusWidget() != nullptr ? form_->focusWidget() : form_.get();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+  }
+
+  // Mouse events through the window, as the platform delivers them (this also keeps the
+  // application's idea of the pressed buttons).
+  QPoint in_window(QWidget* widget, QPoint pos) const { return widget->mapTo(form_.get(), pos); }
+
+  Messages take_midi() { return std::exchange(midi_.messages, {}); }
+
+  test_support::ScratchFolder current_;
+  test_support::ScratchFolder program_;
+  test_support::ScratchFolder recordings_;
+  sonarod::platform::ScriptedDialogs dialogs_;
+  sonarod::platform::ManualClock clock_;
+  sonarod::platform::MidiRecorder midi_;
+  std::vector<std::string> ports_;
+  std::string song_;
+  std::unique_ptr<TForm1> form_;
+  fs::path previous_folder_;
+};
+
+TEST_F(PlayingWindow, PlayPauseAndStopThroughTheButtons) {
+  TForm1& f = start_ready();
+  f.PlayButton->click();
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
+  EXPECT_EQ(f.focusWidget(), f.PauseButton);
+
+  play_on(1000, "1.0 s");
+  EXPECT_EQ(form_->canvas().play_line_frame, 50);
+  EXPECT_TRUE(line_at(50));
+  EXPECT_EQ(f.TrackBar3->value(), 33) << "50 of 300 frames";
+  EXPECT_FALSE(f.transport().seek_pending()) << "the program's own slider move is no seek";
+
+  play_on(500, "1.5 s");
+  EXPECT_TRUE(line_at(75));
+  EXPECT_FALSE(line_at(50)) << "the old line is repaired";
+
+  f.PauseButton->click();
+  EXPECT_EQ(session.playback, PlaybackState::Paused);
+  clock_.advance_ms(2000);
+  EXPECT_EQ(f.player().position_ms(), 1500) << "paused";
+  f.PauseButton->click();
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
+  play_on(500, "2.0 s");
+  EXPECT_TRUE(line_at(100));
+
+  f.PlayButton->click();  // playing again from the start
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
+  EXPECT_EQ(f.player().position_ms(), 0);
+
+  f.Stopbutton->click();
+  EXPECT_EQ(session.playback, PlaybackState::Ready);
+  EXPECT_FALSE(f.player().is_open());
+  EXPECT_EQ(f.StaticText1->text(), "0.0 s");
+  EXPECT_EQ(f.TrackBar3->value(), 0);
+  EXPECT_EQ(session.view.first_frame, 0);
+}
+
+TEST_F(PlayingWindow, StepButtonsSeekWhilePlayingAndScrollWhenReady) {
+  TForm1& f = start_ready();
+  f.ForwardButton->click();  // ready: the graph scrolls by 5 s, the slider stays
+  EXPECT_EQ(session.view.first_frame, 250);
+  EXPECT_EQ(f.StaticText1->text(), "5.0 s");
+  EXPECT_EQ(f.TrackBar3->value(), 0);
+  f.BackButton2->click();
+  EXPECT_EQ(session.view.first_frame, 225);
+
+  f.PlayButton->click();
+  play_on(2000, "2.0 s");
+  const struct {
+    TaggedButton* button;
+    int position_ms;
+  } steps[] = {{f.BackButton1, 0}, {f.ForwardButton, 5000}, {f.ForwardButton, 6000}, {f.BackButton2, 5500}};
+  for (const auto& step : steps) {
+    step.button->click();
+    EXPECT_EQ(f.player().position_ms(), step.position_ms) << step.button->text().toStdString();
+  }
+  f.PauseButton->click();
+  f.BackButton1->click();
+  EXPECT_EQ(f.player().position_ms(), 500);
+  clock_.advance_ms(1000);
+  EXPECT_EQ(f.player().position_ms(), 500) << "a step leaves a paused player paused";
+  EXPECT_EQ(session.playback, PlaybackState::Paused);
+}
+
+TEST_F(PlayingWindow, TransportKeys) {
+  start();
+  press(Qt::Key_P);
+  EXPECT_EQ(session.playback, PlaybackState::NoFile) << "no file: the buttons are disabled and so are their keys";
+
+  TForm1& f = start_ready();
+  press(Qt::Key_Escape);
+  EXPECT_EQ(session.playback, PlaybackState::Ready) << "ESC pauses nothing in the ready state";
+  press(Qt::Key_PageDown);
+  EXPECT_EQ(session.view.first_frame, 250) << "the ready state scrolls";
+  press(Qt::Key_P);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
+  play_on(2000, "2.0 s");
+
+  session.drawing[10][0] = 3;  // a vertical line at 0.2 s
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int position_ms, state;
+  } keys[] = {
+      {Qt::Key_PageDown, Qt::NoModifier, 6000, 2},  // past the end: at the end
+      {Qt::Key_B, Qt::ShiftModifier, 5500, 2},      // Shift does not matter
+      {Qt::Key_PageUp, Qt::NoModifier, 500, 2},
+      {Qt::Key_V, Qt::NoModifier, 200, 2},
+      {Qt::Key_V, Qt::NoModifier, 200, 2},  // standing on the line stays on it
+      {Qt::Key_Escape, Qt::NoModifier, 200, 3},
+      {Qt::Key_PageDown, Qt::ControlModifier, 5200, 3},
+      {Qt::Key_PageUp, Qt::AltModifier, 200, 3},
+      {Qt::Key_V, Qt::AltModifier, 200, 3},  // Alt+V belongs to the menu
+      {Qt::Key_Escape, Qt::NoModifier, 200, 2},
+  };
+  for (const auto& k : keys) {
+    const std::string name = QKeySequence(k.key | k.modifiers.toInt()).toString().toStdString();
+    press(k.key, k.modifiers);
+    EXPECT_EQ(f.player().position_ms(), k.position_ms) << name;
+    EXPECT_EQ(int(session.playback.load()), k.state) << name;
+  }
+  f.ForwardButton->click();
+  session.tool_switches.line_show = false;
+  press(Qt::Key_V);
+  EXPECT_EQ(f.player().position_ms(), 5200) << "V jumps only while the lines are shown";
+  press(Qt::Key_S);
+  EXPECT_EQ(session.playback, PlaybackState::Ready);
+}
+
+TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
+  // Low rows, so that the menu fits on the 600-pixel screen below the buttons.
+  std::ofstream(program_.file("SonaroD.ini")) << "[Player]\nForward=1500\n[Window]\nLineWidth=4\n";
+  TForm1& f = start_ready();
+  EXPECT_EQ(f.ForwardButton->text(), "+1 s");
+  const struct {
+    int which;
+    TaggedButton* button;
+    QAction* checked;
+    QAction* chosen;
+    int tag;
+    const char* caption;
+  } cases[] = {
+      {0, f.ForwardButton, f.pop50000, f.pop500, 500, "+0.5 s"},  // 1500 is no item: "50 s" is checked
+      {1, f.BackButton1, f.pop5000, f.pop20000, -20000, "-20 s"},
+      {2, f.BackButton2, f.pop500, f.pop1000, -1000, "-1 s"},
+  };
+  for (const auto& c : cases) {
+    const QPoint pointer(7, 5);
+    QTest::mousePress(f.windowHandle(), Qt::RightButton, {}, in_window(c.button, pointer));
+    ASSERT_TRUE(f.PopupMenu1->isVisible()) << c.which;
+    EXPECT_EQ(f.PopupMenu1->Tag, c.which);
+    EXPECT_TRUE(c.checked->isChecked()) << c.which;
+    EXPECT_EQ(f.PopupMenu1->pos(),
+              f.graph_area()->mapToGlobal(QPoint(c.button->x() + 7 + 10, c.button->y())));
+    QTest::mouseClick(f.PopupMenu1, Qt::LeftButton, {}, f.PopupMenu1->actionGeometry(c.chosen).center());
+    EXPECT_FALSE(f.PopupMenu1->isVisible());
+    QTest::mouseRelease(f.windowHandle(), Qt::RightButton, {}, in_window(c.button, pointer));
+    EXPECT_EQ(c.button->Tag, c.tag) << c.which;
+    EXPECT_EQ(c.button->text().toStdString(), c.caption);
+  }
+  EXPECT_EQ(session.playback, PlaybackState::Ready) << "the right button does not click";
+  EXPECT_EQ(session.view.first_frame, 0);
+  f.ForwardButton->click();
+  EXPECT_EQ(session.view.first_frame, 25) << "the new step";
+
+  f.Saveini->trigger();
+  TForm1& g = start();
+  EXPECT_EQ(g.ForwardButton->text(), "+0.5 s");
+  EXPECT_EQ(g.BackButton1->Tag, -20000);
+  EXPECT_EQ(g.BackButton2->text(), "-1 s");
+}
+
+TEST_F(PlayingWindow, DraggingTheSliderSeeksOnceWhenTheButtonIsUp) {
+  TForm1& f = start_ready();
+  f.PlayButton->click();
+  play_on(1000, "1.0 s");
+  QSlider* slider = f.TrackBar3;
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = Qt::Horizontal;
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = option.sliderValue = slider->value();
+  option.tickPosition = slider->tickPosition();
+  option.tickInterval = slider->tickInterval();
+  option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+  const QPoint handle =
+      slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+
+  QTest::mousePress(f.windowHandle(), Qt::LeftButton, {}, in_window(slider, handle));
+  QTest::mouseMove(f.windowHandle(), in_window(slider, handle + QPoint(40, 0)));
+  QTest::mouseMove(f.windowHandle(), in_window(slider, handle + QPoint(80, 0)));
+  const int dragged = slider->value();
+  ASSERT_GT(dragged, 33);
+  EXPECT_TRUE(f.transport().seek_pending());
+  play_on(500, "1.5 s");  // ticks go on while the button is down: no seek yet
+  EXPECT_EQ(f.player().position_ms(), 1500);
+  EXPECT_EQ(slider->value(), dragged) << "the play line does not pull the slider from the user";
+
+  QTest::mouseRelease(f.windowHandle(), Qt::LeftButton, {}, in_window(slider, handle + QPoint(80, 0)));
+  ASSERT_TRUE(run_until([&] { return !f.transport().seek_pending(); }));
+  const int target = static_cast<int>(std::nearbyint(dragged * 6000.0 / 200.0));
+  EXPECT_EQ(f.player().position_ms(), target);
+  EXPECT_EQ(f.focusWidget(), f.StaticText1);
+  clock_.advance_ms(1000);
+  ASSERT_TRUE(run_until([&] { return form_->canvas().play_line_frame == (target + 1000) / 20; })) << "one seek only";
+  EXPECT_EQ(f.player().position_ms(), target + 1000);
+}
+
+TEST_F(PlayingWindow, SliderScrollsTheGraphWhenReady) {
+  TForm1& f = start_ready();
+  f.TrackBar3->setValue(100);
+  EXPECT_EQ(session.view.first_frame, 150);
+  EXPECT_EQ(f.StaticText1->text(), "3.0 s");
+  f.TrackBar3->setValue(200);
+  EXPECT_EQ(session.view.first_frame, Frames);
+}
+
+TEST_F(PlayingWindow, MidiOutputStartsWithControllersAndTheProgramsOfTheSettings) {
+  std::ofstream(program_.file("SonaroD.ini")) << "[MIDI]\nPort=128:0\nProgram=5\nVolume=100\nDelay=4\n";
+  TForm1& f = start();
+  EXPECT_EQ(ports_, std::vector<std::string>{"128:0"});
+  EXPECT_TRUE(session.midi.opened);
+  EXPECT_EQ(f.midi_out()->description(), "recorder");
+  EXPECT_TRUE(f.MidiSetMenu->isEnabled());
+  Messages expected;
+  for (int ch = 0; ch <= 8; ++ch) {
+    expected.push_back(pack_short_message(0xB0 + ch, 7, 127));
+    expected.push_back(pack_short_message(0xB0 + ch, 39, 127));
+  }
+  for (int ch = 0; ch <= 8; ++ch) expected.push_back(pack_short_message(0xC0 + ch, ch == 0 ? 5 : 0));
+  EXPECT_EQ(take_midi(), expected);
+  EXPECT_EQ(session.midi.velocity[0], 100);
+  EXPECT_EQ(session.midi.delay_frames, 4);
+}
+
+TEST_F(PlayingWindow, MidiSettingsOutOfRangeAreBroughtIntoRange) {
+  const struct {
+    const char *program, *volume, *delay;
+    int channel_program, channel_volume, midi_delay;
+  } cases[] = {
+      {"300", "-4", "99", 127, 0, 30}, {"-1", "128", "-30", 0, 127, 0}, {"64", "90", "30", 64, 90, 30}};
+  for (const auto& c : cases) {
+    std::ofstream(program_.file("SonaroD.ini"))
+        << "[MIDI]\nProgram=" << c.program << "\nVolume=" << c.volume << "\nDelay=" << c.delay << "\n";
+    start();
+    EXPECT_EQ(session.midi.program[0], c.channel_program) << c.program;
+    EXPECT_EQ(session.midi.velocity[0], c.channel_volume) << c.volume;
+    EXPECT_EQ(session.midi.delay_frames, c.midi_delay) << c.delay;
+    EXPECT_EQ(midi_.messages.back(), pack_short_message(0xC8, 0));
+    EXPECT_EQ(midi_.messages[midi_.messages.size() - 9], pack_short_message(0xC0, c.channel_program));
+    midi_.messages.clear();
+  }
+}
+
+TEST_F(PlayingWindow, WithoutMidiTheMenuIsDisabledAndPlaybackStillRuns) {
+  TForm1& f = start_ready(false);
+  EXPECT_FALSE(session.midi.opened);
+  EXPECT_EQ(f.midi_out(), nullptr);
+  EXPECT_FALSE(f.MidiSetMenu->isEnabled());
+  for (int frame = 0; frame < 100; ++frame) session.drawing[frame][27] = 1;
+  f.PlayButton->click();
+  play_on(1000, "1.0 s");
+  EXPECT_TRUE(line_at(50));
+  EXPECT_TRUE(midi_.messages.empty());
+}
+
+TEST_F(PlayingWindow, DrawnNotesSoundAndPauseAndCloseSilenceThem) {
+  TForm1& f = start_ready();
+  for (int frame = 4; frame < 200; ++frame) {
+    session.drawing[frame][27] = 1;   // middle C on channel 1
+    session.drawing[frame][40] = 10;  // colour 10 plays on channel 2
+  }
+  f.PlayButton->click();
+  play_on(100, "0.1 s");
+  EXPECT_EQ(take_midi(), (Messages{pack_short_message(0x91, 60, 127), pack_short_message(0x92, 73, 127)}));
+
+  f.PauseButton->click();
+  EXPECT_EQ(take_midi(), (Messages{pack_short_message(0x81, 60, 0), pack_short_message(0x82, 73, 0)}));
+  f.PauseButton->click();
+  play_on(400, "0.5 s");
+  EXPECT_TRUE(midi_.messages.empty()) << "a long mark does not start again on resuming";
+  f.PlayButton->click();  // from the start: the marks are new again at frame 5
+  play_on(100, "0.1 s");
+  EXPECT_EQ(take_midi(), (Messages{pack_short_message(0x91, 60, 127), pack_short_message(0x92, 73, 127)}));
+
+  f.close();
+  EXPECT_EQ(take_midi(), (Messages{pack_short_message(0x81, 60, 0), pack_short_message(0x82, 73, 0)}));
+  EXPECT_EQ(session.playback, PlaybackState::NoFile);
+  EXPECT_FALSE(session.midi.opened);
+  EXPECT_EQ(f.midi_out(), nullptr);
+  EXPECT_FALSE(f.player().is_open());
+}
+
+TEST_F(PlayingWindow, PenMidiSwitchUpKeepsDrawnNotesSilent) {
+  TForm1& f = start_ready();
+  for (int frame = 4; frame < 200; ++frame) session.drawing[frame][27] = 1;
+  session.tool_switches.pen_midi = false;
+  f.PlayButton->click();
+  play_on(100, "0.1 s");
+  EXPECT_TRUE(midi_.messages.empty());
+}
+
+TEST_F(PlayingWindow, AFileGoneSinceOpeningIsReportedAndStaysReady) {
+  TForm1& f = start_ready();
+  fs::remove(song_);
+  f.PlayButton->click();
+  EXPECT_EQ(session.playback, PlaybackState::Ready);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_NE(dialogs_.messages[0].find(song_), std::string::npos) << dialogs_.messages[0];
+  EXPECT_FALSE(f.player().is_open());
+}
+
+TEST_F(PlayingWindow, MidiSettingsWindowOpensModallyFromTheMenu) {
+  TForm1& f = start();
+  midi_.messages.clear();
+  ASSERT_NE(f.Form3, nullptr);
+  EXPECT_EQ(f.Form3->windowTitle(), "MIDI の設定");
+  // The swatches of channel 1: grid cells 0 (black) and 8 (grey); of channel 2: maroon and red.
+  EXPECT_EQ(f.Form3->Panel[0]->palette().color(QPalette::Window), QColor(0, 0, 0));
+  EXPECT_EQ(f.Form3->Panel[1]->palette().color(QPalette::Window), QColor(128, 128, 128));
+  EXPECT_EQ(f.Form3->Panel[2]->palette().color(QPalette::Window), QColor(128, 0, 0));
+  EXPECT_EQ(f.Form3->Panel[3]->palette().color(QPalette::Window), QColor(255, 0, 0));
+
+  bool shown_modally = false, pen_midi_while_open = true;
+  QTimer::singleShot(0, &f, [&] {
+    shown_modally = f.Form3->isVisible() && f.Form3->isModal();
+    pen_midi_while_open = session.tool_switches.pen_midi;
+    f.Form3->SpinEdit[0]->stepUp();  // program 1 on channel 0, with its preview note
+    f.Form3->reject();
+  });
+  f.MidiSetMenu->trigger();
+  EXPECT_TRUE(shown_modally);
+  EXPECT_FALSE(pen_midi_while_open);
+  EXPECT_TRUE(session.tool_switches.pen_midi) << "restored when the window closes";
+  EXPECT_EQ(session.midi.program[0], 1);
+  const Messages sent = take_midi();
+  ASSERT_GE(sent.size(), 9u);
+  EXPECT_EQ(sent[0], pack_short_message(0xC0, 1));
+  EXPECT_EQ(sent[1], pack_short_message(0x90, 60, 127));
+  EXPECT_EQ(sent[2], pack_short_message(0x80, 60, 0)) << "hiding ends the preview";
+  EXPECT_EQ(sent[3], pack_short_message(0xC0, 1)) << "then all nine programs";
+  EXPECT_EQ(sent.back(), pack_short_message(0xC8, 0));
+}
+
+}  // namespace
+}  // namespace sonarod::viewer

@@ -1,0 +1,115 @@
+// The MIDI settings window: preview notes, velocity changes, and what showing and hiding do.
+#include "viewer/ui/midi_settings_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QFrame>
+#include <QSlider>
+#include <QSpinBox>
+#include <cstring>
+
+#include "platform/midi_out.h"
+#include "viewer/session/session.h"
+#include "viewer/playback/midi.h"
+
+namespace sonarod::viewer {
+namespace {
+
+using sonarod::platform::pack_short_message;
+using Messages = std::vector<std::uint32_t>;
+
+std::array<QColor, 16> test_palette() {
+  std::array<QColor, 16> colours;
+  for (int i = 0; i < 16; ++i) colours[std::size_t(i)] = QColor(i * 10, 255 - i * 10, 7 * i);
+  return colours;
+}
+
+class TForm3Test : public ::testing::Test {
+ protected:
+  std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
+  Session& session = *owned_session_;
+
+ protected:
+  void SetUp() override {
+    std::memset(session.midi.sounding, 0, sizeof session.midi.sounding);
+    open_midi(session, &midi);
+    midi.messages.clear();
+  }
+  void TearDown() override {
+    close_midi(session);
+    session.midi.delay_frames = 0;
+  }
+  Messages take() { return std::exchange(midi.messages, {}); }
+
+  sonarod::platform::MidiRecorder midi;
+  bool pen_midi = true;
+  TForm3 form{session, test_palette(), {[this] { return pen_midi; }, [this](bool down) { pen_midi = down; }}};
+};
+
+TEST_F(TForm3Test, SwatchesShowTheTwoColoursOfEachChannel) {
+  const auto colours = test_palette();
+  EXPECT_EQ(form.windowTitle(), QString("MIDI の設定"));
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(form.Panel[2 * k]->palette().color(QPalette::Window), colours[std::size_t(k)]);
+    EXPECT_EQ(form.Panel[2 * k + 1]->palette().color(QPalette::Window), colours[std::size_t(k + 8)]);
+  }
+}
+
+TEST_F(TForm3Test, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTheControlsQuietly) {
+  session.midi.sounding[3][0] = 40;
+  session.midi.program[2] = 19;
+  session.midi.velocity[5] = 64;
+  session.midi.delay_frames = 7;
+  form.show();
+  EXPECT_FALSE(pen_midi);
+  EXPECT_EQ(take(), Messages{pack_short_message(0x83, 73, 0)}) << "setting the controls previews nothing";
+  EXPECT_EQ(form.SpinEdit[2]->value(), 19);
+  EXPECT_EQ(form.TrackBar[5]->value(), 64);
+  EXPECT_EQ(form.MidiDelaySpinEdit1->value(), 7);
+  EXPECT_FALSE(form.Timer1.isActive());
+
+  form.MidiDelaySpinEdit1->setValue(12);
+  EXPECT_EQ(session.midi.delay_frames, 7) << "the look-ahead waits for the window to hide";
+  form.hide();
+  EXPECT_TRUE(pen_midi);
+  EXPECT_EQ(session.midi.delay_frames, 12);
+  const Messages programs = take();
+  ASSERT_EQ(programs.size(), 9u) << "all nine programs go out even when nothing changed";
+  EXPECT_EQ(programs[2], pack_short_message(0xC2, 19));
+  session.midi.program[2] = 0;
+  session.midi.velocity[5] = 127;
+}
+
+TEST_F(TForm3Test, ProgramChangePreviewsMiddleCForOneSecondFromTheFirstChange) {
+  pen_midi = false;
+  form.show();
+  take();
+  form.TrackBar[4]->setValue(90);
+  EXPECT_TRUE(take().empty()) << "a velocity change sends nothing";
+  EXPECT_EQ(session.midi.velocity[4], 90);
+
+  form.SpinEdit[4]->stepUp();
+  EXPECT_EQ(take(), (Messages{pack_short_message(0xC4, 1), pack_short_message(0x94, 60, 90)}));
+  EXPECT_TRUE(form.Timer1.isActive());
+  const int remaining = form.Timer1.remainingTime();
+
+  // A second change within the second cuts the first preview; the timer is not restarted.
+  form.SpinEdit[0]->stepUp();
+  EXPECT_EQ(take(), (Messages{pack_short_message(0x84, 60, 0), pack_short_message(0xC0, 1),
+                              pack_short_message(0x90, 60, 127)}));
+  EXPECT_LE(form.Timer1.remainingTime(), remaining);
+  form.Timer1Timer();  // the second is over
+  EXPECT_EQ(take(), Messages{pack_short_message(0x80, 60, 0)});
+  EXPECT_FALSE(form.Timer1.isActive());
+
+  form.hide();
+  EXPECT_FALSE(pen_midi) << "the switch goes back to how it was";
+  for (int ch = 0; ch <= 8; ++ch) session.midi.program[ch] = 0;
+  session.midi.velocity[4] = 127;
+}
+
+}  // namespace
+}  // namespace sonarod::viewer

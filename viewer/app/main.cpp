@@ -1,0 +1,36 @@
+// SonaroD: the viewer's entry point.
+//   SonaroD               the window
+//   SonaroD FILE.wav      the window, opening FILE as "開く (&O)" would
+//   SonaroD --analyze FILE.wav...   no window: analyse and write the caches
+#include <memory>
+#include <QApplication>
+#include <QTimer>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "viewer/app/analyze_command.h"
+#include "viewer/ui/main_window.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!arguments.empty() && arguments[0] == "--analyze") {
+    return sonarod::viewer::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+  }
+  if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
+    std::cerr << "usage: SonaroD [FILE.wav]\n       SonaroD --analyze [--threads N] FILE.wav...\n";
+    return 2;
+  }
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("SonaroD");
+  QApplication::setApplicationDisplayName("SonaroD");
+  const auto session = std::make_unique<sonarod::viewer::Session>();
+  sonarod::viewer::TForm1 form(*session);
+  form.show();
+  if (arguments.size() == 1) {
+    // After the window is on the screen, so that the analysis progress can be seen.
+    QTimer::singleShot(0, &form, [&form, path = arguments[0]] { form.open_file(path); });
+  }
+  return application.exec();
+}

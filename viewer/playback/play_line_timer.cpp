@@ -1,0 +1,58 @@
+#include "viewer/playback/play_line_timer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include "viewer/session/session.h"
+
+namespace sonarod::viewer {
+
+Playline::Playline(const std::atomic<PlaybackState>& state, std::function<void()> tick,
+                   std::chrono::microseconds period)
+    : state_(state), tick_(std::move(tick)), period_(period) {}
+
+Playline::~Playline() { stop(); }
+
+void Playline::stop() {
+  {
+    std::lock_guard lock(pace_mutex_);
+    stop_requested_ = true;
+  }
+  pace_.notify_all();
+  // The thread may be blocked in a call to target_ that this thread has not served yet: serve it
+  // (it sees the stop request and does nothing) until the thread has returned.
+  do {
+    QCoreApplication::sendPostedEvents(&target_, QEvent::MetaCall);
+  } while (!wait(QDeadlineTimer(2)));
+  // A call posted just before the thread ended has nobody waiting for it any more.
+  QCoreApplication::removePostedEvents(&target_, QEvent::MetaCall);
+}
+
+void Playline::run() {
+  while (!stop_requested_) {
+    const PlaybackState state = state_;
+    if (state == PlaybackState::Playing || state == PlaybackState::Paused) {
+      ++calls_made_;
+      QMetaObject::invokeMethod(
+          &target_,
+          [this] {
+            if (stop_requested_) {
+              ++dropped_calls_;
+            } else {
+              tick_();
+            }
+          },
+          Qt::BlockingQueuedConnection);
+    }
+    std::unique_lock lock(pace_mutex_);
+    pace_.wait_for(lock, period_, [this] { return stop_requested_.load(); });
+  }
+}
+
+void QtPlaylineControl::start(std::function<void()> tick) {
+  thread_.reset();
+  thread_ = std::make_unique<Playline>(state_, std::move(tick), period_);
+  thread_->start();
+}
+
+}  // namespace sonarod::viewer

@@ -1,0 +1,75 @@
+// The play-line thread: while a file plays or is paused it has the user-interface thread run one
+// tick every few milliseconds, through a blocking queued call.
+//
+// Stopping never deadlocks while a tick is pending: stop() raises the stop request, then waits for
+// the thread while delivering the thread's pending call itself; a tick delivered after the stop
+// request does nothing. The call goes to an object owned by the Playline, so no tick can run once
+// the Playline is gone.
+#pragma once
+
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "viewer/playback/transport.h"
+
+namespace sonarod::viewer {
+
+// Ticks are paced: one every 3 ms (not back to back, which would keep a core busy while a file
+// plays); the three-frame look-back of the drawn notes covers a tick that comes late.
+inline constexpr std::chrono::microseconds PlaylinePeriod{3000};
+
+class Playline : public QThread {
+ public:
+  // Created on the user-interface thread, whose event loop runs `tick`. Start with start().
+  // `state` is the session's playback state, read on the thread.
+  Playline(const std::atomic<PlaybackState>& state, std::function<void()> tick,
+           std::chrono::microseconds period = PlaylinePeriod);
+  // Stops and waits (see stop()).
+  ~Playline() override;
+  // Raises the stop request and returns once the thread has ended. Call on the user-interface
+  // thread, not from inside a tick.
+  void stop();
+  // Calls that reached the user-interface thread after the stop request and were dropped.
+  int dropped_calls() const { return dropped_calls_; }
+  // Calls the thread has decided to make (counted just before each is posted).
+  int calls_made() const { return calls_made_; }
+
+ protected:
+  void run() override;
+
+ private:
+  const std::atomic<PlaybackState>& state_;
+  std::function<void()> tick_;
+  std::chrono::microseconds period_;
+  QObject target_;  // lives on the creating thread; the blocking calls go to it
+  std::atomic<bool> stop_requested_{false};
+  std::atomic<int> dropped_calls_{0};
+  std::atomic<int> calls_made_{0};
+  std::mutex pace_mutex_;
+  std::condition_variable pace_;
+};
+
+// PlaylineControl for the main window: one Playline while playing or paused.
+class QtPlaylineControl final : public PlaylineControl {
+ public:
+  explicit QtPlaylineControl(const std::atomic<PlaybackState>& state,
+                             std::chrono::microseconds period = PlaylinePeriod)
+      : state_(state), period_(period) {}
+  ~QtPlaylineControl() override { stop(); }
+  void start(std::function<void()> tick) override;
+  void stop() override { thread_.reset(); }
+  bool running() const override { return thread_ != nullptr; }
+
+ private:
+  const std::atomic<PlaybackState>& state_;
+  std::chrono::microseconds period_;
+  std::unique_ptr<Playline> thread_;
+};
+
+}  // namespace sonarod::viewer
