@@ -20,16 +20,33 @@ AudioPlayer::AudioPlayer(const Clock& clock, AudioOutputFactory outputs)
 AudioPlayer::~AudioPlayer() { close(); }
 
 void AudioPlayer::set_mix_in(StreamMixIn* mix_in) {
-  if (mix_in_attached_ && mix_in_ != nullptr) mix_in_->detach();
-  mix_in_attached_ = false;
+  detach_mix_in();
   {
     std::lock_guard lock(mutex_);
     mix_in_ = mix_in;
   }
-  if (mix_in_ != nullptr && output_ != nullptr) {
-    mix_in_->attach();
-    mix_in_attached_ = true;
+  if (output_ != nullptr) attach_mix_in();
+}
+
+void AudioPlayer::attach_mix_in() {
+  // mix_in_ is only written on this thread, so reading it unlocked here is safe.
+  if (mix_in_ == nullptr) return;
+  // Its own output stops first, then the stream takes it in: it never plays on both.
+  mix_in_->attach();
+  std::lock_guard lock(mutex_);
+  mix_in_attached_ = true;
+}
+
+void AudioPlayer::detach_mix_in() {
+  StreamMixIn* detached = nullptr;
+  {
+    // Once this lock is released no render is inside mix_into() nor will start one, so the
+    // mix-in can take its own output back (or be destroyed) without being heard twice.
+    std::lock_guard lock(mutex_);
+    if (mix_in_attached_) detached = mix_in_;
+    mix_in_attached_ = false;
   }
+  if (detached != nullptr) detached->detach();
 }
 
 int AudioPlayer::open(const std::string& path) {
@@ -60,17 +77,15 @@ int AudioPlayer::open(const std::string& path) {
     // Silent: the clock is the stream.
     std::lock_guard lock(mutex_);
     origin_us_ = clock_.now_us();
-  } else if (mix_in_ != nullptr) {
-    mix_in_->attach();
-    mix_in_attached_ = true;
+  } else {
+    attach_mix_in();
   }
   return finish(PlayerOk);
 }
 
 void AudioPlayer::close() {
   if (output_ != nullptr) output_->stop();
-  if (mix_in_attached_ && mix_in_ != nullptr) mix_in_->detach();
-  mix_in_attached_ = false;
+  detach_mix_in();
   output_.reset();
   std::lock_guard lock(mutex_);
   file_.close();

@@ -76,17 +76,23 @@ class AudioPlayer {
   std::int64_t head_frame() const;             // where a change takes effect
   std::int64_t file_frame_at(std::int64_t stream_frame) const;
   void change(std::int64_t file_frame, bool running);
+  // Put the mix-in into the stream and take it out again (UI thread; they take mutex_ themselves).
+  void attach_mix_in();
+  void detach_mix_in();
   void render(float* out, int frames);
   int finish(int result) { return result_ = result; }
 
   const Clock& clock_;
   AudioOutputFactory outputs_;
   std::unique_ptr<AudioOutput> output_;
-  StreamMixIn* mix_in_ = nullptr;
-  bool mix_in_attached_ = false;
   int result_ = PlayerOk;
 
-  mutable std::mutex mutex_;  // the stream may be pulled on another thread
+  // The stream may be pulled on another thread: render() reads what follows under this lock.
+  mutable std::mutex mutex_;
+  // Written on the UI thread under mutex_, read by render(). The mix-in is attached (its own
+  // output off) before the flag is set, and the flag is cleared before it is detached.
+  StreamMixIn* mix_in_ = nullptr;
+  bool mix_in_attached_ = false;
   PcmFile file_;
   int out_channels_ = 2;
   std::int64_t length_frames_ = 0;  // the file's length in stream frames

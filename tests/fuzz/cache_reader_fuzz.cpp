@@ -23,6 +23,7 @@ bool write(const std::string& path, const void* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static sonarod::viewer::Session& session = *new sonarod::viewer::Session;
   static const std::string folder = "/tmp/fuzz-cache-reader-" + std::to_string(::getpid());
   static const bool made = std::filesystem::create_directories(folder) || true;
   (void)made;
@@ -36,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::uint8_t wav_bytes[65536];
   if (!write(wav, wav_bytes, stated) || !write(sac, data, size)) return 0;
 
-  sonarod::viewer::FrameCount = 1;
-  if (sonarod::viewer::read_cache(wav)) {
-    if (sonarod::viewer::FrameCount < 0 || sonarod::viewer::FrameCount > 57999) __builtin_trap();
-    sonarod::viewer::reload_cache();
+  session.recording.frame_count = 1;
+  if (sonarod::viewer::read_cache(wav, session.recording)) {
+    if (session.recording.frame_count < 0 || session.recording.frame_count > 57999) __builtin_trap();
+    sonarod::viewer::reload_cache(session.recording);
   }
-  sonarod::viewer::FrameCount = 1;
+  session.recording.frame_count = 1;
   return 0;
 }

@@ -48,6 +48,7 @@ std::uint8_t expected_cell(std::size_t at, std::uint8_t stored) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Session& session = *new Session;
   if (scratch_path.empty()) make_scratch_file();
   std::FILE* file = std::fopen(scratch_path.c_str(), "wb");
   if (file == nullptr) std::abort();
@@ -63,49 +64,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // another length.
   const bool foreign = size >= 5 && (data[4] & 0x80) != 0;
   if (announced >= 1 && announced <= FrameCapacity) {
-    FrameCount = foreign ? announced % FrameCapacity + 1 : announced;
+    session.recording.frame_count = foreign ? announced % FrameCapacity + 1 : announced;
   } else {
-    FrameCount = 1 + int(size % 7);
+    session.recording.frame_count = 1 + int(size % 7);
   }
-  const int touched_rows = std::min(FrameCount + 1, FrameCapacity);
-  std::memset(DrawLayer, Previous, std::size_t(touched_rows) * DrawingRowBytes);
-  for (int f = 0; f < touched_rows; ++f) DrawLayer[f][1] = 0;
+  const int touched_rows = std::min(session.recording.frame_count + 1, FrameCapacity);
+  std::memset(session.drawing.data(), Previous, std::size_t(touched_rows) * DrawingRowBytes);
+  for (int f = 0; f < touched_rows; ++f) session.drawing[f][1] = 0;
   for (int channel = 0; channel <= 8; ++channel) {
-    ChannelProgram[channel] = PreviousProgram;
-    ChannelVolume[channel] = PreviousVolume;
+    session.midi.program[channel] = PreviousProgram;
+    session.midi.velocity[channel] = PreviousVolume;
   }
+  DrawingHooks hooks;
   int midi_off_calls = 0;
   int program_calls = 0;
-  DrawingFileHooks.midi_off = [&] {
+  hooks.midi_off = [&] {
     if (program_calls != 0) __builtin_trap();  // notes are silenced before the programs change
     ++midi_off_calls;
   };
-  DrawingFileHooks.set_midi_program = [&] { ++program_calls; };
-  DrawFileName = scratch_path;
+  hooks.set_midi_program = [&] { ++program_calls; };
+  session.recording.drawing_path = scratch_path;
 
-  const bool loaded = read_drawing_file();
+  const bool loaded = read_drawing_file(session, hooks);
 
   const std::size_t header = DrawingFirstRowOffset;
-  if (loaded != (size >= header && announced == FrameCount)) __builtin_trap();
+  if (loaded != (size >= header && announced == session.recording.frame_count)) __builtin_trap();
   if (loaded ? (midi_off_calls != 1 || program_calls != 1) : (midi_off_calls != 0 || program_calls != 0)) {
     __builtin_trap();
   }
   for (int channel = 1; channel <= 8; ++channel) {
-    const int program = ChannelProgram[channel];
-    const int volume = ChannelVolume[channel];
+    const int program = session.midi.program[channel];
+    const int volume = session.midi.velocity[channel];
     if (!loaded && (program != PreviousProgram || volume != PreviousVolume)) __builtin_trap();
     if (program < 0 || program > 127 || volume < 0 || volume > 127) __builtin_trap();
   }
-  if (ChannelProgram[0] != PreviousProgram || ChannelVolume[0] != PreviousVolume) __builtin_trap();
+  if (session.midi.program[0] != PreviousProgram || session.midi.velocity[0] != PreviousVolume) __builtin_trap();
 
-  const std::uint8_t* cells = &DrawLayer[0][0];
-  const std::size_t row_bytes = std::size_t(FrameCount) * DrawingRowBytes;
+  const std::uint8_t* cells = &session.drawing[0][0];
+  const std::size_t row_bytes = std::size_t(session.recording.frame_count) * DrawingRowBytes;
   const std::size_t reached = loaded ? std::min(size - header, row_bytes) : 0;
   for (std::size_t at = 0; at < std::size_t(touched_rows) * DrawingRowBytes; ++at) {
     const std::uint8_t want =
         at < reached ? expected_cell(at, data[header + at]) : (at % DrawingRowBytes == 1 ? 0 : Previous);
     if (cells[at] != want) __builtin_trap();
   }
-  DrawingFileHooks = {};
   return 0;
 }

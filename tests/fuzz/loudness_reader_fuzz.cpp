@@ -21,18 +21,19 @@ const std::string& scratch_file() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static sonarod::viewer::Session& session = *new sonarod::viewer::Session;
   std::FILE* file = std::fopen(scratch_file().c_str(), "wb");
   if (file == nullptr) return 0;
   std::fwrite(data, 1, size, file);
   std::fclose(file);
-  for (float& entry : sonarod::viewer::LoudnessTable) entry = 7.0f;
-  if (sonarod::viewer::read_loudness_file(scratch_file())) {
-    if (sonarod::viewer::LoudnessTable[0] != 0.0f || sonarod::viewer::LoudnessTable[1] != 0.0f) std::abort();
-    for (float entry : sonarod::viewer::LoudnessTable) {
+  for (float& entry : session.loudness) entry = 7.0f;
+  if (sonarod::viewer::read_loudness_file(scratch_file(), session.loudness)) {
+    if (session.loudness[0] != 0.0f || session.loudness[1] != 0.0f) std::abort();
+    for (float entry : session.loudness) {
       if (!std::isfinite(entry)) std::abort();
     }
   } else {
-    for (float entry : sonarod::viewer::LoudnessTable) {
+    for (float entry : session.loudness) {
       if (entry != 7.0f) std::abort();
     }
   }

@@ -21,6 +21,7 @@ const std::string& scratch_file() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static sonarod::viewer::Session& session = *new sonarod::viewer::Session;
   static const bool quiet = (sonarod::platform::set_message_sink([](const std::string&) {}), true);
   (void)quiet;
   std::FILE* file = std::fopen(scratch_file().c_str(), "wb");
@@ -29,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(file);
 
   sonarod::viewer::WavReader reader;
-  if (reader.open(scratch_file())) {
+  if (reader.open(scratch_file(), session.recording)) {
     reader.read_initial_block();
-    const int hops = sonarod::viewer::FrameCount < 40 ? sonarod::viewer::FrameCount : 40;
+    const int hops = session.recording.frame_count < 40 ? session.recording.frame_count : 40;
     for (int hop = 0; hop < hops; ++hop) reader.read_hop();
   }
   reader.close();
-  sonarod::viewer::FrameCount = 1;
+  session.recording.frame_count = 1;
   return 0;
 }
