@@ -2,6 +2,7 @@
 
 #include "platform/message_sink.h"
 #include "viewer/analysis/cache_file.h"
+#include "viewer/analysis/companion_file.h"
 #include "viewer/analysis/loudness.h"
 
 namespace sonarod::viewer {
@@ -17,6 +18,25 @@ LevelsOutcome load_levels(Recording& recording, const std::string& path, const L
     return LevelsOutcome::CacheNotSaved;
   }
   return LevelsOutcome::Analysed;
+}
+
+void complete_opening(Session& session, const std::string& path, const OpeningSteps& steps) {
+  session.recording.drawing_path = companion_path(path, ".sdw");
+  load_drawing_at_open(session, steps.drawing);
+  if (steps.set_ready) steps.set_ready();
+  refresh_levels(session, steps.loudness_applied);
+}
+
+LevelsOutcome open_recording(Session& session, const std::string& path, const LevelsOptions& options,
+                             const OpeningSteps& steps) {
+  session.reset_file_state();
+  const LevelsOutcome outcome = load_levels(session.recording, path, options);
+  if (levels_loaded(outcome)) {
+    complete_opening(session, path, steps);
+  } else {
+    session.reset_file_state();
+  }
+  return outcome;
 }
 
 }  // namespace sonarod::viewer

@@ -1,12 +1,15 @@
 // Opening a recording: bringing the session's levels to those of a WAV file, from its valid
-// analysis cache or by analysing it and writing the cache. Plain C++ without Qt; the window runs it
-// on a worker thread, the command line runs it directly.
+// analysis cache or by analysing it and writing the cache, then the drawing beside it. Plain C++
+// without Qt: the window runs load_levels on a worker thread and complete_opening on its own; the
+// command line and the tests run it all directly.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "viewer/analysis/frame_analysis.h"
+#include "viewer/editing/drawing_file.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -40,5 +43,22 @@ LevelsOutcome load_levels(Recording& recording, const std::string& path, const L
 constexpr bool levels_loaded(LevelsOutcome outcome) {
   return outcome == LevelsOutcome::FromCache || outcome == LevelsOutcome::Analysed;
 }
+
+// What the opening needs of the window once the levels are there.
+struct OpeningSteps {
+  DrawingHooks drawing;            // for loading the drawing beside the recording
+  std::function<void()> set_ready;  // the transport's ready state (playback Ready, controls on)
+  bool loudness_applied = false;   // the loudness correction is switched on
+};
+
+// After load_levels has brought the levels: names the drawing file beside the recording and loads
+// it when it exists, makes the transport ready, and shows the levels with or without the loudness
+// correction. On the user-interface thread.
+void complete_opening(Session& session, const std::string& path, const OpeningSteps& steps);
+
+// The whole opening on the calling thread: the no-file state, the levels, then complete_opening;
+// after a failure the no-file state again.
+LevelsOutcome open_recording(Session& session, const std::string& path, const LevelsOptions& options,
+                             const OpeningSteps& steps);
 
 }  // namespace sonarod::viewer

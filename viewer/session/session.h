@@ -28,7 +28,7 @@ namespace sonarod::viewer {
 template <typename Cell>
 class FrameTable {
  public:
-  explicit FrameTable(Cell fill) : cells_(std::make_unique<Cell[]>(CellCount)) { this->fill(fill); }
+  explicit FrameTable(Cell fill) : cells_(std::make_unique_for_overwrite<Cell[]>(CellCount)) { this->fill(fill); }
   FrameTable(const FrameTable&) = delete;
   FrameTable& operator=(const FrameTable&) = delete;
 

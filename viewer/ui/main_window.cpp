@@ -578,11 +578,12 @@ void TForm1::open_file(const std::string& path) {
     return;
   }
   MediaFileName = path;
-  session_.recording.drawing_path = companion_path(path, ".sdw");
-  load_drawing_at_open(session_, drawing_hooks_);
   transport_.set_file_name(path);
-  transport_.set_ready();
-  refresh_levels(session_, loudness_applied());
+  OpeningSteps steps;
+  steps.drawing = drawing_hooks_;
+  steps.set_ready = [this] { transport_.set_ready(); };
+  steps.loudness_applied = loudness_applied();
+  complete_opening(session_, path, steps);
   write_graph();
   setWindowTitle("SonaroD - " + QFileInfo(qs(path)).fileName());
   PlayButton->setFocus();
