@@ -18,7 +18,7 @@
 #include "viewer/analysis/loudness.h"
 #include "viewer/session/session.h"
 #include "viewer/analysis/note_kernels.h"
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -53,7 +53,7 @@ const std::string& largest_wav() {
           std::lrint(6000 * std::sin(phase) + 2500 * std::sin(2 * phase) + 1200 * std::sin(3 * phase) + noise));
     }
     const std::string file = (scratch_folder() / "largest.wav").string();
-    if (!assets::write_bytes(file, assets::make_wav_image(samples, 44100, 1))) std::abort();
+    if (!tools::write_bytes(file, tools::make_wav_image(samples, 44100, 1))) std::abort();
     return file;
   }();
   return path;

@@ -8,7 +8,7 @@
 #include "platform/audio_player.h"
 #include "platform/midi_out.h"
 #include "viewer/session/session.h"
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/transport.h"
 
@@ -38,7 +38,7 @@ void dense_drawing(int frames) {
 
 void BM_PlaylineTick(benchmark::State& state) {
   const std::string wav = "/tmp/sonarod_bench_tick.wav";
-  assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(44100 * 60, 0), 44100, 1));
+  sonarod::tools::write_bytes(wav, sonarod::tools::make_wav_image(std::vector<std::int16_t>(44100 * 60, 0), 44100, 1));
   session.recording.frame_count = 3000;
   dense_drawing(3000);
   sonarod::platform::MidiRecorder midi;

@@ -13,7 +13,7 @@
 #include "platform/midi_out_factory.h"
 #include "platform/qt_audio_output.h"
 #include "viewer/session/session.h"
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/play_line_timer.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const std::string wav = "/tmp/sonarod_playback_cpu.wav";
-  assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(44100 * 2 * (seconds + 2), 0), 44100, 2));
+  sonarod::tools::write_bytes(wav, sonarod::tools::make_wav_image(std::vector<std::int16_t>(44100 * 2 * (seconds + 2), 0), 44100, 2));
   session.recording.frame_count = (seconds + 2) * 50;
   for (int f = 0; f < session.recording.frame_count; f += 25) session.drawing[f][27] = session.drawing[f + 1][27] = 1;
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "viewer/session/session.h"
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/ui/main_window.h"
 
@@ -33,7 +33,7 @@ std::string make_recording(int seconds) {
     const auto v = static_cast<std::int16_t>(6000 * std::sin(2 * M_PI * hz * double(i) / 44100.0));
     samples[2 * i] = samples[2 * i + 1] = v;
   }
-  sonarod::viewer::assets::write_bytes(path, sonarod::viewer::assets::make_wav_image(samples, 44100, 2));
+  sonarod::tools::write_bytes(path, sonarod::tools::make_wav_image(samples, 44100, 2));
   return path;
 }
 

@@ -7,13 +7,13 @@
 
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 
 namespace {
 
 using sonarod::platform::AudioPlayer;
 using sonarod::platform::ManualClock;
-using namespace sonarod::viewer::assets;
+using namespace sonarod::tools;
 
 std::vector<std::int16_t> ramp(int count, int step = 1) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(count));

@@ -17,7 +17,7 @@
 
 #include "platform/audio_player.h"
 #include "tests/support/scratch_folder.h"
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 
 namespace {
 
@@ -133,8 +133,8 @@ class AudioPlayerThreadTest : public ::testing::Test {
   void SetUp() override {
     // A stopped player renders nothing of the file, so the stream holds the mix-in alone.
     const std::vector<std::int16_t> silence(44100, 0);
-    ASSERT_TRUE(sonarod::viewer::assets::write_bytes(
-        path, sonarod::viewer::assets::make_wav_image(silence, 44100, 1)));
+    ASSERT_TRUE(sonarod::tools::write_bytes(
+        path, sonarod::tools::make_wav_image(silence, 44100, 1)));
   }
 
   test_support::ScratchFolder folder;

@@ -148,18 +148,18 @@ TEST_F(FastAnalysis, ReadsTheSamplesAsThePlainAnalysisDoes) {
   const auto left = test_support::noise(9000, 30 * 441, 7);
   const auto other = sine(500.0, 20000, 30 * 441, 22050);
   Bytes chunks;
-  assets::append_chunk(chunks, "fmt ", assets::fmt_payload(3, 22050, 16));
-  assets::append_chunk(chunks, "data", assets::sample_bytes(test_support::interleave({left, other, other})));
-  assets::append_chunk(chunks, "LIST", assets::sample_bytes(test_support::noise(20000, 3000, 99)));
+  tools::append_chunk(chunks, "fmt ", tools::fmt_payload(3, 22050, 16));
+  tools::append_chunk(chunks, "data", tools::sample_bytes(test_support::interleave({left, other, other})));
+  tools::append_chunk(chunks, "LIST", tools::sample_bytes(test_support::noise(20000, 3000, 99)));
   const std::string path = folder_.file("take.wav");
-  test_support::write_file(path, assets::riff_wave(chunks));
+  test_support::write_file(path, tools::riff_wave(chunks));
   const auto plain = plain_levels(path);
   ASSERT_EQ(session.recording.frame_count, 30);
   // The samples as the analysis sees them: the first channel, each followed by a zero, then the
   // bytes of the LIST chunk as samples.
   std::vector<std::int16_t> timeline;
   for (std::int16_t sample : left) timeline.insert(timeline.end(), {sample, 0});
-  const Bytes trailer = assets::sample_bytes(test_support::noise(20000, 3000, 99));
+  const Bytes trailer = tools::sample_bytes(test_support::noise(20000, 3000, 99));
   Bytes after = {'L', 'I', 'S', 'T'};
   for (int i = 0; i < 4; ++i) after.push_back(static_cast<std::uint8_t>(trailer.size() >> (8 * i)));
   after.insert(after.end(), trailer.begin(), trailer.end());

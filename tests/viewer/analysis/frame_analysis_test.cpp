@@ -107,7 +107,7 @@ TEST_F(FrameAnalysis, A22050HzFileIsMeasuredOnTheSameTimeBase) {
 TEST_F(FrameAnalysis, ARefusedFileLeavesTheMatrixUntouched) {
   test_support::MessageCapture messages;
   const std::string path = folder_.file("take.wav");
-  test_support::write_file(path, assets::make_wav_image(std::vector<std::int16_t>(2000), 48000, 1));
+  test_support::write_file(path, tools::make_wav_image(std::vector<std::int16_t>(2000), 48000, 1));
   EXPECT_FALSE(analyze_wav(path, session.recording));
   EXPECT_EQ(messages.texts(), std::vector<std::string>{"サポート外のファイルです"});
   EXPECT_EQ(session.recording.levels[0][36], ResetLevel);

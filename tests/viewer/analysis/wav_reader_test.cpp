@@ -15,9 +15,9 @@
 namespace sonarod::viewer {
 namespace {
 
-using assets::append_chunk;
-using assets::fmt_payload;
-using assets::riff_wave;
+using tools::append_chunk;
+using tools::fmt_payload;
+using tools::riff_wave;
 using test_support::Bytes;
 
 constexpr const char* CannotOpen = "ファイルがオープンできません.";
@@ -162,7 +162,7 @@ std::vector<std::int16_t> ramp(int count, int from = 1) {
 }
 
 TEST_F(SamplePlacement, At44100HzTheFirstSampleIsFrameZerosInstant) {
-  open(assets::make_wav_image(ramp(20000), 44100, 1));
+  open(tools::make_wav_image(ramp(20000), 44100, 1));
   for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(reader_.sample_window()[i], 0) << i;
   for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(reader_.sample_window()[WindowCentre + i], i + 1) << i;
   // One hop later index 12816 holds sample 882, the instant of frame 1.
@@ -173,7 +173,7 @@ TEST_F(SamplePlacement, At44100HzTheFirstSampleIsFrameZerosInstant) {
 }
 
 TEST_F(SamplePlacement, At22050HzEverySampleIsFollowedByAZero) {
-  open(assets::make_wav_image(ramp(8000), 22050, 1));
+  open(tools::make_wav_image(ramp(8000), 22050, 1));
   for (int i = 0; i < 6408; ++i) {
     ASSERT_EQ(reader_.sample_window()[WindowCentre + 2 * i], i + 1) << i;
     ASSERT_EQ(reader_.sample_window()[WindowCentre + 2 * i + 1], 0) << i;
@@ -188,7 +188,7 @@ TEST_F(SamplePlacement, OnlyTheFirstChannelReachesTheWindow) {
   const auto left = ramp(14000);
   const std::vector<std::int16_t> right(14000, -7);
   const std::vector<std::int16_t> third(14000, 31000);
-  open(assets::make_wav_image(test_support::interleave({left, right, third}), 44100, 3));
+  open(tools::make_wav_image(test_support::interleave({left, right, third}), 44100, 3));
   for (int i = 0; i < WindowCentre; ++i) ASSERT_EQ(reader_.sample_window()[WindowCentre + i], i + 1) << i;
   reader_.read_hop();
   EXPECT_EQ(reader_.sample_window()[SampleWindowLength - 1], 12816 + 882);
@@ -198,7 +198,7 @@ TEST_F(SamplePlacement, ReadingGoesOnPastTheDataChunkAndGivesZerosPastTheEnd) {
   // 100 samples of data, then a LIST chunk whose bytes the look-ahead reads as samples.
   Bytes chunks;
   append_chunk(chunks, "fmt ", fmt_payload(1, 44100, 16));
-  append_chunk(chunks, "data", assets::sample_bytes(ramp(100, 1000)));
+  append_chunk(chunks, "data", tools::sample_bytes(ramp(100, 1000)));
   append_chunk(chunks, "LIST", {0x34, 0x12, 0x78, 0x56, 0x01});
   open(riff_wave(chunks));
   EXPECT_EQ(reader_.sample_window()[WindowCentre + 99], 1099);

@@ -14,7 +14,7 @@
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
 #include "viewer/session/session.h"
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 
 namespace sonarod::viewer {
@@ -80,7 +80,7 @@ class TransportTest : public ::testing::Test {
     view.transport = &transport;
     transport.listen_to_file_resets();
     // A ten-second recording; its analysis would give 500 frames.
-    ASSERT_TRUE(assets::write_bytes(wav, assets::make_wav_image(std::vector<std::int16_t>(441000, 0), 44100, 1)));
+    ASSERT_TRUE(tools::write_bytes(wav, tools::make_wav_image(std::vector<std::int16_t>(441000, 0), 44100, 1)));
     transport.set_file_name(wav);
     session.recording.frame_count = 500;
     transport.set_ready();

@@ -48,11 +48,11 @@ double analysed_frequency(int c) { return 36.0 * 44100.0 / sonarod::viewer::Note
 
 void write_wav(const std::string& path, const std::vector<std::int16_t>& samples, int sample_rate,
                int channel_count) {
-  write_file(path, sonarod::viewer::assets::make_wav_image(samples, sample_rate, channel_count));
+  write_file(path, sonarod::tools::make_wav_image(samples, sample_rate, channel_count));
 }
 
 void write_file(const std::string& path, const Bytes& bytes) {
-  ASSERT_TRUE(sonarod::viewer::assets::write_bytes(path, bytes)) << path;
+  ASSERT_TRUE(sonarod::tools::write_bytes(path, bytes)) << path;
 }
 
 }  // namespace test_support

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 
 namespace test_support {
 
-using sonarod::viewer::assets::Bytes;
+using sonarod::tools::Bytes;
 
 // `count` samples of a sine of `amplitude` at `hz`, at `sample_rate`, starting at phase 0.
 std::vector<std::int16_t> sine(double hz, double amplitude, int count, int sample_rate = 44100);

@@ -1,8 +1,8 @@
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 
 #include <cstdio>
 
-namespace sonarod::viewer::assets {
+namespace sonarod::tools {
 namespace {
 
 void append_le32(Bytes& bytes, std::uint32_t value) {
@@ -63,4 +63,4 @@ bool write_bytes(const std::string& path, const Bytes& bytes) {
   return (std::fclose(file) == 0) && written;
 }
 
-}  // namespace sonarod::viewer::assets
+}  // namespace sonarod::tools

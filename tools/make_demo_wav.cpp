@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "viewer/assets/wav_image.h"
+#include "tools/wav_image.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < length; ++i) {
     samples[i] = static_cast<std::int16_t>(std::lrint(std::clamp(mix[i], -32767.0, 32767.0)));
   }
-  if (!sonarod::viewer::assets::write_bytes(argv[1], sonarod::viewer::assets::make_wav_image(samples, SampleRate, 1))) {
+  if (!sonarod::tools::write_bytes(argv[1], sonarod::tools::make_wav_image(samples, SampleRate, 1))) {
     std::fprintf(stderr, "make_demo_wav: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "viewer/assets/pixel_font.h"
+#include "tools/pixel_font.h"
 #include "viewer/render/bmp_file.h"
 #include "viewer/render/color_scale.h"
 
@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
     // Dark letters on light colours, white letters on dark ones.
     const double luma = 0.299 * colour.red + 0.587 * colour.green + 0.114 * colour.blue;
     const Rgb ink = luma > 140 ? Rgb{} : grey(255);
-    const char* name = assets::NoteNames[p];
+    const char* name = sonarod::tools::NoteNames[p];
     const int scale = 2;
     const int text_width = (static_cast<int>(std::char_traits<char>::length(name)) * 4 - 1) * scale;
-    assets::draw_text(name, x0 + (ClassColourSpacing - 1 - text_width) / 2, 6, scale,
+    sonarod::tools::draw_text(name, x0 + (ClassColourSpacing - 1 - text_width) / 2, 6, scale,
                       [&](int x, int y) { legend.set_pixel(x, y, ink); });
   }
   if (!write_bmp_file(argv[1], legend)) {

@@ -1,7 +1,7 @@
 // A 3 × 5 pixel font for the note names drawn into the glyph and colour pictures.
 #pragma once
 
-namespace sonarod::viewer::assets {
+namespace sonarod::tools {
 
 inline constexpr int GlyphWidth = 3;
 inline constexpr int GlyphHeight = 5;
@@ -54,4 +54,4 @@ inline bool is_black_key(int pitch_class) {
   return pitch_class == 1 || pitch_class == 3 || pitch_class == 6 || pitch_class == 8 || pitch_class == 10;
 }
 
-}  // namespace sonarod::viewer::assets
+}  // namespace sonarod::tools

@@ -7,7 +7,7 @@
 // so the strip reads as a keyboard; from 5 cell lines on, the note name is cut out of the key.
 #include <cstdio>
 
-#include "viewer/assets/pixel_font.h"
+#include "tools/pixel_font.h"
 #include "viewer/render/bmp_file.h"
 #include "viewer/render/graph_rendering.h"
 
@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
     const int lines = lw - 1;
     for (int p = 0; p < 12; ++p) {
       const int y0 = GlyphCellHeight * p;
-      const int key_width = assets::is_black_key(p) ? GlyphCellWidth - 5 : GlyphCellWidth;
+      const int key_width = sonarod::tools::is_black_key(p) ? GlyphCellWidth - 5 : GlyphCellWidth;
       for (int l = 0; l < lines; ++l) font.fill_span(x0, y0 + l, key_width, grey(Paint));
-      if (lines >= assets::GlyphHeight) {
-        const int top = y0 + (lines - assets::GlyphHeight) / 2;
-        assets::draw_text(assets::NoteNames[p], x0 + 2, top, 1, [&](int x, int y) { font.set_pixel(x, y, grey(Keep)); });
+      if (lines >= sonarod::tools::GlyphHeight) {
+        const int top = y0 + (lines - sonarod::tools::GlyphHeight) / 2;
+        sonarod::tools::draw_text(sonarod::tools::NoteNames[p], x0 + 2, top, 1, [&](int x, int y) { font.set_pixel(x, y, grey(Keep)); });
       }
     }
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sonarod::viewer::assets {
+namespace sonarod::tools {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -23,4 +23,4 @@ Bytes make_wav_image(const std::vector<std::int16_t>& samples, int sample_rate, 
 // Writes `bytes` to `path`; false on any failure.
 bool write_bytes(const std::string& path, const Bytes& bytes);
 
-}  // namespace sonarod::viewer::assets
+}  // namespace sonarod::tools
