@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/drawing.h"
+#include "converter/core/drawing.h"
 
 namespace converter_test {
 

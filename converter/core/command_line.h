@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/options.h"
+#include "converter/core/options.h"
 
 namespace sonarod::converter {
 

@@ -1,9 +1,9 @@
-#include "converter/command_line.h"
+#include "converter/core/command_line.h"
 
 #include <charconv>
 
-#include "converter/conversion.h"
-#include "converter/midi_writer.h"
+#include "converter/core/conversion.h"
+#include "converter/core/midi_writer.h"
 
 namespace sonarod::converter {
 namespace {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "converter/colour_grid.h"
-#include "converter/conversion.h"
-#include "converter/sdw2mid_p.h"
+#include "converter/ui/colour_grid.h"
+#include "converter/core/conversion.h"
+#include "converter/ui/converter_window.h"
 #include "tests/converter/drawing_builder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -53,68 +53,68 @@ class ConverterWindow : public ::testing::Test {
   ConverterWindow() {
     auto dialogs = std::make_unique<FakeDialogs>();
     dialogs_ = dialogs.get();
-    form_ = std::make_unique<sonarod::converter::TForm1>(std::move(dialogs));
+    window_ = std::make_unique<sonarod::converter::ConverterWindow>(std::move(dialogs));
   }
 
   std::vector<QWidget*> metre_controls() const {
-    return {form_->RhythmComboBox1, form_->RhythmComboBox2, form_->ColorGrid1, form_->ColorGrid2,
-            form_->SpinEdit1,       form_->QuantizeSpinEdit, form_->CheckBox1};
+    return {window_->denominator_box(), window_->line_unit_box(), window_->rhythm_colour_grid(), window_->tempo_colour_grid(),
+            window_->numerator_spin(),       window_->quantize_spin(), window_->tempo_changes_check()};
   }
 
   test_support::ScratchFolder folder_;
   FakeDialogs* dialogs_;
-  std::unique_ptr<sonarod::converter::TForm1> form_;
+  std::unique_ptr<sonarod::converter::ConverterWindow> window_;
 };
 
 TEST_F(ConverterWindow, StartsInFreeTimeWith480AndFourFour) {
-  EXPECT_EQ(form_->windowTitle(), "sdw2mid");
-  EXPECT_EQ(form_->size(), QSize(455, 499));
-  EXPECT_TRUE(form_->RhythmButton1->isChecked());
-  EXPECT_FALSE(form_->RhythmButton2->isChecked());
-  EXPECT_EQ(form_->RhythmButton1->text(), QString::fromUtf8("拍子を無視する"));
-  EXPECT_EQ(form_->RhythmButton2->text(), QString::fromUtf8("拍子の情報を縦線で与える"));
-  EXPECT_EQ(form_->TimeBaseComboBox->currentText(), "480");
-  EXPECT_EQ(form_->TimeBaseComboBox->count(), 4);
-  EXPECT_EQ(form_->RhythmComboBox1->currentText(), "4");
-  EXPECT_EQ(form_->SpinEdit1->value(), 4);
-  EXPECT_FALSE(form_->SpinEdit1->typingAllowed());
-  EXPECT_EQ(form_->RhythmComboBox2->currentText(), QString::fromUtf8("１小節"));
-  EXPECT_EQ(form_->QuantizeSpinEdit->value(), 1);
-  EXPECT_EQ(form_->QuantizeSpinEdit->minimum(), 1);
-  EXPECT_EQ(form_->QuantizeSpinEdit->maximum(), 960);
-  EXPECT_TRUE(form_->QuantizeSpinEdit->typingAllowed());
-  EXPECT_FALSE(form_->CheckBox1->isChecked());
-  EXPECT_EQ(form_->ColorGrid1->ForegroundIndex(), 0);
-  EXPECT_EQ(form_->ColorGrid2->ForegroundIndex(), 0);
-  for (QComboBox* box : {form_->TimeBaseComboBox, form_->RhythmComboBox1, form_->RhythmComboBox2}) {
+  EXPECT_EQ(window_->windowTitle(), "sdw2mid");
+  EXPECT_EQ(window_->size(), QSize(455, 499));
+  EXPECT_TRUE(window_->free_time_button()->isChecked());
+  EXPECT_FALSE(window_->metre_lines_button()->isChecked());
+  EXPECT_EQ(window_->free_time_button()->text(), QString::fromUtf8("拍子を無視する"));
+  EXPECT_EQ(window_->metre_lines_button()->text(), QString::fromUtf8("拍子の情報を縦線で与える"));
+  EXPECT_EQ(window_->time_base_box()->currentText(), "480");
+  EXPECT_EQ(window_->time_base_box()->count(), 4);
+  EXPECT_EQ(window_->denominator_box()->currentText(), "4");
+  EXPECT_EQ(window_->numerator_spin()->value(), 4);
+  EXPECT_FALSE(window_->numerator_spin()->typing_allowed());
+  EXPECT_EQ(window_->line_unit_box()->currentText(), QString::fromUtf8("１小節"));
+  EXPECT_EQ(window_->quantize_spin()->value(), 1);
+  EXPECT_EQ(window_->quantize_spin()->minimum(), 1);
+  EXPECT_EQ(window_->quantize_spin()->maximum(), 960);
+  EXPECT_TRUE(window_->quantize_spin()->typing_allowed());
+  EXPECT_FALSE(window_->tempo_changes_check()->isChecked());
+  EXPECT_EQ(window_->rhythm_colour_grid()->ForegroundIndex(), 0);
+  EXPECT_EQ(window_->tempo_colour_grid()->ForegroundIndex(), 0);
+  for (QComboBox* box : {window_->time_base_box(), window_->denominator_box(), window_->line_unit_box()}) {
     EXPECT_FALSE(box->isEditable()) << "only the items can be chosen";
   }
   for (QWidget* control : metre_controls()) EXPECT_FALSE(control->isEnabled());
-  EXPECT_TRUE(form_->TimeBaseComboBox->isEnabled());
-  EXPECT_EQ(form_->Open1->text(), QString::fromUtf8("開く (&O)"));
-  EXPECT_EQ(form_->Label6->text(), QString::fromUtf8("色の縦線を境にテンポを変更する"));
+  EXPECT_TRUE(window_->time_base_box()->isEnabled());
+  EXPECT_EQ(window_->open_action()->text(), QString::fromUtf8("開く (&O)"));
+  EXPECT_EQ(window_->tempo_colour_label()->text(), QString::fromUtf8("色の縦線を境にテンポを変更する"));
 }
 
 TEST_F(ConverterWindow, MetreModeEnablesItsSevenControls) {
-  form_->RhythmButton2->click();
+  window_->metre_lines_button()->click();
   for (QWidget* control : metre_controls()) EXPECT_TRUE(control->isEnabled());
-  form_->RhythmButton1->click();
+  window_->free_time_button()->click();
   for (QWidget* control : metre_controls()) EXPECT_FALSE(control->isEnabled());
-  EXPECT_TRUE(form_->TimeBaseComboBox->isEnabled());
-  EXPECT_TRUE(form_->Label2->isEnabled()) << "the labels are not touched";
+  EXPECT_TRUE(window_->time_base_box()->isEnabled());
+  EXPECT_TRUE(window_->denominator_label()->isEnabled()) << "the labels are not touched";
 }
 
 TEST_F(ConverterWindow, OpenConvertsWithTheChosenOptions) {
   const std::string input = folder_.file("song.sdw");
   DrawingBuilder(100).line(10, 4).line(60, 4).mark(36, 10, 30, 1).write(input);
-  form_->RhythmButton2->click();
-  form_->TimeBaseComboBox->setCurrentIndex(3);
-  form_->ColorGrid1->setForegroundIndex(3);  // colour code 4
-  form_->RhythmComboBox1->setCurrentIndex(3);
-  form_->SpinEdit1->setValue(6);  // 6/8
+  window_->metre_lines_button()->click();
+  window_->time_base_box()->setCurrentIndex(3);
+  window_->rhythm_colour_grid()->setForegroundIndex(3);  // colour code 4
+  window_->denominator_box()->setCurrentIndex(3);
+  window_->numerator_spin()->setValue(6);  // 6/8
   dialogs_->open_answers = {input};
   dialogs_->save_answers = {folder_.file("chosen.mid")};
-  form_->Open1->trigger();
+  window_->open_action()->trigger();
 
   ASSERT_EQ(dialogs_->open_filters, (std::vector<std::string>{"sdwファイル (*.sdw)|*.sdw"}));
   ASSERT_EQ(dialogs_->save_requests.size(), 1u);
@@ -138,47 +138,47 @@ TEST_F(ConverterWindow, OpenReportsEachFailure) {
   DrawingBuilder::write_bytes(folder_.file("short.sdw"), {bytes.begin(), bytes.begin() + 100});
 
   dialogs_->open_answers = {folder_.file("missing.sdw"), folder_.file("short.sdw")};
-  form_->Open1Click();
-  form_->Open1Click();
-  form_->RhythmButton2->click();
+  window_->convert();
+  window_->convert();
+  window_->metre_lines_button()->click();
   dialogs_->open_answers = {one_line};
-  form_->Open1Click();
+  window_->convert();
   EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"ファイルが見つかりません", "ファイルが正常に読めません",
                                                           "リズムを示す縦線が２本未満です"}));
   EXPECT_TRUE(dialogs_->save_requests.empty()) << "no save dialog after a refused drawing";
 
   // With tempo changes on, the line of the tempo colour is the second rhythm line.
-  form_->CheckBox1->setChecked(true);
-  form_->ColorGrid2->setForegroundIndex(1);
+  window_->tempo_changes_check()->setChecked(true);
+  window_->tempo_colour_grid()->setForegroundIndex(1);
   dialogs_->open_answers = {one_line};
   dialogs_->save_answers = {folder_.file("no-folder/one.mid")};
-  form_->Open1Click();
+  window_->convert();
   EXPECT_EQ(dialogs_->messages.back(), "ファイルの出力に失敗しました");
   EXPECT_FALSE(std::filesystem::exists(folder_.file("no-folder/one.mid")));
 
   // Cancelling either dialog ends the command quietly.
   const std::size_t shown = dialogs_->messages.size();
   dialogs_->open_answers = {std::nullopt};
-  form_->Open1Click();
+  window_->convert();
   dialogs_->open_answers = {one_line};
   dialogs_->save_answers = {std::nullopt};
-  form_->Open1Click();
+  window_->convert();
   EXPECT_EQ(dialogs_->messages.size(), shown);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 2);
 }
 
 TEST_F(ConverterWindow, AboutNamesProgramAndVersionFirst) {
-  form_->About1->trigger();
+  window_->about_action()->trigger();
   ASSERT_EQ(dialogs_->information.size(), 1u);
   EXPECT_EQ(dialogs_->information[0].rfind("sdw2mid  Ver.0.90", 0), 0u);
   EXPECT_NE(dialogs_->information[0].find("\n\n"), std::string::npos);
 }
 
 TEST_F(ConverterWindow, ExitClosesTheWindow) {
-  form_->show();
-  ASSERT_TRUE(form_->isVisible());
-  form_->Exit1->trigger();
-  EXPECT_FALSE(form_->isVisible());
+  window_->show();
+  ASSERT_TRUE(window_->isVisible());
+  window_->exit_action()->trigger();
+  EXPECT_FALSE(window_->isVisible());
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "converter/drawing.h"
-#include "converter/options.h"
+#include "converter/core/drawing.h"
+#include "converter/core/options.h"
 
 namespace sonarod::converter {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "converter/drawing.h"
-#include "converter/options.h"
+#include "converter/core/drawing.h"
+#include "converter/core/options.h"
 #include "tests/converter/drawing_builder.h"
 #include "tests/support/scratch_folder.h"
 

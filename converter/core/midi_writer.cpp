@@ -1,9 +1,9 @@
-#include "converter/midi_writer.h"
+#include "converter/core/midi_writer.h"
 
 #include <algorithm>
 #include <array>
 
-#include "converter/timeline.h"
+#include "converter/core/timeline.h"
 #include "platform/replacing_file.h"
 
 namespace sonarod::converter {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "converter/midi_writer.h"
+#include "converter/core/midi_writer.h"
 #include "tests/converter/drawing_builder.h"
 #include "tests/support/scratch_folder.h"
 

@@ -2,8 +2,8 @@
 // the arithmetic were off.
 #include <gtest/gtest.h>
 
-#include "converter/tick_arithmetic.h"
-#include "converter/timeline.h"
+#include "converter/core/tick_arithmetic.h"
+#include "converter/core/timeline.h"
 #include "tests/converter/drawing_builder.h"
 
 namespace {

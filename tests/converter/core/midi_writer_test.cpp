@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "converter/midi_writer.h"
+#include "converter/core/midi_writer.h"
 #include "tests/converter/drawing_builder.h"
 #include "tests/support/scratch_folder.h"
 

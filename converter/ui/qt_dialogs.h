@@ -1,7 +1,7 @@
 // The converter's dialogs shown with Qt, on top of a parent window.
 #pragma once
 
-#include "converter/dialogs.h"
+#include "converter/ui/dialogs.h"
 
 class QWidget;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/drawing.h"
-#include "converter/options.h"
+#include "converter/core/drawing.h"
+#include "converter/core/options.h"
 
 namespace sonarod::converter {
 

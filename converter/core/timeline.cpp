@@ -1,6 +1,6 @@
-#include "converter/timeline.h"
+#include "converter/core/timeline.h"
 
-#include "converter/tick_arithmetic.h"
+#include "converter/core/tick_arithmetic.h"
 
 namespace sonarod::converter {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "converter/drawing.h"
+#include "converter/core/drawing.h"
 
 namespace sonarod::converter {
 

@@ -1,11 +1,11 @@
-#include "converter/command_line.h"
+#include "converter/core/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include "converter/midi_writer.h"
+#include "converter/core/midi_writer.h"
 #include "tests/converter/drawing_builder.h"
 #include "tests/support/scratch_folder.h"
 

@@ -1,4 +1,4 @@
-#include "converter/colour_grid.h"
+#include "converter/ui/colour_grid.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

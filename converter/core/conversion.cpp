@@ -1,4 +1,4 @@
-#include "converter/conversion.h"
+#include "converter/core/conversion.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "converter/drawing.h"
+#include "converter/core/drawing.h"
 
 #include <cstdio>
 #include <cstring>

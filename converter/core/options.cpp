@@ -1,4 +1,4 @@
-#include "converter/options.h"
+#include "converter/core/options.h"
 
 namespace sonarod::converter {
 

@@ -1,4 +1,4 @@
-#include "converter/qt_dialogs.h"
+#include "converter/ui/qt_dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
