@@ -87,24 +87,24 @@ std::optional<FrameTimeline> build_frame_timeline(const Drawing& drawing, const 
 template <typename Emit>
 void for_each_note_event(const Drawing& drawing, const std::vector<MergedFrame>& frames, Emit&& emit) {
   if (frames.empty()) return;
-  static const Row closed_row{};
+  static const common::DrawingRow closed_row{};
   const std::size_t last = frames.size() - 1;
   // The cells of merged frame i; the last frame is closed.
-  auto cells = [&](std::size_t i) -> const Row& {
+  auto cells = [&](std::size_t i) -> const common::DrawingRow& {
     return i == last ? closed_row : drawing.rows[std::size_t(frames[i].row)];
   };
   auto event = [&](std::uint8_t cell, std::int64_t tick, bool on, int column) {
-    emit(track_of_cell(cell), NoteEvent{tick, on, std::uint8_t(column + NoteOfColumn)});
+    emit(track_of_cell(cell), NoteEvent{tick, on, std::uint8_t(common::midi_note_of_column(column))});
   };
-  const Row& first = cells(0);
-  for (int column = FirstPenColumn; column <= LastPenColumn; ++column) {
+  const common::DrawingRow& first = cells(0);
+  for (int column = common::FirstPenColumn; column <= common::LastPenColumn; ++column) {
     if (first[column] != 0) event(first[column], frames[0].tick, true, column);
   }
   for (std::size_t i = 1; i <= last; ++i) {
-    const Row& previous = cells(i - 1);
-    const Row& current = cells(i);
+    const common::DrawingRow& previous = cells(i - 1);
+    const common::DrawingRow& current = cells(i);
     const std::int64_t tick = frames[i].tick;
-    for (int column = FirstPenColumn; column <= LastPenColumn; ++column) {
+    for (int column = common::FirstPenColumn; column <= common::LastPenColumn; ++column) {
       const std::uint8_t p = previous[column];
       const std::uint8_t c = current[column];
       if (p == c) continue;

@@ -9,14 +9,16 @@
 #include <QMenuBar>
 #include <QRadioButton>
 
-#include "converter/ui/colour_grid.h"
+#include "common/palette.h"
+#include "common/ui/colour_grid.h"
 #include "converter/core/conversion.h"
 #include "converter/core/midi_writer.h"
-#include "converter/ui/qt_dialogs.h"
+#include "platform/qt_dialogs.h"
 
 namespace sonarod::converter {
 namespace {
 
+constexpr const char* ProgramName = "sdw2mid";
 constexpr const char* AboutText =
     "sdw2mid  Ver.0.90  by the SonaroD developers\n"
     "\n"
@@ -38,15 +40,19 @@ QComboBox* combo_box(const QStringList& items, QWidget* parent, const QRect& geo
 
 }  // namespace
 
-void StepSpinBox::set_typing_allowed(bool allowed) { lineEdit()->setReadOnly(!allowed); }
+void StepSpinBox::set_typing_allowed(bool allowed) {
+  lineEdit()->setReadOnly(!allowed);
+}
 
-bool StepSpinBox::typing_allowed() const { return !lineEdit()->isReadOnly(); }
+bool StepSpinBox::typing_allowed() const {
+  return !lineEdit()->isReadOnly();
+}
 
-ConverterWindow::ConverterWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+ConverterWindow::ConverterWindow(std::unique_ptr<platform::Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
-  if (!dialogs_) dialogs_ = std::make_unique<QtDialogs>(this);
+  if (!dialogs_) dialogs_ = std::make_unique<platform::QtDialogs>(this);
   setObjectName("ConverterWindow");
-  setWindowTitle(QStringLiteral("sdw2mid"));
+  setWindowTitle(ProgramName);
   // Only the system menu (with its close command) in the title bar; the size is fixed.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -88,7 +94,8 @@ ConverterWindow::ConverterWindow(std::unique_ptr<Dialogs> dialogs, QWidget* pare
   numerator_spin_->setGeometry(110, 24, 52, 22);
   metre_label_ = label("拍子", metre_group_, 168, 28);
 
-  rhythm_colour_grid_ = new ColorGrid(metre_group_);
+  rhythm_colour_grid_ = new common::ColourGrid(metre_group_);
+  rhythm_colour_grid_->set_arrow_keys_allowed(true);
   rhythm_colour_grid_->setGeometry(24, 68, 160, 40);
   rhythm_colour_label_ = label("色の縦線を", metre_group_, 192, 80);
   line_unit_box_ = combo_box({QString::fromUtf8("１拍子"), QString::fromUtf8("１小節")}, metre_group_,
@@ -97,7 +104,8 @@ ConverterWindow::ConverterWindow(std::unique_ptr<Dialogs> dialogs, QWidget* pare
 
   tempo_changes_check_ = new QCheckBox(QString::fromUtf8("途中でテンポを変更する"), metre_group_);
   tempo_changes_check_->setGeometry(24, 128, 300, 20);
-  tempo_colour_grid_ = new ColorGrid(metre_group_);
+  tempo_colour_grid_ = new common::ColourGrid(metre_group_);
+  tempo_colour_grid_->set_arrow_keys_allowed(true);
   tempo_colour_grid_->setGeometry(24, 156, 160, 40);
   tempo_colour_label_ = label("色の縦線を境にテンポを変更する", metre_group_, 192, 168);
 
@@ -129,16 +137,20 @@ void ConverterWindow::show_start_options() {
 }
 
 void ConverterWindow::set_metre_controls_enabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{denominator_box_, line_unit_box_, rhythm_colour_grid_,
-                                                          tempo_colour_grid_, numerator_spin_, quantize_spin_,
-                                                          tempo_changes_check_}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           denominator_box_, line_unit_box_, rhythm_colour_grid_, tempo_colour_grid_, numerator_spin_,
+           quantize_spin_, tempo_changes_check_}) {
     control->setEnabled(enabled);
   }
 }
 
-void ConverterWindow::choose_free_time() { set_metre_controls_enabled(false); }
+void ConverterWindow::choose_free_time() {
+  set_metre_controls_enabled(false);
+}
 
-void ConverterWindow::choose_metre_lines() { set_metre_controls_enabled(true); }
+void ConverterWindow::choose_metre_lines() {
+  set_metre_controls_enabled(true);
+}
 
 ConversionOptions ConverterWindow::current_options() const {
   ConversionOptions options;
@@ -147,17 +159,19 @@ ConversionOptions ConverterWindow::current_options() const {
   options.denominator_power = denominator_box_->currentIndex();
   options.numerator = numerator_spin_->value();
   options.line_unit = line_unit_box_->currentIndex() == 0 ? LineUnit::Beat : LineUnit::Bar;
-  options.rhythm_colour = std::uint8_t(rhythm_colour_grid_->ForegroundIndex() + 1);
+  options.rhythm_colour = common::colour_code_of_grid_cell(rhythm_colour_grid_->foreground_index());
   options.tempo_changes = tempo_changes_check_->isChecked();
-  options.tempo_colour = std::uint8_t(tempo_colour_grid_->ForegroundIndex() + 1);
+  options.tempo_colour = common::colour_code_of_grid_cell(tempo_colour_grid_->foreground_index());
   options.quantize = quantize_spin_->value();
   return options;
 }
 
-std::optional<std::string> ConverterWindow::choose_input_file() { return dialogs_->open_file_name(DrawingFilter); }
+std::optional<std::string> ConverterWindow::choose_input_file() {
+  return dialogs_->open_file({"", DrawingFilter});
+}
 
 std::optional<std::string> ConverterWindow::choose_output_file(const std::string& input) {
-  return dialogs_->save_file_name(MidiFilter, proposed_midi_name(input));
+  return dialogs_->save_file({proposed_midi_name(input), MidiFilter});
 }
 
 void ConverterWindow::convert() {
@@ -168,14 +182,16 @@ void ConverterWindow::convert() {
   Drawing drawing;
   const InputCheck check = load_for_conversion(*input, options, drawing);
   if (check != InputCheck::Ready) {
-    dialogs_->show_message(message_for(check));
+    dialogs_->message(message_for(check));
     return;
   }
   const std::optional<std::string> output = choose_output_file(*input);
   if (!output) return;
-  dialogs_->show_message(write_midi(*output, drawing, options) ? MessageWritten : MessageOutputFailed);
+  dialogs_->message(write_midi(*output, drawing, options) ? MessageWritten : MessageOutputFailed);
 }
 
-void ConverterWindow::show_about() { dialogs_->show_information(AboutText); }
+void ConverterWindow::show_about() {
+  dialogs_->information(ProgramName, AboutText);
+}
 
 }  // namespace sonarod::converter

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "converter/core/options.h"
-#include "converter/ui/dialogs.h"
+#include "platform/dialogs.h"
 
 class QAction;
 class QCheckBox;
@@ -19,9 +19,11 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 
-namespace sonarod::converter {
+namespace sonarod::common {
+class ColourGrid;
+}
 
-class ColorGrid;
+namespace sonarod::converter {
 
 // A spin box whose text can be made read-only while its arrows still step the value.
 class StepSpinBox : public QSpinBox {
@@ -36,7 +38,7 @@ class ConverterWindow : public QMainWindow {
 
  public:
   // `dialogs` shows the file dialogs and messages; null shows them with Qt on this window.
-  explicit ConverterWindow(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
+  explicit ConverterWindow(std::unique_ptr<platform::Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
   ~ConverterWindow() override;
 
   // The options as the controls show them now.
@@ -52,10 +54,10 @@ class ConverterWindow : public QMainWindow {
   QComboBox* denominator_box() const { return denominator_box_; }
   QLabel* denominator_label() const { return denominator_label_; }
   StepSpinBox* numerator_spin() const { return numerator_spin_; }
-  ColorGrid* rhythm_colour_grid() const { return rhythm_colour_grid_; }
+  common::ColourGrid* rhythm_colour_grid() const { return rhythm_colour_grid_; }
   QComboBox* line_unit_box() const { return line_unit_box_; }
   QCheckBox* tempo_changes_check() const { return tempo_changes_check_; }
-  ColorGrid* tempo_colour_grid() const { return tempo_colour_grid_; }
+  common::ColourGrid* tempo_colour_grid() const { return tempo_colour_grid_; }
   QLabel* tempo_colour_label() const { return tempo_colour_label_; }
   StepSpinBox* quantize_spin() const { return quantize_spin_; }
 
@@ -77,7 +79,7 @@ class ConverterWindow : public QMainWindow {
   std::optional<std::string> choose_input_file();
   std::optional<std::string> choose_output_file(const std::string& input);
 
-  std::unique_ptr<Dialogs> dialogs_;
+  std::unique_ptr<platform::Dialogs> dialogs_;
 
   // File and Help menus.
   QAction* open_action_ = nullptr;
@@ -97,12 +99,12 @@ class ConverterWindow : public QMainWindow {
   QLabel* denominator_label_ = nullptr;
   StepSpinBox* numerator_spin_ = nullptr;  // beats of a bar, 1..16
   QLabel* metre_label_ = nullptr;
-  ColorGrid* rhythm_colour_grid_ = nullptr;  // the colour of the beat or bar lines
+  common::ColourGrid* rhythm_colour_grid_ = nullptr;  // the colour of the beat or bar lines
   QLabel* rhythm_colour_label_ = nullptr;
   QComboBox* line_unit_box_ = nullptr;  // one line is a beat or a bar
   QLabel* line_unit_label_ = nullptr;
   QCheckBox* tempo_changes_check_ = nullptr;
-  ColorGrid* tempo_colour_grid_ = nullptr;  // the colour of the lines that start a new tempo
+  common::ColourGrid* tempo_colour_grid_ = nullptr;  // the colour of the lines that start a new tempo
   QLabel* tempo_colour_label_ = nullptr;
   QLabel* quantize_label_ = nullptr;
   QLabel* quantize_ticks_label_ = nullptr;

@@ -12,12 +12,15 @@
 #include <cstring>
 #include <string>
 
+#include "common/drawing_format.h"
 #include "viewer/analysis/model.h"
 #include "viewer/drawing/drawing_file.h"
 
 namespace {
 
 using namespace sonarod::viewer;
+using sonarod::common::DrawingFirstRowOffset;
+using sonarod::common::DrawingRowBytes;
 
 constexpr std::uint8_t Previous = 3;  // what every cell held before the load
 constexpr int PreviousProgram = 55;

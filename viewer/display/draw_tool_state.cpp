@@ -16,7 +16,7 @@ const bool palette_built_at_start = [] {
 
 void build_draw_palette() {
   for (int code = 0; code < 64; ++code) {
-    const PaletteColour colour = draw_palette_entry(code);
+    const common::PaletteColour colour = common::draw_palette_entry(code);
     DrawPalette.red[code] = colour.red;
     DrawPalette.green[code] = colour.green;
     DrawPalette.blue[code] = colour.blue;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "viewer/drawing/draw_palette.h"
+#include "common/palette.h"
 
 #include "viewer/display/bitmap24.h"
 
@@ -34,8 +34,8 @@ struct DrawPaletteTables {
 extern DrawPaletteTables DrawPalette;
 
 // The selection colour (the drawing palette's own, as a picture colour).
-inline constexpr Rgb SelectionColour{SelectionPaletteColour.red, SelectionPaletteColour.green,
-                                     SelectionPaletteColour.blue};
+inline constexpr Rgb SelectionColour{common::SelectionPaletteColour.red, common::SelectionPaletteColour.green,
+                                     common::SelectionPaletteColour.blue};
 
 // Fills DrawPalette with the selection colour and the sixteen default grid colours.
 void build_draw_palette();

@@ -39,7 +39,6 @@
 #include "viewer/display/view_geometry.h"
 #include "viewer/drawing/drawing_file.h"
 #include "viewer/drawing/sonaro_pdraw.h"
-#include "viewer/drawing/draw_palette.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/sonaro_pmidi.h"
 #include "viewer/shell/data_files.h"

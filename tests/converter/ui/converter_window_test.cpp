@@ -1,4 +1,6 @@
 // The converter window, driven offscreen with dialogs that give prepared answers.
+#include "converter/ui/converter_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,13 +9,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 
-#include "converter/ui/colour_grid.h"
+#include "common/ui/colour_grid.h"
 #include "converter/core/conversion.h"
-#include "converter/ui/converter_window.h"
+#include "platform/scripted_dialogs.h"
 #include "tests/converter/drawing_builder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -21,48 +22,30 @@ namespace {
 
 using converter_test::DrawingBuilder;
 
-struct FakeDialogs : sonarod::converter::Dialogs {
-  std::deque<std::optional<std::string>> open_answers;
-  std::deque<std::optional<std::string>> save_answers;
-  std::vector<std::string> open_filters;
-  std::vector<std::pair<std::string, std::string>> save_requests;  // filter, proposed name
-  std::vector<std::string> messages;
-  std::vector<std::string> information;
-
-  std::optional<std::string> open_file_name(const std::string& filter) override {
-    open_filters.push_back(filter);
-    return next(open_answers);
-  }
-  std::optional<std::string> save_file_name(const std::string& filter, const std::string& proposed) override {
-    save_requests.emplace_back(filter, proposed);
-    return next(save_answers);
-  }
-  void show_message(const std::string& text) override { messages.push_back(text); }
-  void show_information(const std::string& text) override { information.push_back(text); }
-
-  static std::optional<std::string> next(std::deque<std::optional<std::string>>& answers) {
-    if (answers.empty()) return std::nullopt;
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-};
-
 class ConverterWindow : public ::testing::Test {
  protected:
   ConverterWindow() {
-    auto dialogs = std::make_unique<FakeDialogs>();
+    auto dialogs = std::make_unique<sonarod::platform::ScriptedDialogs>();
     dialogs_ = dialogs.get();
     window_ = std::make_unique<sonarod::converter::ConverterWindow>(std::move(dialogs));
   }
 
+  // The filters of the open dialogs shown so far.
+  std::vector<std::string> open_filters() const {
+    std::vector<std::string> filters;
+    for (const sonarod::platform::OpenFileRequest& request : dialogs_->open_requests)
+      filters.push_back(request.filter);
+    return filters;
+  }
+
   std::vector<QWidget*> metre_controls() const {
-    return {window_->denominator_box(), window_->line_unit_box(), window_->rhythm_colour_grid(), window_->tempo_colour_grid(),
-            window_->numerator_spin(),       window_->quantize_spin(), window_->tempo_changes_check()};
+    return {window_->denominator_box(),    window_->line_unit_box(),  window_->rhythm_colour_grid(),
+            window_->tempo_colour_grid(),  window_->numerator_spin(), window_->quantize_spin(),
+            window_->tempo_changes_check()};
   }
 
   test_support::ScratchFolder folder_;
-  FakeDialogs* dialogs_;
+  sonarod::platform::ScriptedDialogs* dialogs_;
   std::unique_ptr<sonarod::converter::ConverterWindow> window_;
 };
 
@@ -84,8 +67,8 @@ TEST_F(ConverterWindow, StartsInFreeTimeWith480AndFourFour) {
   EXPECT_EQ(window_->quantize_spin()->maximum(), 960);
   EXPECT_TRUE(window_->quantize_spin()->typing_allowed());
   EXPECT_FALSE(window_->tempo_changes_check()->isChecked());
-  EXPECT_EQ(window_->rhythm_colour_grid()->ForegroundIndex(), 0);
-  EXPECT_EQ(window_->tempo_colour_grid()->ForegroundIndex(), 0);
+  EXPECT_EQ(window_->rhythm_colour_grid()->foreground_index(), 0);
+  EXPECT_EQ(window_->tempo_colour_grid()->foreground_index(), 0);
   for (QComboBox* box : {window_->time_base_box(), window_->denominator_box(), window_->line_unit_box()}) {
     EXPECT_FALSE(box->isEditable()) << "only the items can be chosen";
   }
@@ -109,17 +92,17 @@ TEST_F(ConverterWindow, OpenConvertsWithTheChosenOptions) {
   DrawingBuilder(100).line(10, 4).line(60, 4).mark(36, 10, 30, 1).write(input);
   window_->metre_lines_button()->click();
   window_->time_base_box()->setCurrentIndex(3);
-  window_->rhythm_colour_grid()->setForegroundIndex(3);  // colour code 4
+  window_->rhythm_colour_grid()->set_foreground_index(3);  // colour code 4
   window_->denominator_box()->setCurrentIndex(3);
   window_->numerator_spin()->setValue(6);  // 6/8
   dialogs_->open_answers = {input};
   dialogs_->save_answers = {folder_.file("chosen.mid")};
   window_->open_action()->trigger();
 
-  ASSERT_EQ(dialogs_->open_filters, (std::vector<std::string>{"sdwファイル (*.sdw)|*.sdw"}));
+  ASSERT_EQ(open_filters(), (std::vector<std::string>{"sdwファイル (*.sdw)|*.sdw"}));
   ASSERT_EQ(dialogs_->save_requests.size(), 1u);
-  EXPECT_EQ(dialogs_->save_requests[0].first, "midファイル (*.mid)|*.mid");
-  EXPECT_EQ(dialogs_->save_requests[0].second, folder_.file("song.mid"));
+  EXPECT_EQ(dialogs_->save_requests[0].filter, "midファイル (*.mid)|*.mid");
+  EXPECT_EQ(dialogs_->save_requests[0].proposed_path, folder_.file("song.mid"));
   EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました"}));
 
   std::ifstream file(folder_.file("chosen.mid"), std::ios::binary);
@@ -128,7 +111,8 @@ TEST_F(ConverterWindow, OpenConvertsWithTheChosenOptions) {
   EXPECT_EQ(bytes[12], 0x03);
   EXPECT_EQ(bytes[13], 0xC0) << "time base 960";
   const std::vector<std::uint8_t> signature = {0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08};
-  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes.begin() + 14 + 8 + 7 + 1)) << "6/8 in track 0";
+  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes.begin() + 14 + 8 + 7 + 1))
+      << "6/8 in track 0";
 }
 
 TEST_F(ConverterWindow, OpenReportsEachFailure) {
@@ -143,13 +127,14 @@ TEST_F(ConverterWindow, OpenReportsEachFailure) {
   window_->metre_lines_button()->click();
   dialogs_->open_answers = {one_line};
   window_->convert();
-  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"ファイルが見つかりません", "ファイルが正常に読めません",
-                                                          "リズムを示す縦線が２本未満です"}));
+  EXPECT_EQ(dialogs_->messages,
+            (std::vector<std::string>{"ファイルが見つかりません", "ファイルが正常に読めません",
+                                      "リズムを示す縦線が２本未満です"}));
   EXPECT_TRUE(dialogs_->save_requests.empty()) << "no save dialog after a refused drawing";
 
   // With tempo changes on, the line of the tempo colour is the second rhythm line.
   window_->tempo_changes_check()->setChecked(true);
-  window_->tempo_colour_grid()->setForegroundIndex(1);
+  window_->tempo_colour_grid()->set_foreground_index(1);
   dialogs_->open_answers = {one_line};
   dialogs_->save_answers = {folder_.file("no-folder/one.mid")};
   window_->convert();
@@ -169,9 +154,9 @@ TEST_F(ConverterWindow, OpenReportsEachFailure) {
 
 TEST_F(ConverterWindow, AboutNamesProgramAndVersionFirst) {
   window_->about_action()->trigger();
-  ASSERT_EQ(dialogs_->information.size(), 1u);
-  EXPECT_EQ(dialogs_->information[0].rfind("sdw2mid  Ver.0.90", 0), 0u);
-  EXPECT_NE(dialogs_->information[0].find("\n\n"), std::string::npos);
+  ASSERT_EQ(dialogs_->information_boxes.size(), 1u);
+  EXPECT_EQ(dialogs_->information_boxes[0].text.rfind("sdw2mid  Ver.0.90", 0), 0u);
+  EXPECT_NE(dialogs_->information_boxes[0].text.find("\n\n"), std::string::npos);
 }
 
 TEST_F(ConverterWindow, ExitClosesTheWindow) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/palette.h"
 #include "platform/midi_out.h"
 #include "platform/program_folder.h"
 #include "platform/scripted_dialogs.h"
@@ -22,7 +23,6 @@
 #include "viewer/analysis/model.h"
 #include "viewer/display/draw_tool_state.h"
 #include "viewer/drawing/clipboard_text.h"
-#include "viewer/drawing/draw_palette.h"
 #include "viewer/drawing/drawing_file.h"
 #include "viewer/drawing/sonaro_pdraw.h"
 #include "viewer/playback/midi.h"
@@ -179,11 +179,11 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
 
   // The grid: the sixteen colours in order, white chosen; the palette built from them.
   EXPECT_EQ(t.ColorGrid1->geometry(), QRect(8, 64, 200, 48));
-  EXPECT_EQ(t.ColorGrid1->ForegroundIndex(), 15);
+  EXPECT_EQ(t.ColorGrid1->foreground_index(), 15);
   EXPECT_EQ(t.tool_state().colour_code, 16);
   const auto colours = t.grid_colours();
   for (int cell = 0; cell < 16; ++cell) {
-    const PaletteColour c = DefaultGridColours[std::size_t(cell)];
+    const common::PaletteColour c = common::DefaultGridColours[std::size_t(cell)];
     EXPECT_EQ(colours[std::size_t(cell)], QColor(c.red, c.green, c.blue)) << cell;
     EXPECT_EQ(DrawPalette.colour(std::uint8_t(cell + 1)), (Rgb{c.red, c.green, c.blue})) << cell;
   }
@@ -334,7 +334,7 @@ TEST_F(DrawingWindows, HidingTheToolWindowRaisesTheModeButtonsButKeepsTheOtherSe
   EXPECT_TRUE(no_mode_button_down());
   EXPECT_EQ(DrawLayer[30][A4], 4);
   EXPECT_FALSE(tools().LineShowSwitch->isChecked());
-  EXPECT_EQ(tools().ColorGrid1->ForegroundIndex(), 2);
+  EXPECT_EQ(tools().ColorGrid1->foreground_index(), 2);
 }
 
 TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAndDeleteAlwaysDeletes) {

@@ -1,15 +1,16 @@
-// The colours of the drawing: the sixteen cells of the tool window's colour grid and the entries of
-// the 64-entry palette by which the graph colours every raw DrawLayer code.
+// The sixteen colours of the drawing and the palette by which the viewer's graph colours every raw
+// cell code.
 //
-// Colour code k (1..16) is grid cell k − 1. The grid shows the sixteen colours of the default
-// palette, eight in its top row and eight in its bottom row. Every entry of the table that is not a
-// colour code (0 and 17..63, so every selected code 33..48 too) holds the selection colour.
+// Colour code k (1..16) is colour-grid cell k − 1. Both programs' colour grids show the sixteen
+// colours of the default palette, eight in the top row and eight in the bottom row. Every entry of
+// the code palette that is not a colour code (0 and 17..63, so every selected code 33..48 too)
+// holds the selection colour.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace sonarod::viewer {
+namespace sonarod::common {
 
 struct PaletteColour {
   std::uint8_t red = 0;
@@ -19,7 +20,9 @@ struct PaletteColour {
 };
 
 inline constexpr int GridCellCount = 16;
-// The start cell of the colour grid (white, code 16).
+inline constexpr int GridColumns = 8;
+inline constexpr int GridRows = 2;
+// The last cell, white (code 16): the viewer's drawing tool starts on it.
 inline constexpr int StartGridCell = 15;
 // Every selected cell shows in this colour, whatever its own.
 inline constexpr PaletteColour SelectionPaletteColour{127, 127, 255};
@@ -45,15 +48,15 @@ inline constexpr std::array<PaletteColour, GridCellCount> DefaultGridColours{{
     {255, 255, 255},
 }};
 
-// The code that drawing in grid cell `cell` (0..15) writes into the layer.
+// The code that grid cell `cell` (0..15) stands for.
 constexpr std::uint8_t colour_code_of_grid_cell(int cell) {
   return static_cast<std::uint8_t>(cell + 1);
 }
 
 // The entry of the palette of drawn colours for raw cell value `code` (0..63, the selection flag
 // included), when the grid shows `grid` in its cells 0..15: codes 1..16 the colour of their cell,
-// every other value the selection colour. The tool window fills the graph's DrawPalette with it.
+// every other value the selection colour. The viewer's drawing tool fills the graph's palette with it.
 PaletteColour draw_palette_entry(int code,
                                  const std::array<PaletteColour, GridCellCount>& grid = DefaultGridColours);
 
-}  // namespace sonarod::viewer
+}  // namespace sonarod::common
