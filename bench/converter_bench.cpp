@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "converter/drawing.h"
-#include "converter/midi_writer.h"
+#include "converter/core/drawing.h"
+#include "converter/core/midi_writer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// The dialogs the programs show: the open dialog, the plain message box and the information box.
-// The windows talk to this interface; QtDialogs shows real dialogs, ScriptedDialogs answers from
-// a script and records what was shown (tests).
+// The dialogs the programs show: the open and save dialogs, the plain message box and the
+// information box. The windows talk to this interface; QtDialogs shows real dialogs,
+// ScriptedDialogs answers from a script and records what was shown (tests).
 #pragma once
 
 #include <optional>
@@ -15,12 +15,20 @@ struct OpenFileRequest {
   std::string filter;
 };
 
+struct SaveFileRequest {
+  std::string proposed_path;  // the name the dialog starts with (and its folder)
+  std::string filter;         // as in OpenFileRequest
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // Asks for an existing file; the chosen path, or no value when the user cancelled.
   virtual std::optional<std::string> open_file(const OpenFileRequest& request) = 0;
-  // A plain message box: the text and an OK button.
+  // Asks for a file to write; the chosen path, or no value when the user cancelled. An existing
+  // file is chosen without asking whether to replace it.
+  virtual std::optional<std::string> save_file(const SaveFileRequest& request) = 0;
+  // A plain message box: the text and an OK button, titled with the program's name.
   virtual void message(const std::string& text) = 0;
   // An information box with one OK button.
   virtual void information(const std::string& title, const std::string& text) = 0;

@@ -5,23 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+
+#include "common/little_endian.h"
+#include "common/riff.h"
 
 namespace sonarod::platform {
 
-namespace {
-
-std::uint32_t le32(const std::uint8_t* b) {
-  return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-         (std::uint32_t(b[3]) << 24);
-}
-std::uint16_t le16(const std::uint8_t* b) { return std::uint16_t(b[0] | (b[1] << 8)); }
-
-bool read_exact(std::FILE* file, std::int64_t offset, void* out, std::size_t count) {
-  return ::pread(::fileno(file), out, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
-}
-
-}  // namespace
+using common::read_le16;
+using common::read_le32;
 
 PcmOpenResult PcmFile::open(const std::string& path) {
   close();
@@ -39,29 +30,27 @@ PcmOpenResult PcmFile::open(const std::string& path) {
     return PcmOpenResult::Unsupported;
   };
 
-  std::uint8_t head[12];
-  if (!read_exact(file_, 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
-      std::memcmp(head + 8, "WAVE", 4) != 0) {
-    return refuse();
-  }
+  common::RiffWalker walker(file_);
+  if (!walker.read_file_header()) return refuse();
   bool have_format = false;
   int format_tag = 0, bits = 0, block_align = 0;
-  // Each chunk moves the offset forward by at least eight bytes, so the walk ends.
-  for (std::int64_t offset = 12; offset + 8 <= file_size;) {
-    std::uint8_t chunk[8];
-    if (!read_exact(file_, offset, chunk, sizeof chunk)) return refuse();
-    const std::int64_t size = le32(chunk + 4);
-    const std::int64_t body = offset + 8;
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+  // Each chunk moves the walker forward by at least eight bytes, so the walk ends. Bodies are
+  // padded to an even length; chunks other than "fmt " and "data" are passed over.
+  while (static_cast<std::int64_t>(walker.offset()) + common::RiffChunkHeaderBytes <= file_size) {
+    const common::RiffChunk chunk = walker.next_chunk();
+    if (!chunk.complete) return refuse();
+    const std::int64_t size = chunk.size;
+    const std::int64_t body = static_cast<std::int64_t>(chunk.body_offset);
+    if (chunk.id == common::riff_id("fmt ")) {
       std::uint8_t fmt[16];
-      if (size < 16 || !read_exact(file_, body, fmt, sizeof fmt)) return refuse();
-      format_tag = le16(fmt);
-      format_.channel_count = le16(fmt + 2);
-      format_.sample_rate = static_cast<int>(le32(fmt + 4));
-      block_align = le16(fmt + 12);
-      bits = le16(fmt + 14);
+      if (size < 16 || walker.read(fmt, sizeof fmt) != sizeof fmt) return refuse();
+      format_tag = read_le16(fmt);
+      format_.channel_count = read_le16(fmt + 2);
+      format_.sample_rate = static_cast<int>(read_le32(fmt + 4));
+      block_align = read_le16(fmt + 12);
+      bits = read_le16(fmt + 14);
       have_format = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
+    } else if (chunk.id == common::riff_id("data")) {
       // WAVE_FORMAT_PCM, or WAVE_FORMAT_EXTENSIBLE whose samples are plain 16-bit integers.
       if (!have_format || (format_tag != 1 && format_tag != 0xFFFE) || bits != 16 ||
           format_.channel_count < 1 || format_.channel_count > 255 ||
@@ -74,7 +63,7 @@ PcmOpenResult PcmFile::open(const std::string& path) {
       format_.frame_count = present / block_align;
       return PcmOpenResult::Ok;
     }
-    offset = body + size + (size & 1);
+    if (!walker.skip_to(chunk.body_offset + common::padded_chunk_size(chunk.size))) return refuse();
   }
   return refuse();
 }

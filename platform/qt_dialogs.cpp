@@ -24,6 +24,14 @@ std::optional<std::string> QtDialogs::open_file(const OpenFileRequest& request) 
   return path.toStdString();
 }
 
+std::optional<std::string> QtDialogs::save_file(const SaveFileRequest& request) {
+  const QString path =
+      QFileDialog::getSaveFileName(owner_, QString(), QString::fromStdString(request.proposed_path),
+                                   qt_filter(request.filter), nullptr, QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
 void QtDialogs::message(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QString::fromStdString(text),
                   QMessageBox::Ok, owner_);

@@ -13,6 +13,7 @@ class QtDialogs : public Dialogs {
   explicit QtDialogs(QWidget* owner) : owner_(owner) {}
 
   std::optional<std::string> open_file(const OpenFileRequest& request) override;
+  std::optional<std::string> save_file(const SaveFileRequest& request) override;
   void message(const std::string& text) override;
   void information(const std::string& title, const std::string& text) override;
 

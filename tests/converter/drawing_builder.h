@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/drawing.h"
+#include "converter/core/drawing.h"
 
 namespace converter_test {
 
@@ -24,7 +24,8 @@ class DrawingBuilder {
   }
   // A pen mark of colour code `colour` in pen column `column` on frames first..last.
   DrawingBuilder& mark(int column, int first, int last, std::uint8_t colour) {
-    for (int frame = first; frame <= last; ++frame) drawing_.rows[std::size_t(frame)][std::size_t(column)] = colour;
+    for (int frame = first; frame <= last; ++frame)
+      drawing_.rows[std::size_t(frame)][std::size_t(column)] = colour;
     return *this;
   }
   DrawingBuilder& program(int track, std::uint8_t value) {
@@ -39,13 +40,15 @@ class DrawingBuilder {
     const auto n = std::uint32_t(drawing_.frame_count);
     for (int i = 0; i < 4; ++i) bytes[std::size_t(i)] = std::uint8_t(n >> (8 * i));
     for (int i = 0; i < 8; ++i) bytes[48 + std::size_t(i)] = drawing_.programs[std::size_t(i)];
-    for (const sonarod::converter::Row& row : drawing_.rows) bytes.insert(bytes.end(), row.begin(), row.end());
+    for (const sonarod::common::DrawingRow& row : drawing_.rows)
+      bytes.insert(bytes.end(), row.begin(), row.end());
     return bytes;
   }
   void write(const std::string& path) const { write_bytes(path, file_bytes()); }
 
   static void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
  private:

@@ -12,12 +12,15 @@
 #include <cstring>
 #include <string>
 
-#include "viewer/session/session.h"
+#include "common/drawing_format.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/session/session.h"
 
 namespace {
 
 using namespace sonarod::viewer;
+using sonarod::common::DrawingFirstRowOffset;
+using sonarod::common::DrawingRowBytes;
 
 constexpr std::uint8_t Previous = 3;  // what every cell held before the load
 constexpr int PreviousProgram = 55;

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "converter/drawing.h"
-#include "converter/midi_writer.h"
-#include "converter/options.h"
+#include "converter/core/drawing.h"
+#include "converter/core/midi_writer.h"
+#include "converter/core/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sonarod::converter::Drawing drawing;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/riff.h"
 #include "platform/message_sink.h"
 #include "viewer/session/session.h"
 
@@ -26,39 +27,27 @@ constexpr std::size_t HeaderBufferSize = 128;
 // sized for every channel count the header can state. Nothing is allocated per file or frame.
 std::uint8_t ReadBuffer[static_cast<std::size_t>(MaxChannels) * WindowCentre * 2];
 
-constexpr std::uint32_t id_number(const char (&id)[5]) {
-  return (std::uint32_t(std::uint8_t(id[0])) << 24) | (std::uint32_t(std::uint8_t(id[1])) << 16) |
-         (std::uint32_t(std::uint8_t(id[2])) << 8) | std::uint32_t(std::uint8_t(id[3]));
-}
-
-std::uint32_t little_endian_32(const std::uint8_t* bytes) {
-  return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16) |
-         (std::uint32_t(bytes[3]) << 24);
+int code_of_id(std::uint32_t id) {
+  switch (id) {
+    case common::riff_id("RIFF"): return RiffChunk;
+    case common::riff_id("WAVE"): return WaveChunk;
+    case common::riff_id("fmt "): return FmtChunk;
+    case common::riff_id("fact"): return FactChunk;
+    case common::riff_id("data"): return DataChunk;
+    case common::riff_id("LIST"): return ListChunk;
+    default: return UnknownChunk;
+  }
 }
 
 }  // namespace
 
 int chunk_code(const std::uint8_t* header) {
-  const std::uint32_t id = (std::uint32_t(header[0]) << 24) | (std::uint32_t(header[1]) << 16) |
-                           (std::uint32_t(header[2]) << 8) | std::uint32_t(header[3]);
-  switch (id) {
-    case id_number("RIFF"): return RiffChunk;
-    case id_number("WAVE"): return WaveChunk;
-    case id_number("fmt "): return FmtChunk;
-    case id_number("fact"): return FactChunk;
-    case id_number("data"): return DataChunk;
-    case id_number("LIST"): return ListChunk;
-    default: return UnknownChunk;
-  }
+  return code_of_id(common::riff_id_of(header));
 }
 
 void WavReader::read_cleared(std::uint8_t* buffer, std::size_t count) {
   std::memset(buffer, 0, count);
   if (std::fread(buffer, 1, count, file_) < count) std::clearerr(file_);
-}
-
-bool WavReader::skip(std::uint32_t count) {
-  return fseeko(file_, static_cast<off_t>(count), SEEK_CUR) == 0;
 }
 
 bool WavReader::open(const std::string& path, Recording& recording) {
@@ -83,22 +72,20 @@ bool WavReader::open(const std::string& path, Recording& recording) {
   if (length < 0 || fseeko(file_, 0, SEEK_SET) != 0) return refuse(CannotOpenMessage);
   recording.file_size_bytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(length));
 
-  std::uint8_t header[HeaderBufferSize];
-  read_cleared(header, 4);
-  if (chunk_code(header) != RiffChunk) return refuse(UnsupportedMessage);
-  read_cleared(header, 4);  // RIFF size, not used
-  read_cleared(header, 4);
-  if (chunk_code(header) != WaveChunk) return refuse(UnsupportedMessage);
+  // The chunks are walked in the stream the samples are read from afterwards, so the stream ends up
+  // at the first sample.
+  common::RiffWalker walker(file_);
+  if (!walker.read_file_header()) return refuse(UnsupportedMessage);
 
   // Every pass consumes at least eight bytes and only moves forward, and past the end of the
-  // file an id reads as zeros (an unknown chunk), so the walk always ends.
+  // file an id reads as zeros (an unknown chunk), so the walk always ends. Bodies are not padded
+  // to an even length here.
+  std::uint8_t header[HeaderBufferSize];
   for (;;) {
-    read_cleared(header, 4);
-    const int code = chunk_code(header);
+    const common::RiffChunk chunk = walker.next_chunk();
+    const int code = code_of_id(chunk.id);
     if (code == UnknownChunk) return refuse(BadHeaderMessage);
-    std::uint8_t size_field[4];
-    read_cleared(size_field, 4);
-    const std::uint32_t size = little_endian_32(size_field);
+    const std::uint32_t size = chunk.size;
     if (code == DataChunk) {
       format_.data_size = size;
       break;
@@ -107,13 +94,13 @@ bool WavReader::open(const std::string& path, Recording& recording) {
       // The payload goes into the 128-byte header buffer; anything beyond is read past.
       const std::uint32_t kept = size < HeaderBufferSize ? size : HeaderBufferSize;
       std::memset(header, 0, HeaderBufferSize);
-      read_cleared(header, kept);
-      if (!skip(size - kept)) return refuse(BadHeaderMessage);
+      walker.read(header, kept);
+      if (!walker.skip(size - kept)) return refuse(BadHeaderMessage);
       format_.channel_count = header[2];
       format_.sample_rate = header[4] | (header[5] << 8);
       format_.bits_per_sample = header[14];
     } else if (code == FactChunk || code == ListChunk) {
-      if (!skip(size)) return refuse(BadHeaderMessage);
+      if (!walker.skip(size)) return refuse(BadHeaderMessage);
     }
     // "RIFF" or "WAVE" again inside the list: only the size field was consumed.
   }

@@ -59,7 +59,6 @@ class WavReader {
  private:
   // Reads `count` bytes into `buffer` after clearing it; a short read leaves zeros.
   void read_cleared(std::uint8_t* buffer, std::size_t count);
-  bool skip(std::uint32_t count);
   // Reads `frames` sample frames and puts their first-channel samples at out[0 .. frames × step).
   template <typename Sample>
   void place_samples(int frames, Sample* out);

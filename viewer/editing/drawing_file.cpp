@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "common/drawing_format.h"
 #include "platform/message_sink.h"
 #include "platform/replacing_file.h"
 #include "viewer/session/session.h"
@@ -26,21 +27,10 @@ void call(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
-void put_int32(std::string& bytes, std::size_t at, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::int32_t get_int32(const std::uint8_t* bytes) {
-  const std::uint32_t v = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                          std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-  return static_cast<std::int32_t>(v);
-}
-
 // A cell as the layer may hold it: its colour 1..16 without the selection flag, or 0.
 std::uint8_t plain_cell(std::uint8_t value) {
   const std::uint8_t colour = colour_of_code(value);
-  return colour >= 1 && colour <= 16 ? colour : 0;
+  return common::is_colour_code(colour) ? colour : 0;
 }
 
 // Whether the drawing may be written to `path`: a name is given, and a file already there may be
@@ -69,15 +59,17 @@ void reset_draw_select(Session& session) {
 
 std::string drawing_file_bytes(const Session& session) {
   const int rows = layer_rows(session);
-  std::string bytes(DrawingFirstRowOffset + std::size_t(rows) * DrawingRowBytes, '\0');
-  put_int32(bytes, 0, rows);
+  common::DrawingHeader header;
+  header.frame_count = rows;
   for (int channel = 1; channel <= 8; ++channel) {
-    bytes[DrawingHeaderBytes + channel - 1] = static_cast<char>(session.midi.program[channel] & 0xFF);
-    bytes[DrawingHeaderBytes + 7 + channel] = static_cast<char>((127 - session.midi.velocity[channel]) & 0xFF);
+    header.programs[channel - 1] = static_cast<std::uint8_t>(session.midi.program[channel] & 0xFF);
+    header.stored_velocities[channel - 1] = common::stored_velocity(session.midi.velocity[channel]);
   }
-  char* row = bytes.data() + DrawingFirstRowOffset;
-  for (int f = 0; f < rows; ++f, row += DrawingRowBytes) {
-    for (int c = 0; c < DrawingRowBytes; ++c) {
+  std::string bytes(common::drawing_file_size(rows), '\0');
+  common::encode_drawing_header(header, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  char* row = bytes.data() + common::DrawingFirstRowOffset;
+  for (int f = 0; f < rows; ++f, row += common::DrawingRowBytes) {
+    for (int c = 0; c < common::DrawingRowBytes; ++c) {
       row[c] = static_cast<char>(session.drawing[f][c] & static_cast<std::uint8_t>(~SelectedFlag));
     }
   }
@@ -104,14 +96,15 @@ bool read_drawing_file(Session& session, const DrawingHooks& hooks) {
   if (rows < 1 || rows > FrameCapacity) return false;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(session.recording.drawing_path.c_str(), "rb"));
   if (!file) return false;
-  std::uint8_t head[DrawingFirstRowOffset];
+  std::uint8_t head[common::DrawingFirstRowOffset];
   if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) return false;
-  if (get_int32(head) != rows) return false;
+  const common::DrawingHeader header = common::decode_drawing_header(head);
+  if (header.frame_count != rows) return false;
 
   call(hooks.midi_off);
   for (int channel = 1; channel <= 8; ++channel) {
-    const int program = head[DrawingHeaderBytes + channel - 1];
-    const int stored_velocity = head[DrawingHeaderBytes + 7 + channel];
+    const int program = header.programs[channel - 1];
+    const int stored_velocity = header.stored_velocities[channel - 1];
     session.midi.program[channel] = program <= 127 ? program : 0;
     session.midi.velocity[channel] = stored_velocity <= 127 ? 127 - stored_velocity : 0;
   }
@@ -119,11 +112,11 @@ bool read_drawing_file(Session& session, const DrawingHooks& hooks) {
 
   // The rows go straight over the layer; a file that ends early leaves the rest as it was, and a
   // row cut short keeps its old bytes after the cut.
-  const std::size_t wanted = std::size_t(rows) * DrawingRowBytes;
+  const std::size_t wanted = std::size_t(rows) * common::DrawingRowBytes;
   const std::size_t got = std::fread(&session.drawing[0][0], 1, wanted, file.get());
   for (std::size_t at = 0; at < got; ++at) {
     std::uint8_t& cell = (&session.drawing[0][0])[at];
-    cell = at % DrawingRowBytes == 1 ? 0 : plain_cell(cell);
+    cell = at % common::DrawingRowBytes == common::ReservedColumn ? 0 : plain_cell(cell);
   }
   return true;
 }

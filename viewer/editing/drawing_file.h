@@ -1,12 +1,8 @@
 // The drawing layer's selection and the drawing file beside the WAV file.
 //
-// The drawing file (extension .sdw) has a fixed layout without signature, little-endian:
-//   offset 0   frame count n (int32), the FrameCount of the WAV file it belongs to
-//   offset 4   eleven reserved 32-bit words, written as zero, never read
-//   offset 48  programs of MIDI channels 1..8, one byte each
-//   offset 56  velocities of channels 1..8, one byte each, stored as 127 − velocity
-//   offset 64  n rows of 76 cells, exactly as in DrawLayer, selection flag clear
-// so a file is exactly 64 + 76 × n bytes long. The converter reads the same layout.
+// The drawing file (extension .sdw) has the layout of common/drawing_format.h: the header with the
+// FrameCount of the WAV file it belongs to, the instrument block of channels 1..8, then the rows
+// exactly as in DrawLayer, selection flag clear. The converter reads the same layout.
 //
 // These functions work on the session (the drawing, the frame count, the playback state, the
 // drawing path, the MIDI programs and velocities) and show their messages through
@@ -21,11 +17,6 @@
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
-
-inline constexpr int DrawingHeaderBytes = 48;
-inline constexpr int DrawingInstrumentBytes = 16;
-inline constexpr int DrawingRowBytes = 76;
-inline constexpr int DrawingFirstRowOffset = DrawingHeaderBytes + DrawingInstrumentBytes;
 
 // The messages, each shown after the full path DrawFileName.
 inline constexpr const char* DrawingNotWritableText = "  に書けません";

@@ -6,7 +6,7 @@ const DrawPaletteTables& drawing_palette() {
   static const DrawPaletteTables tables = [] {
     DrawPaletteTables made{};
     for (int code = 0; code < 64; ++code) {
-      const PaletteColour colour = draw_palette_entry(code);
+      const common::PaletteColour colour = common::draw_palette_entry(code);
       made.red[code] = colour.red;
       made.green[code] = colour.green;
       made.blue[code] = colour.blue;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "viewer/editing/draw_palette.h"
+#include "common/palette.h"
 #include "viewer/render/bitmap24.h"
 
 namespace sonarod::viewer {
@@ -26,7 +26,7 @@ struct DrawPaletteTables {
 const DrawPaletteTables& drawing_palette();
 
 // The selection colour (the drawing palette's own, as a picture colour).
-inline constexpr Rgb SelectionColour{SelectionPaletteColour.red, SelectionPaletteColour.green,
-                                     SelectionPaletteColour.blue};
+inline constexpr Rgb SelectionColour{common::SelectionPaletteColour.red, common::SelectionPaletteColour.green,
+                                     common::SelectionPaletteColour.blue};
 
 }  // namespace sonarod::viewer

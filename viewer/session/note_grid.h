@@ -4,25 +4,29 @@
 
 #include <cstdint>
 
+#include "common/drawing_format.h"
+
 namespace sonarod::viewer {
 
 // --- Geometry shared by all structures ---------------------------------------------------------
 
-inline constexpr int FrameCapacity = 60001;  // rows of the level matrix and the drawing (frames 0..60000)
-inline constexpr int ColumnCount = 76;       // columns per frame
-inline constexpr int FirstNoteColumn = 2;    // B1
-inline constexpr int LastNoteColumn = 75;    // C8
+// Rows of the level matrix and the drawing (frames 0..60000), columns per frame: the drawing file's.
+inline constexpr int FrameCapacity = common::MaxDrawingFrames;
+inline constexpr int ColumnCount = common::DrawingRowBytes;
+inline constexpr int FirstNoteColumn = common::FirstPenColumn;  // B1
+inline constexpr int LastNoteColumn = common::LastPenColumn;    // C8
 inline constexpr int NoteCount = 74;
 inline constexpr int FrameMs = 20;           // one frame is 20 ms, 50 frames per second
 inline constexpr float ResetLevel = -100.0f;  // dB; the levels after a reset, and columns 0 and 1
-inline constexpr std::uint8_t SelectedFlag = 0x20;  // drawing code bit of a selected line or mark
+// Drawing code bit of a selected line or mark.
+inline constexpr std::uint8_t SelectedFlag = common::SelectionFlag;
 
 // Frame of a media position in ms, and the position in ms of a frame.
 constexpr int frame_of_position(int position_ms) { return position_ms / FrameMs; }
 constexpr int position_of_frame(int frame) { return frame * FrameMs; }
 
 // MIDI note number of note column c (35 for B1 up to 108 for C8).
-constexpr int midi_note_of_column(int c) { return c + 33; }
+using common::midi_note_of_column;
 // Octave number of note column c (column 2 is B1, 3 is C2, 36 is A4).
 constexpr int octave_of_column(int c) { return (c + 21) / 12; }
 // Note name of column c without octave: "C", "C#", ... "B".
@@ -39,6 +43,6 @@ constexpr int frame_of_pixel_column(int x, int first_frame, int frame_pixels) {
   return first_frame + x / frame_pixels;
 }
 // Colour (1..16, or 0) of a drawing code, without its selection flag.
-constexpr std::uint8_t colour_of_code(std::uint8_t code) { return code & 0xDF; }
+using common::colour_of_code;
 
 }  // namespace sonarod::viewer

@@ -1,7 +1,5 @@
 #include "viewer/ui/drawing_tool_window.h"
 
-#include <qdrawutil.h>
-
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -11,13 +9,11 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QToolBar>
-#include <algorithm>
 
-#include "viewer/render/drawing_colours.h"
-#include "viewer/editing/draw_palette.h"
+#include "common/palette.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/render/drawing_colours.h"
 #include "viewer/playback/midi.h"
 
 namespace sonarod::viewer {
@@ -30,8 +26,6 @@ constexpr int ButtonWidth = 23;  // buttons lie 23 pixels apart
 constexpr int ButtonHeight = 22;
 constexpr int FirstGap = 8;    // before the first button of a tool bar
 constexpr int MiddleGap = 12;  // between the groups of a tool bar
-constexpr int GridColumns = 8;
-constexpr int GridRows = 2;
 const QRect GridPlace(8, 64, 200, 48);
 // The transparent colour of the tool-bar picture.
 constexpr QRgb Transparent = qRgb(0, 255, 255);
@@ -44,65 +38,6 @@ QWidget* gap(int width) {
 }
 
 }  // namespace
-
-// --- ColorGrid -------------------------------------------------------------------------------------
-
-ColorGrid::ColorGrid(QWidget* parent) : QWidget(parent) {}
-
-void ColorGrid::setForegroundIndex(int index) {
-  if (index < 0 || index >= GridCellCount || index == foreground_) return;
-  foreground_ = index;
-  update();
-}
-
-QColor ColorGrid::cell_colour(int index) const {
-  const PaletteColour c = DefaultGridColours[std::size_t(std::clamp(index, 0, GridCellCount - 1))];
-  return QColor(c.red, c.green, c.blue);
-}
-
-QColor ColorGrid::ForegroundColor() const {
-  return cell_colour(foreground_);
-}
-
-QRect ColorGrid::cell_rect(int index) const {
-  const int column = index % GridColumns;
-  const int row = index / GridColumns;
-  const int x0 = column * width() / GridColumns;
-  const int x1 = (column + 1) * width() / GridColumns;
-  const int y0 = row * height() / GridRows;
-  const int y1 = (row + 1) * height() / GridRows;
-  return QRect(x0, y0, x1 - x0, y1 - y0);
-}
-
-int ColorGrid::cell_at(QPoint point) const {
-  if (!rect().contains(point)) return -1;
-  const int column = std::min(point.x() * GridColumns / std::max(width(), 1), GridColumns - 1);
-  const int row = std::min(point.y() * GridRows / std::max(height(), 1), GridRows - 1);
-  return row * GridColumns + column;
-}
-
-void ColorGrid::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  for (int i = 0; i < GridCellCount; ++i) {
-    const QRect r = cell_rect(i).adjusted(1, 1, -1, -1);
-    painter.fillRect(r, cell_colour(i));
-    qDrawShadePanel(&painter, r, palette(), true, 1);
-  }
-  // The chosen cell: a black and a white frame, visible on every colour.
-  const QRect chosen = cell_rect(foreground_).adjusted(1, 1, -2, -2);
-  painter.setPen(Qt::black);
-  painter.drawRect(chosen);
-  painter.setPen(Qt::white);
-  painter.drawRect(chosen.adjusted(1, 1, -1, -1));
-}
-
-void ColorGrid::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;  // only the foreground can be chosen
-  const int cell = cell_at(event->position().toPoint());
-  if (cell < 0) return;
-  setForegroundIndex(cell);
-  if (OnClick) OnClick();
-}
 
 // --- TForm2 ------------------------------------------------------------------------------------------
 
@@ -188,9 +123,9 @@ TForm2::TForm2(Session& session, TForm2Environment environment)
   connect(LoadDrawButton, &QToolButton::clicked, this, [this] { LoadDrawButtonClick(); });
   connect(SaveDrawButton, &QToolButton::clicked, this, [this] { SaveDrawButtonClick(); });
 
-  ColorGrid1 = new ColorGrid(this);
+  ColorGrid1 = new common::ColourGrid(this);
   ColorGrid1->setGeometry(GridPlace);
-  ColorGrid1->OnClick = [this] { ColorGrid1Click(); };
+  connect(ColorGrid1, &common::ColourGrid::cell_clicked, this, [this] { ColorGrid1Click(); });
 
   PopupMenu1 = new QMenu(this);
   auto* divisions = new QActionGroup(PopupMenu1);
@@ -233,7 +168,7 @@ void TForm2::load_images() {
 void TForm2::FormCreate() {
   // The graph paints drawn codes with the grid's own colours (drawing_palette); the grid starts
   // on its last cell, white.
-  ColorGrid1->setForegroundIndex(GridCellCount - 1);
+  ColorGrid1->set_foreground_index(common::GridCellCount - 1);
   place_beside_main_window();
 }
 
@@ -263,7 +198,7 @@ EditTool TForm2::tool() const {
 ToolState TForm2::tool_state() const {
   ToolState state;
   state.tool = tool();
-  state.colour_code = colour_code_of_grid_cell(ColorGrid1->ForegroundIndex());
+  state.colour_code = common::colour_code_of_grid_cell(ColorGrid1->foreground_index());
   state.pen_show = PenShowSwitch->isChecked();
   state.line_show = LineShowSwitch->isChecked();
   state.quantize = QuantizeButton->isChecked();

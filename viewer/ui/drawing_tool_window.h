@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 
+#include "common/ui/colour_grid.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/editing.h"
 
@@ -23,30 +24,6 @@ class QMenu;
 class QToolBar;
 
 namespace sonarod::viewer {
-
-// A grid of 8 × 2 colour cells of which the left button chooses one, the foreground (0..15).
-class ColorGrid : public QWidget {
- public:
-  explicit ColorGrid(QWidget* parent);
-
-  int ForegroundIndex() const { return foreground_; }
-  void setForegroundIndex(int index);
-  QColor ForegroundColor() const;
-  QColor cell_colour(int index) const;
-  // The cell under a point of the widget, or −1.
-  int cell_at(QPoint point) const;
-  QRect cell_rect(int index) const;
-
-  // Called after a left press has chosen a cell.
-  std::function<void()> OnClick;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-
- private:
-  int foreground_ = 0;
-};
 
 class TaggedToolButton : public QToolButton {
  public:
@@ -86,7 +63,7 @@ class TForm2 : public QWidget {
   QToolButton* LoadDrawButton;
   QToolButton* SaveDrawButton;
   TaggedToolButton* QuantizeButton;  // Tag: the division N of the line interval
-  ColorGrid* ColorGrid1;
+  common::ColourGrid* ColorGrid1;
   QMenu* PopupMenu1;  // the quantise divisions
   QAction* N121;
   QAction* N141;

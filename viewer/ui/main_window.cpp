@@ -40,7 +40,6 @@
 #include "viewer/render/view_geometry.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/ui/drawing_tool_window.h"
-#include "viewer/editing/draw_palette.h"
 #include "viewer/playback/midi.h"
 #include "viewer/ui/midi_settings_dialog.h"
 #include "viewer/app/data_files.h"

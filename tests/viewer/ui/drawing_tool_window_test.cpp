@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/palette.h"
 #include "platform/midi_out.h"
 #include "platform/program_folder.h"
 #include "platform/scripted_dialogs.h"
@@ -24,7 +25,7 @@
 #include "viewer/session/session.h"
 #include "viewer/render/drawing_colours.h"
 #include "viewer/editing/clipboard_text.h"
-#include "viewer/editing/draw_palette.h"
+#include "common/palette.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/playback/midi.h"
@@ -185,11 +186,11 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
 
   // The grid: the sixteen colours in order, white chosen; the palette built from them.
   EXPECT_EQ(t.ColorGrid1->geometry(), QRect(8, 64, 200, 48));
-  EXPECT_EQ(t.ColorGrid1->ForegroundIndex(), 15);
+  EXPECT_EQ(t.ColorGrid1->foreground_index(), 15);
   EXPECT_EQ(t.tool_state().colour_code, 16);
   const auto colours = t.grid_colours();
   for (int cell = 0; cell < 16; ++cell) {
-    const PaletteColour c = DefaultGridColours[std::size_t(cell)];
+    const common::PaletteColour c = common::DefaultGridColours[std::size_t(cell)];
     EXPECT_EQ(colours[std::size_t(cell)], QColor(c.red, c.green, c.blue)) << cell;
     EXPECT_EQ(drawing_palette().colour(std::uint8_t(cell + 1)), (Rgb{c.red, c.green, c.blue})) << cell;
   }
@@ -340,7 +341,7 @@ TEST_F(DrawingWindows, HidingTheToolWindowRaisesTheModeButtonsButKeepsTheOtherSe
   EXPECT_TRUE(no_mode_button_down());
   EXPECT_EQ(session.drawing[30][A4], 4);
   EXPECT_FALSE(tools().LineShowSwitch->isChecked());
-  EXPECT_EQ(tools().ColorGrid1->ForegroundIndex(), 2);
+  EXPECT_EQ(tools().ColorGrid1->foreground_index(), 2);
 }
 
 TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAndDeleteAlwaysDeletes) {

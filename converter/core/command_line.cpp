@@ -1,0 +1,157 @@
+#include "converter/core/command_line.h"
+
+#include <charconv>
+
+#include "converter/core/conversion.h"
+#include "converter/core/midi_writer.h"
+
+namespace sonarod::converter {
+namespace {
+
+constexpr const char* Usage =
+    "usage: sdw2mid [--timebase 120|240|480|960] [--metre] [--signature N/D] [--per-line beat|bar]\n"
+    "               [--rhythm-colour K] [--tempo-colour K] [--quantize Q] INPUT.sdw [-o OUTPUT.mid]\n"
+    "  --timebase      ticks per quarter note (default 480)\n"
+    "  --metre         take the metre from the vertical lines (default: ignore it, fixed tempo)\n"
+    "  --signature     time signature N/D, N 1..16, D 1, 2, 4, 8 or 16 (default 4/4)\n"
+    "  --per-line      what one gap between rhythm lines is: a beat or a bar (default bar)\n"
+    "  --rhythm-colour colour code 1..16 of the rhythm lines (default 1)\n"
+    "  --tempo-colour  colour code 1..16 of the lines that start a new tempo (default: no tempo changes)\n"
+    "  --quantize      round note times to multiples of Q ticks, 1..960 (default 1)\n"
+    "  with no arguments sdw2mid opens its window\n";
+
+std::optional<int> whole_number(const std::string& text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<int> power_of_two_exponent(int value) {
+  for (int power = 0; power <= 4; ++power) {
+    if (value == 1 << power) return power;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& arguments, std::string& error) {
+  CommandLine line;
+  ConversionOptions& options = line.options;
+  std::vector<std::string> inputs;
+  std::string metre_option;  // the first option that only the metre mode uses
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--metre") {
+      options.metre_mode = true;
+      continue;
+    }
+    const bool takes_value = argument == "--timebase" || argument == "--signature" || argument == "--per-line" ||
+                             argument == "--rhythm-colour" || argument == "--tempo-colour" ||
+                             argument == "--quantize" || argument == "-o";
+    if (!takes_value) {
+      if (argument.size() > 1 && argument[0] == '-') {
+        error = "unknown option " + argument;
+        return std::nullopt;
+      }
+      inputs.push_back(argument);
+      continue;
+    }
+    if (i + 1 >= arguments.size()) {
+      error = argument + " needs a value";
+      return std::nullopt;
+    }
+    const std::string& value = arguments[++i];
+    const std::string bad_value = "bad value for " + argument + ": " + value;
+    if (argument == "-o") {
+      if (value.empty()) {
+        error = bad_value;
+        return std::nullopt;
+      }
+      line.output = value;
+      continue;
+    }
+    if (argument != "--timebase" && metre_option.empty()) metre_option = argument;
+    if (argument == "--timebase") {
+      const auto number = whole_number(value, 120, 960);
+      if (!number || (*number != 120 && *number != 240 && *number != 480 && *number != 960)) {
+        error = bad_value;
+        return std::nullopt;
+      }
+      options.time_base = *number;
+    } else if (argument == "--signature") {
+      const auto slash = value.find('/');
+      const auto numerator = slash == std::string::npos ? std::nullopt : whole_number(value.substr(0, slash), 1, 16);
+      const auto denominator = slash == std::string::npos ? std::nullopt : whole_number(value.substr(slash + 1), 1, 16);
+      const auto power = denominator ? power_of_two_exponent(*denominator) : std::nullopt;
+      if (!numerator || !power) {
+        error = bad_value;
+        return std::nullopt;
+      }
+      options.numerator = *numerator;
+      options.denominator_power = *power;
+    } else if (argument == "--per-line") {
+      if (value != "beat" && value != "bar") {
+        error = bad_value;
+        return std::nullopt;
+      }
+      options.line_unit = value == "beat" ? LineUnit::Beat : LineUnit::Bar;
+    } else if (argument == "--quantize") {
+      const auto number = whole_number(value, 1, 960);
+      if (!number) {
+        error = bad_value;
+        return std::nullopt;
+      }
+      options.quantize = *number;
+    } else {
+      const auto colour = whole_number(value, 1, 16);
+      if (!colour) {
+        error = bad_value;
+        return std::nullopt;
+      }
+      if (argument == "--rhythm-colour") {
+        options.rhythm_colour = std::uint8_t(*colour);
+      } else {
+        options.tempo_colour = std::uint8_t(*colour);
+        options.tempo_changes = true;
+      }
+    }
+  }
+  if (!metre_option.empty() && !options.metre_mode) {
+    error = metre_option + " needs --metre";
+    return std::nullopt;
+  }
+  if (inputs.size() != 1) {
+    error = inputs.empty() ? "no input file" : "more than one input file";
+    return std::nullopt;
+  }
+  line.input = inputs[0];
+  if (line.output.empty()) line.output = proposed_midi_name(line.input);
+  return line;
+}
+
+int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    out << Usage;
+    return 0;
+  }
+  std::string error;
+  const std::optional<CommandLine> line = parse_command_line(arguments, error);
+  if (!line) {
+    err << "sdw2mid: " << error << "\n" << Usage;
+    return 2;
+  }
+  Drawing drawing;
+  const InputCheck check = load_for_conversion(line->input, line->options, drawing);
+  if (check != InputCheck::Ready) {
+    out << message_for(check) << "\n";
+    return 1;
+  }
+  const bool written = write_midi(line->output, drawing, line->options);
+  out << (written ? MessageWritten : MessageOutputFailed) << "\n";
+  return written ? 0 : 1;
+}
+
+}  // namespace sonarod::converter

@@ -1,0 +1,29 @@
+// `sdw2mid [options] INPUT.sdw [-o OUTPUT.mid]`: the window's conversion without the window.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "converter/core/options.h"
+
+namespace sonarod::converter {
+
+struct CommandLine {
+  ConversionOptions options;
+  std::string input;
+  std::string output;  // the proposed name of the input when not given
+};
+
+// Parses the arguments after the program name. Nothing, with the reason in `error`, for an unknown
+// option, a missing or out-of-range value, an option of the metre mode without --metre, or not
+// exactly one input file.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& arguments, std::string& error);
+
+// Runs the conversion and prints the window's message on `out`; usage errors go to `err`.
+// Returns the exit status: 0 when the MIDI file was written, 1 when the conversion failed, 2 for a
+// usage error.
+int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace sonarod::converter

@@ -1,0 +1,30 @@
+#include "converter/core/conversion.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace sonarod::converter {
+
+InputCheck load_for_conversion(const std::string& path, const ConversionOptions& options, Drawing& drawing) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return InputCheck::Missing;
+  if (!read_drawing(path, drawing)) return InputCheck::Unreadable;
+  if (options.metre_mode && count_rhythm_lines(drawing, options) < 2) return InputCheck::TooFewRhythmLines;
+  return InputCheck::Ready;
+}
+
+std::string message_for(InputCheck check) {
+  switch (check) {
+    case InputCheck::Ready: return {};
+    case InputCheck::Missing: return MessageInputMissing;
+    case InputCheck::Unreadable: return MessageInputUnreadable;
+    case InputCheck::TooFewRhythmLines: return MessageTooFewRhythmLines;
+  }
+  return {};
+}
+
+std::string proposed_midi_name(const std::string& drawing_path) {
+  return std::filesystem::path(drawing_path).replace_extension(".mid").string();
+}
+
+}  // namespace sonarod::converter

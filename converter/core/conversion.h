@@ -1,0 +1,33 @@
+// One conversion as the window and the command line run it, with the messages the user sees.
+#pragma once
+
+#include <string>
+
+#include "converter/core/drawing.h"
+#include "converter/core/options.h"
+
+namespace sonarod::converter {
+
+inline constexpr const char* MessageInputMissing = "ファイルが見つかりません";
+inline constexpr const char* MessageInputUnreadable = "ファイルが正常に読めません";
+inline constexpr const char* MessageTooFewRhythmLines = "リズムを示す縦線が２本未満です";
+inline constexpr const char* MessageWritten = "出力しました";
+inline constexpr const char* MessageOutputFailed = "ファイルの出力に失敗しました";
+
+inline constexpr const char* DrawingFilter = "sdwファイル (*.sdw)|*.sdw";
+inline constexpr const char* MidiFilter = "midファイル (*.mid)|*.mid";
+
+enum class InputCheck { Ready, Missing, Unreadable, TooFewRhythmLines };
+
+// Reads the drawing at `path` into `drawing` and checks that it can be converted with `options`:
+// the file exists, reads completely, and in metre mode holds at least two rhythm lines.
+InputCheck load_for_conversion(const std::string& path, const ConversionOptions& options, Drawing& drawing);
+
+// The message for a failed check; empty for Ready.
+std::string message_for(InputCheck check);
+
+// The MIDI file name proposed for a drawing file: its extension replaced by ".mid" (appended when
+// the name has none).
+std::string proposed_midi_name(const std::string& drawing_path);
+
+}  // namespace sonarod::converter
