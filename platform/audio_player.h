@@ -99,7 +99,6 @@ class AudioPlayer {
   std::int64_t origin_us_ = 0;      // silent mode: clock time of stream frame 0
   std::int64_t written_ = 0;        // stream frames rendered so far
   std::deque<Segment> segments_;    // change points, oldest first; never empty while open
-  double read_position_ = 0;        // file sample frame of the next rendered stream frame
   std::vector<std::int16_t> pcm_;   // read buffer
 };
 
