@@ -1,10 +1,10 @@
 // The editing of the drawing layer: what the tool window's buttons and the mouse on the graph do to
-// DrawLayer and ClickedNotes, as plain operations on the shared model.
+// the drawing and the clicked notes, as plain operations on the session.
 //
-// The windows translate the pointer into frames and note columns (frame = FirstFrame + X div
-// FramePixels, column = 75 − Y div LineWidth), call these operations with the state of the tool
+// The windows translate the pointer into frames and note columns (frame = first frame + X div
+// pixels per frame, column = 75 − Y div row height), call these operations with the state of the tool
 // window in a ToolState, and redraw (write_graph) where an operation says so. Every operation bounds
-// its frames to 0..FrameCount − 1 and its columns to the note columns 2..75 itself, so no position
+// its frames to 0..frame_count − 1 and its columns to the note columns 2..75 itself, so no position
 // reaches outside the layer.
 #pragma once
 
@@ -33,7 +33,7 @@ struct ToolState {
 };
 
 // --- Buttons of the tool window -------------------------------------------------------------------
-// Each acts on rows 0..FrameCount − 1: on the pen cells while the pen select tool is down, on the
+// Each acts on rows 0..frame_count − 1: on the pen cells while the pen select tool is down, on the
 // line cells while the line select tool is down, and on nothing with any other tool. The window
 // redraws after each.
 
@@ -46,7 +46,7 @@ void recolour_selected(Session& session, const ToolState& state);
 
 // The line series buttons, with the line select tool down and exactly two lines a < b selected:
 // left adds the line n = 2a − b if n ≥ 0 and moves the selection to n, a; right adds n = 2b − a if
-// n < FrameCount and moves the selection to b, n. The new line has the chosen colour and overwrites
+// n < frame_count and moves the selection to b, n. The new line has the chosen colour and overwrites
 // a line already at n. True when a line was added (then redraw); false when nothing changed
 // (another tool, not exactly two lines selected, or n outside the file).
 bool add_series_line(Session& session, const ToolState& state, SeriesSide side);
@@ -70,15 +70,15 @@ void release_clicked_notes(Session& session, bool ctrl, int column);
 // Whether the line draw tool acts: line draw tool and LineShowSwitch down. The window then calls
 // line_press_in_notes or line_press_in_legend and redraws, whatever they did.
 bool line_draw_applies(const ToolState& state);
-// A press on the note rows at `frame` (lowered to FrameCount − 1): left draws a line in the chosen
+// A press on the note rows at `frame` (lowered to frame_count − 1): left draws a line in the chosen
 // colour there, the other buttons erase the nearest line (erase_nearest_line).
 void line_press_in_notes(Session& session, const ToolState& state, EditButton button, int frame);
 // A press on the legend strip below the note rows: while playing or paused, the frame of the media
-// position `position_ms` (lowered to FrameCount − 1) gets a line in the chosen colour (left button)
+// position `position_ms` (lowered to frame_count − 1) gets a line in the chosen colour (left button)
 // or loses its line (other buttons). Returns that frame (the window forgets its play line when it
 // is that frame), or -1 when stopped and nothing changed.
 int line_press_in_legend(Session& session, const ToolState& state, EditButton button, int position_ms);
-// Erases the nearest line within 4 frames of `frame` (lowered to FrameCount − 1): frames at
+// Erases the nearest line within 4 frames of `frame` (lowered to frame_count − 1): frames at
 // distance 0, 1, .. 4, the later frame first at equal distance; the search ends at the first
 // distance that reaches before frame 0 or beyond the file's end. True when a line was erased.
 bool erase_nearest_line(Session& session, int frame);
@@ -102,7 +102,7 @@ bool drag_starts(const ToolState& state);
 // The frames and columns of a finished drag.
 struct DragSpan {
   int first = 0;         // first frame, 0 or more
-  int last = 0;          // last frame, lowered to FrameCount − 1 (so below first when beyond the end)
+  int last = 0;          // last frame, lowered to frame_count − 1 (so below first when beyond the end)
   int low = 2;           // lowest column, raised to 2
   int high = 75;         // highest column, lowered to 75 (below low when wholly under the notes)
   int start_column = 0;  // the column of the row y1 (the pen draw tool's start row)
@@ -110,7 +110,7 @@ struct DragSpan {
 // The span of the rubber band with corners (x1, y1) and (x2, y2) in graph pixels.
 DragSpan drag_span(const Session& session, int x1, int x2, int y1, int y2, int first_frame, int frame_pixels, int line_width);
 
-// The end of a drag with the tool of `state` (nothing when span.first is at or beyond FrameCount):
+// The end of a drag with the tool of `state` (nothing when span.first is at or beyond frame_count):
 // pen draw draws the run (draw_pen_run), pen select and line select select, the clipboard tool
 // returns the text for the clipboard (clipboard_text, with `decimal_point`). Returns that text, or
 // nothing for the other tools. The window then redraws.
@@ -119,7 +119,7 @@ std::optional<std::string> finish_drag(Session& session, const ToolState& state,
 
 // Pen drawing of frames first..last in note `column`: with quantising on, first becomes
 // quantize_frame(first, N) and last quantize_frame(last, N) − 1. Every frame of the run gets the
-// chosen colour, over whatever was there; nothing when first ≥ FrameCount or the run is empty.
+// chosen colour, over whatever was there; nothing when first ≥ frame_count or the run is empty.
 void draw_pen_run(Session& session, const ToolState& state, int first, int last, int column);
 // Selects every pen mark with a cell in frames first..last and columns low..high, whole: the marks
 // that cross the rectangle's left or right edge are selected beyond it.

@@ -57,26 +57,26 @@ struct GraphCanvas {
 
 // What the window's controls say at the time of drawing.
 struct GraphInputs {
-  int sensitivity = 40;      // position of TrackBar1, 0..100
-  int colour_adjustment = 0;  // position of TrackBar2, 0..100
+  int sensitivity = 40;      // position of the sensitivity slider, 0..100
+  int colour_adjustment = 0;  // position of the colour slider, 0..100
   bool grouping = false;     // grouping colour mode in force (item enabled and ticked)
   bool strips_enabled = false;  // the glyph picture was loaded (ShowLeft enabled)
   bool show_left = true;     // ShowLeft ticked
   bool show_right = false;   // ShowRight ticked
-  // Media position in ms, read when PlayState is 3 (paused) to draw the play line.
+  // Media position in ms, read while paused to draw the play line.
   std::function<int()> media_position_ms;
 };
 
 // True when `picture` is large enough to serve as the glyph picture.
 bool usable_font_bitmap(const Bitmap24& picture);
 
-// Rebuilds GraphBitmap from the model and copies it into ScreenImage; when paused, then draws the
+// Rebuilds the graph picture from the session and copies it into the screen picture; when paused, then draws the
 // play line at the media position.
 void write_graph(Session& session, GraphCanvas& canvas, const GraphInputs& in);
 // Shows the play line at `frame`, flipping the view a page onward when the frame lies left of the
 // view or at or beyond the right border line.
 void write_line(Session& session, GraphCanvas& canvas, int frame, const GraphInputs& in);
-// Repaints in ScreenImage the pixel column at which `frame` begins, from the model. Frames outside
+// Repaints in the screen picture the pixel column at which `frame` begins, from the session. Frames outside
 // the view, −1, and the left border line's column are left alone.
 void restore_column(const Session& session, GraphCanvas& canvas, int frame, const GraphInputs& in);
 

@@ -22,7 +22,7 @@ void edge(int xa, int ya, int xb, int yb, Plot plot) {
   for (int x = xa, y = ya; x != xb || y != yb; x += dx, y += dy) plot(x, y);
 }
 
-// The part of [x, x + width) × [y, y + height) inside ScreenImage.
+// The part of [x, x + width) × [y, y + height) inside the screen picture.
 ScreenRect clipped(const GraphCanvas& canvas, int left, int top, int right, int bottom) {
   left = std::max(left, 0);
   top = std::max(top, 0);

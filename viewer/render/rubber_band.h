@@ -1,6 +1,6 @@
 // The outline of a drag on the graph (the rubber band of the mouse tools), drawn into the window's
-// retained picture ScreenImage and removed again by repairing a thin frame around it from
-// GraphBitmap.
+// retained screen picture and removed again by repairing a thin frame around it from
+// the graph picture.
 #pragma once
 
 #include "viewer/render/graph_rendering.h"
@@ -17,15 +17,15 @@ struct RubberBandRect {
   int y2 = 0;
 };
 
-// Draws the outline of `band` into ScreenImage along the four edges (x1, y1)→(x2, y1)→(x2, y2)→
+// Draws the outline of `band` into the screen picture along the four edges (x1, y1)→(x2, y1)→(x2, y2)→
 // (x1, y2)→(x1, y1), each edge without its end point. Solid white when `dashed` is false; otherwise
 // white where bit 2 of x + y is clear and black where it is set (dashes of four and four pixels).
 // Pixels outside the picture are left out. Returns the rectangle it touched.
 ScreenRect draw_band_outline(GraphCanvas& canvas, const RubberBandRect& band, bool dashed);
 
 // Removes an outline drawn by draw_band_outline: the frame between the band's rectangle grown by
-// one pixel and shrunk by one pixel is copied back from GraphBitmap; where the play line is shown
-// (PlayLineFrame ≥ 0) its pixels in that frame are put back. Returns the rectangle it touched.
+// one pixel and shrunk by one pixel is copied back from the graph picture; where the play line is shown
+// (play-line frame ≥ 0) its pixels in that frame are put back. Returns the rectangle it touched.
 ScreenRect erase_band_outline(const Session& session, GraphCanvas& canvas, const RubberBandRect& band);
 
 }  // namespace sonarod::viewer

@@ -1,5 +1,5 @@
-// View geometry: the window and bitmap sizes that follow from the note-row height (LineWidth) and
-// the window's width, the row heights offered at start, and the scroll speed (FramePixels).
+// View geometry: the window and bitmap sizes that follow from the note-row height and
+// the window's width, the row heights offered at start, and the scroll speed (pixels per frame).
 #pragma once
 
 namespace sonarod::viewer {
@@ -7,7 +7,7 @@ namespace sonarod::viewer {
 inline constexpr int MinLineWidth = 4;
 inline constexpr int MaxLineWidth = 12;
 inline constexpr int MinWindowWidth = 600;
-inline constexpr int PositionSliderMinWidth = 700;  // TrackBar3 is shown from this window width on
+inline constexpr int PositionSliderMinWidth = 700;  // the position slider is shown from this window width on
 // The window's outer width exceeds the graph's width by its two 4-pixel borders.
 inline constexpr int WindowFrameWidth = 8;
 
@@ -15,7 +15,7 @@ inline constexpr int WindowFrameWidth = 8;
 struct WindowLayout {
   int window_width = 0;   // at least 600, a multiple of 4
   int window_height = 0;  // 74 × LW + 146
-  int graph_width = 0;    // GraphBitmap: window width − 8
+  int graph_width = 0;    // the graph picture: window width − 8
   int graph_height = 0;   // 74 × LW + 29
   int column_height = 0;  // PlayLineBitmap, ColumnBitmap, LineColumnBitmap: 1 × 74 × LW
   bool position_slider_visible = false;  // decided on the width before rounding down
@@ -37,7 +37,7 @@ int next_frame_pixels(int frame_pixels);
 // The scroll button's caption: "50 pixel/s", "100 pixel/s", "200 pixel/s".
 const char* scroll_caption(int frame_pixels);
 
-// FirstFrame after a change of scroll speed while playing or paused, keeping the play line's
+// The first frame after a change of scroll speed while playing or paused, keeping the play line's
 // frame `play_frame` at about the same x: f − round((f − first) × old / new), ties to even,
 // clamped to 0..frame_count.
 int first_frame_keeping_play_line(int play_frame, int first_frame, int old_pixels, int new_pixels,
