@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/wav_image.h"
 #include "viewer/analysis/cache_file.h"
 #include "viewer/analysis/filter_bank.h"
 #include "viewer/analysis/frame_analysis.h"
 #include "viewer/analysis/loudness.h"
-#include "viewer/session/session.h"
 #include "viewer/analysis/note_kernels.h"
-#include "tools/wav_image.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -49,8 +49,8 @@ const std::string& largest_wav() {
       phase += 2 * std::numbers::pi * hz / 44100.0;
       state = state * 1664525u + 1013904223u;
       const double noise = ((state >> 8) / double(1 << 24) - 0.5) * 600.0;
-      samples[i] = static_cast<std::int16_t>(
-          std::lrint(6000 * std::sin(phase) + 2500 * std::sin(2 * phase) + 1200 * std::sin(3 * phase) + noise));
+      samples[i] = static_cast<std::int16_t>(std::lrint(6000 * std::sin(phase) + 2500 * std::sin(2 * phase) +
+                                                        1200 * std::sin(3 * phase) + noise));
     }
     const std::string file = (scratch_folder() / "largest.wav").string();
     if (!tools::write_bytes(file, tools::make_wav_image(samples, 44100, 1))) std::abort();
@@ -91,7 +91,12 @@ void BM_AnalyzeLargestFile(benchmark::State& state) {
       benchmark::Counter(double(LargestFrameCount) * state.iterations(), benchmark::Counter::kIsRate);
   state.SetLabel(vector_unit_name(vector_unit_in_use()));
 }
-BENCHMARK(BM_AnalyzeLargestFile)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnalyzeLargestFile)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The plain frame-by-frame algorithm (folded evaluation, one thread): the reference.
 void BM_AnalyzeLargestFilePlain(benchmark::State& state) {
@@ -115,10 +120,12 @@ void BM_NotePowersOfOneFrame(benchmark::State& state) {
   const FilterBank& bank = filter_bank();
   for (auto _ : state) {
     float sum = 0.0f;
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) sum += note_power(bank.notes[c], window.data(), weighted.data());
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c)
+      sum += note_power(bank.notes[c], window.data(), weighted.data());
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NotePowersOfOneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "viewer/session/session.h"
 #include "viewer/render/color_scale.h"
 #include "viewer/render/graph_rendering.h"
+#include "viewer/session/session.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ GraphInputs prepare(int frame_pixels) {
   session.view.frame_pixels = frame_pixels;
   session.view.first_frame = 0;
   canvas.graph.resize(GraphWidth, NoteCount * 12 + LegendLines);
-  for (Bitmap24* b : {&canvas.play_line, &canvas.column_scratch, &canvas.line_column_scratch}) b->resize(1, NoteCount * 12);
+  for (Bitmap24* b : {&canvas.play_line, &canvas.column_scratch, &canvas.line_column_scratch})
+    b->resize(1, NoteCount * 12);
   canvas.glyphs.resize(MinFontBitmapWidth, MinFontBitmapHeight);
   canvas.glyphs.fill(grey(128));
   build_color_tables(canvas.level_colours, false, canvas.class_colours);
@@ -60,7 +61,8 @@ void BM_WriteLineStep(benchmark::State& state) {
   write_graph(session, canvas, in);
   int frame = BorderInset + 1;
   for (auto _ : state) {
-    write_line(session, canvas, frame, in);  // repairs the previous frame's column, draws the line at this one
+    write_line(session, canvas, frame,
+               in);  // repairs the previous frame's column, draws the line at this one
     frame = frame + 1 < GraphWidth - BorderInset ? frame + 1 : BorderInset + 1;
     benchmark::DoNotOptimize(canvas.screen.data());
   }

@@ -5,14 +5,13 @@
 
 #include <cstring>
 
+#include "bench/playback_support.h"
 #include "platform/audio_player.h"
 #include "platform/midi_out.h"
-#include "viewer/session/session.h"
 #include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/transport.h"
-
-#include "bench/playback_support.h"
+#include "viewer/session/session.h"
 
 namespace {
 
@@ -38,7 +37,8 @@ void dense_drawing(int frames) {
 
 void BM_PlaylineTick(benchmark::State& state) {
   const std::string wav = "/tmp/sonarod_bench_tick.wav";
-  sonarod::tools::write_bytes(wav, sonarod::tools::make_wav_image(std::vector<std::int16_t>(44100 * 60, 0), 44100, 1));
+  sonarod::tools::write_bytes(
+      wav, sonarod::tools::make_wav_image(std::vector<std::int16_t>(44100 * 60, 0), 44100, 1));
   session.recording.frame_count = 3000;
   dense_drawing(3000);
   sonarod::platform::MidiRecorder midi;

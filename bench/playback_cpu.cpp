@@ -2,22 +2,22 @@
 // real audio output (or the silent clock on a machine without sound) and the embedded
 // synthesiser mixed in when a SoundFont is there, then prints the process's CPU time from
 // /proc/self/stat as a share of one core. Run: build/bench/playback_cpu [seconds]
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
+#include "bench/playback_support.h"
 #include "platform/audio_player.h"
 #include "platform/midi_out_factory.h"
 #include "platform/qt_audio_output.h"
-#include "viewer/session/session.h"
 #include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/play_line_timer.h"
-
-#include "bench/playback_support.h"
+#include "viewer/session/session.h"
 
 namespace {
 
@@ -33,11 +33,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const std::string wav = "/tmp/sonarod_playback_cpu.wav";
-  sonarod::tools::write_bytes(wav, sonarod::tools::make_wav_image(std::vector<std::int16_t>(44100 * 2 * (seconds + 2), 0), 44100, 2));
+  sonarod::tools::write_bytes(
+      wav, sonarod::tools::make_wav_image(std::vector<std::int16_t>(44100 * 2 * (seconds + 2), 0), 44100, 2));
   session.recording.frame_count = (seconds + 2) * 50;
-  for (int f = 0; f < session.recording.frame_count; f += 25) session.drawing[f][27] = session.drawing[f + 1][27] = 1;
+  for (int f = 0; f < session.recording.frame_count; f += 25)
+    session.drawing[f][27] = session.drawing[f + 1][27] = 1;
 
-  sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::qt_audio_outputs());
+  sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(),
+                                        sonarod::platform::qt_audio_outputs());
   auto midi = sonarod::platform::open_midi_out("", &player, sonarod::platform::qt_audio_outputs());
   open_midi(session, midi.get());
   LineView view;

@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loaded && (program != PreviousProgram || volume != PreviousVolume)) __builtin_trap();
     if (program < 0 || program > 127 || volume < 0 || volume > 127) __builtin_trap();
   }
-  if (session.midi.program[0] != PreviousProgram || session.midi.velocity[0] != PreviousVolume) __builtin_trap();
+  if (session.midi.program[0] != PreviousProgram || session.midi.velocity[0] != PreviousVolume)
+    __builtin_trap();
 
   const std::uint8_t* cells = &session.drawing[0][0];
   const std::size_t row_bytes = std::size_t(session.recording.frame_count) * DrawingRowBytes;

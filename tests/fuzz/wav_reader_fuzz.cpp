@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/message_sink.h"
-#include "viewer/session/session.h"
 #include "viewer/analysis/wav_reader.h"
+#include "viewer/session/session.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/program_folder.h"
 #include "platform/replacing_file.h"
 #include "viewer/analysis/companion_file.h"
-#include "viewer/session/session.h"
 #include "viewer/analysis/wav_reader.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -57,7 +57,9 @@ int read_levels(const std::string& path, FrameTable<float>& levels, FramesOfHead
 
 }  // namespace
 
-std::string fallback_cache_path() { return (platform::program_folder() / FallbackCacheName).string(); }
+std::string fallback_cache_path() {
+  return (platform::program_folder() / FallbackCacheName).string();
+}
 
 void remove_fallback_cache() {
   std::error_code error;
@@ -77,8 +79,9 @@ bool write_cache(const std::string& wav_path, Recording& recording, bool use_fal
   std::uint8_t header[CacheHeaderBytes] = {};
   put_le32(header, recording.file_size_bytes);
   put_le32(header + 4, recording.frame_count);
-  const bool written = file.write(header, sizeof header) &&
-                       file.write(recording.levels.data(), static_cast<std::size_t>(CacheRowBytes) * recording.frame_count);
+  const bool written =
+      file.write(header, sizeof header) &&
+      file.write(recording.levels.data(), static_cast<std::size_t>(CacheRowBytes) * recording.frame_count);
   return file.commit() && written;
 }
 
@@ -97,7 +100,9 @@ bool read_cache(const std::string& wav_path, Recording& recording) {
 
   const int frames = read_levels(cache_path, recording.levels, [&recording](const std::uint8_t* header) {
     const std::int32_t recorded_frames = get_le32(header + 4);
-    if (get_le32(header) != recording.file_size_bytes || recorded_frames < 0 || recorded_frames > MaxWavFrameCount) return -1;
+    if (get_le32(header) != recording.file_size_bytes || recorded_frames < 0 ||
+        recorded_frames > MaxWavFrameCount)
+      return -1;
     return static_cast<int>(recorded_frames);
   });
   if (frames < 0) return false;

@@ -17,11 +17,17 @@ constexpr long double Pi = 3.141592653589793238462643383279502884L;
 // Fold divisors in the order they are tried.
 constexpr int FoldDivisors[] = {36, 18, 12, 9, 6, 4, 3, 2, 1};
 
-bool quarter_period_case(int D) { return D == 36 || D == 12 || D == 4; }
-bool half_period_case(int D) { return D == 18 || D == 6 || D == 2; }
+bool quarter_period_case(int D) {
+  return D == 36 || D == 12 || D == 4;
+}
+bool half_period_case(int D) {
+  return D == 18 || D == 6 || D == 2;
+}
 
 // One accumulation step: the sum is formed in double precision and stored back in single.
-inline float add(float sum, double term) { return static_cast<float>(sum + term); }
+inline float add(float sum, double term) {
+  return static_cast<float>(sum + term);
+}
 
 }  // namespace
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "viewer/analysis/filter_bank.h"
-#include "viewer/session/session.h"
 #include "viewer/analysis/note_kernels.h"
 #include "viewer/analysis/wav_reader.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -106,7 +106,8 @@ void analyze_frames(FrameTable<float>& levels, const Timeline& timeline, int fir
   if (count <= 0) return;
   const NoteKernel* kernels = note_kernels();
   for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-    kernel_powers(kernels[c], timeline.instant(first), timeline.mirror(first), count, &levels[first][c], ColumnCount);
+    kernel_powers(kernels[c], timeline.instant(first), timeline.mirror(first), count, &levels[first][c],
+                  ColumnCount);
   }
   to_levels(levels, first, first + count);
 }
@@ -118,10 +119,12 @@ int thread_count(int wanted) {
 
 }  // namespace
 
-std::string progress_text(int percent) { return std::to_string(percent) + " %"; }
+std::string progress_text(int percent) {
+  return std::to_string(percent) + " %";
+}
 
-bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress_sink, int threads,
-                 const std::atomic<bool>* cancel) {
+bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress_sink,
+                 int threads, const std::atomic<bool>* cancel) {
   WavReader reader;
   if (!reader.open(path, recording)) return false;
   note_kernels();
@@ -134,7 +137,8 @@ bool analyze_wav(const std::string& path, Recording& recording, const ProgressSi
   // Two timelines take turns: while the threads analyse the chunk in one, the calling thread reads
   // the next chunk into the other (and announces its progress), then joins the analysis. The
   // threads take pieces of the chunk as they come free, so the reading costs no one a wait.
-  Timeline timelines[2] = {Timeline(std::min(ChunkFrames, frame_count)), Timeline(std::min(ChunkFrames, frame_count))};
+  Timeline timelines[2] = {Timeline(std::min(ChunkFrames, frame_count)),
+                           Timeline(std::min(ChunkFrames, frame_count))};
   const Timeline* current = &timelines[0];
   int chunk_first = 0;
   int chunk_count = std::min(ChunkFrames, frame_count);
@@ -145,7 +149,8 @@ bool analyze_wav(const std::string& path, Recording& recording, const ProgressSi
     const int pieces = (chunk_count + PieceFrames - 1) / PieceFrames;
     for (int piece = next_piece++; piece < pieces; piece = next_piece++) {
       const int first = chunk_first + piece * PieceFrames;
-      analyze_frames(recording.levels, *current, first, std::min(PieceFrames, chunk_first + chunk_count - first));
+      analyze_frames(recording.levels, *current, first,
+                     std::min(PieceFrames, chunk_first + chunk_count - first));
     }
   };
   const auto work = [&] {

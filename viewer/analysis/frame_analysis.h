@@ -12,7 +12,7 @@ namespace sonarod::viewer {
 // Receives the progress texts "0 %", "10 %", ... "90 %" (one step per 10 per cent, never 100 %).
 using ProgressSink = std::function<void(const std::string& text)>;
 
-inline constexpr float LevelFloor = -60.0f;   // dB, for powers of 1e-6 or less
+inline constexpr float LevelFloor = -60.0f;  // dB, for powers of 1e-6 or less
 inline constexpr double PowerFloor = 1.0e-6;
 
 // Analyses the WAV file at `path` into rows 0..frame_count − 1, columns 2..75 of the levels:
@@ -22,8 +22,8 @@ inline constexpr double PowerFloor = 1.0e-6;
 // `threads` threads (0: all cores); the levels do not depend on the number of threads. The
 // progress texts come in order on the calling thread. When `cancel` becomes true the analysis
 // stops at the next chunk of frames and returns false, the levels left partly written.
-bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress = {}, int threads = 0,
-                 const std::atomic<bool>* cancel = nullptr);
+bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress = {},
+                 int threads = 0, const std::atomic<bool>* cancel = nullptr);
 
 // The same analysis frame by frame with the folded evaluation (note_power) on one thread: the
 // reference that the fast analysis is checked against.

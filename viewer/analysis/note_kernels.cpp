@@ -11,9 +11,10 @@
 namespace sonarod::viewer {
 
 // One implementation per vector unit (note_kernels_*.cpp).
-#define SONAROD_KERNEL_PARAMETERS                                                                      \
-  const float *kernel_re, const float *kernel_im, int half_padded, int half, float end_weight,          \
-      float inverse_n_squared, const float *instant, const float *mirror, int frames, float *powers, int stride
+#define SONAROD_KERNEL_PARAMETERS                                                                    \
+  const float *kernel_re, const float *kernel_im, int half_padded, int half, float end_weight,       \
+      float inverse_n_squared, const float *instant, const float *mirror, int frames, float *powers, \
+      int stride
 void kernel_powers_portable(SONAROD_KERNEL_PARAMETERS);
 #if defined(__x86_64__) || defined(__i386__)
 void kernel_powers_avx2(SONAROD_KERNEL_PARAMETERS);
@@ -23,8 +24,8 @@ void kernel_powers_avx512(SONAROD_KERNEL_PARAMETERS);
 
 namespace {
 
-using KernelFunction = void (*)(const float*, const float*, int, int, float, float, const float*, const float*, int,
-                                float*, int);
+using KernelFunction = void (*)(const float*, const float*, int, int, float, float, const float*,
+                                const float*, int, float*, int);
 
 KernelFunction function_of(VectorUnit unit) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -68,9 +69,12 @@ VectorUnit best_vector_unit() {
 
 const char* vector_unit_name(VectorUnit unit) {
   switch (unit) {
-    case VectorUnit::Avx512: return "avx512";
-    case VectorUnit::Avx2: return "avx2";
-    case VectorUnit::Portable: break;
+    case VectorUnit::Avx512:
+      return "avx512";
+    case VectorUnit::Avx2:
+      return "avx2";
+    case VectorUnit::Portable:
+      break;
   }
   return "portable";
 }
@@ -81,7 +85,9 @@ bool use_vector_unit(VectorUnit unit) {
   return true;
 }
 
-VectorUnit vector_unit_in_use() { return unit_in_use(); }
+VectorUnit vector_unit_in_use() {
+  return unit_in_use();
+}
 
 const NoteKernel* note_kernels() {
   static NoteKernel kernels[ColumnCount];
@@ -122,8 +128,8 @@ const NoteKernel* note_kernels() {
   return kernels;
 }
 
-void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames, float* powers,
-                   int stride) {
+void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames,
+                   float* powers, int stride) {
   function_of(unit_in_use())(kernel.re, kernel.im, kernel.half_padded, kernel.half, kernel.end_weight,
                              kernel.inverse_n_squared, instant, mirror, frames, powers, stride);
 }

@@ -28,7 +28,7 @@ struct NoteKernel {
   // instant is added to itself.
   const float* re = nullptr;
   const float* im = nullptr;
-  float end_weight = 0.0f;  // weight of the window's first sample, at distance N_c/2: 4/23
+  float end_weight = 0.0f;         // weight of the window's first sample, at distance N_c/2: 4/23
   float inverse_n_squared = 0.0f;  // 1 / N_c²
 };
 
@@ -50,7 +50,7 @@ VectorUnit vector_unit_in_use();
 // `mirror` at the same sample in a reversed copy of them, so that mirror[u] is instant[−u]. Both
 // are read from −half to half_padded + 882 × (frames − 1) − 1 (instant) and from
 // −882 × (frames − 1) to half_padded − 1 (mirror).
-void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames, float* powers,
-                   int stride);
+void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames,
+                   float* powers, int stride);
 
 }  // namespace sonarod::viewer

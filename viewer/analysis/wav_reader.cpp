@@ -13,7 +13,6 @@
 
 namespace sonarod::viewer {
 
-
 namespace {
 
 constexpr const char* CannotOpenMessage = "ファイルがオープンできません.";
@@ -29,13 +28,20 @@ std::uint8_t ReadBuffer[static_cast<std::size_t>(MaxChannels) * WindowCentre * 2
 
 int code_of_id(std::uint32_t id) {
   switch (id) {
-    case common::riff_id("RIFF"): return RiffChunk;
-    case common::riff_id("WAVE"): return WaveChunk;
-    case common::riff_id("fmt "): return FmtChunk;
-    case common::riff_id("fact"): return FactChunk;
-    case common::riff_id("data"): return DataChunk;
-    case common::riff_id("LIST"): return ListChunk;
-    default: return UnknownChunk;
+    case common::riff_id("RIFF"):
+      return RiffChunk;
+    case common::riff_id("WAVE"):
+      return WaveChunk;
+    case common::riff_id("fmt "):
+      return FmtChunk;
+    case common::riff_id("fact"):
+      return FactChunk;
+    case common::riff_id("data"):
+      return DataChunk;
+    case common::riff_id("LIST"):
+      return ListChunk;
+    default:
+      return UnknownChunk;
   }
 }
 
@@ -109,8 +115,8 @@ bool WavReader::open(const std::string& path, Recording& recording) {
       format_.channel_count == 0) {
     return refuse(UnsupportedMessage);
   }
-  const double frames = std::trunc(format_.data_size * 50.0 /
-                                   (format_.sample_rate * 2.0 * format_.channel_count));
+  const double frames =
+      std::trunc(format_.data_size * 50.0 / (format_.sample_rate * 2.0 * format_.channel_count));
   if (frames >= 58000.0) return refuse(TooLargeMessage);
   recording.frame_count = static_cast<std::int32_t>(frames);
   step_ = 44100 / format_.sample_rate;
@@ -140,8 +146,7 @@ void WavReader::read_initial_block() {
 }
 
 void WavReader::read_hop() {
-  std::memmove(window_, window_ + HopSamples,
-               (SampleWindowLength - HopSamples) * sizeof window_[0]);
+  std::memmove(window_, window_ + HopSamples, (SampleWindowLength - HopSamples) * sizeof window_[0]);
   place_samples(HopSamples / step_, window_ + (SampleWindowLength - HopSamples));
 }
 

@@ -12,10 +12,10 @@
 namespace sonarod::viewer {
 
 inline constexpr int SampleWindowLength = 25632;  // samples at 44.1 kHz; the longest note window
-inline constexpr int WindowCentre = 12816;         // index of the frame's instant in SampleWindow
-inline constexpr int HopSamples = 882;             // one 20 ms frame at 44.1 kHz
-inline constexpr int MaxChannels = 255;            // the channel count is one byte of "fmt "
-inline constexpr int MaxWavFrameCount = 57999;     // 58000 frames or more are refused
+inline constexpr int WindowCentre = 12816;        // index of the frame's instant in SampleWindow
+inline constexpr int HopSamples = 882;            // one 20 ms frame at 44.1 kHz
+inline constexpr int MaxChannels = 255;           // the channel count is one byte of "fmt "
+inline constexpr int MaxWavFrameCount = 57999;    // 58000 frames or more are refused
 
 // Chunk codes of the four bytes at the start of `header` (file order, case-sensitive):
 // 1 "RIFF", 2 "WAVE", 3 "fmt ", 4 "fact", 5 "data", 6 "LIST", 0 anything else.
@@ -23,9 +23,9 @@ enum ChunkCode { UnknownChunk = 0, RiffChunk, WaveChunk, FmtChunk, FactChunk, Da
 int chunk_code(const std::uint8_t* header);
 
 struct WavFormat {
-  int channel_count = 0;     // low byte of the channel field
-  int sample_rate = 0;       // low 16 bits of the rate field: 44100 or 22050 once accepted
-  int bits_per_sample = 0;   // low byte of the bits field
+  int channel_count = 0;        // low byte of the channel field
+  int sample_rate = 0;          // low 16 bits of the rate field: 44100 or 22050 once accepted
+  int bits_per_sample = 0;      // low byte of the bits field
   std::uint32_t data_size = 0;  // bytes, from the "data" chunk header
 };
 

@@ -36,7 +36,8 @@ std::string clipboard_seconds(double seconds, char decimal_point) {
   return with_decimal_point(buffer, result.ptr, decimal_point);
 }
 
-std::optional<std::string> clipboard_text(const Session& session, int first, int last, int low, int high, char decimal_point) {
+std::optional<std::string> clipboard_text(const Session& session, int first, int last, int low, int high,
+                                          char decimal_point) {
   if (first >= session.recording.frame_count) return std::nullopt;
   first = std::max(first, 0);
   last = std::min(last, std::min<int>(session.recording.frame_count, FrameCapacity) - 1);

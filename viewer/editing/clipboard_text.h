@@ -25,7 +25,8 @@ inline constexpr const char* ClipboardOverMarker = "quit - 50kB Over!";
 // them (first ≤ last ≤ frame_count − 1, low raised to 2, high lowered to 75; high may be below low,
 // and then every frame line is empty). `decimal_point` is the system's decimal separator. Nothing
 // when first is at or beyond frame_count: the clipboard keeps what it held.
-std::optional<std::string> clipboard_text(const Session& session, int first, int last, int low, int high, char decimal_point = '.');
+std::optional<std::string> clipboard_text(const Session& session, int first, int last, int low, int high,
+                                          char decimal_point = '.');
 
 // A level as the text shows it: fixed point, two decimals, the nearest such value (halves to even),
 // a minus sign only for a value below −0.005.

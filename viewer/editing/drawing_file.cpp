@@ -15,7 +15,6 @@
 
 namespace sonarod::viewer {
 
-
 namespace {
 
 // Rows of the layer that belong to the open file, never more than the layer holds.
@@ -82,8 +81,9 @@ bool save_drawing(Session& session, const DrawingHooks& hooks) {
   call(hooks.write_graph);
   const std::string bytes = drawing_file_bytes(session);
   platform::ReplacingFile file;
-  const bool written = target_writable(session.recording.drawing_path) && file.open(session.recording.drawing_path) &&
-                       file.write(bytes.data(), bytes.size()) && file.commit();
+  const bool written = target_writable(session.recording.drawing_path) &&
+                       file.open(session.recording.drawing_path) && file.write(bytes.data(), bytes.size()) &&
+                       file.commit();
   if (!written) {
     file.abandon();
     show_with_path(session, DrawingNotWritableText);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "viewer/session/session.h"
 #include "viewer/editing/clipboard_text.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -136,7 +136,8 @@ std::vector<int> press_clicked_notes(Session& session, EditButton button, bool c
 }
 
 void release_clicked_notes(Session& session, bool ctrl, int column) {
-  if (!ctrl && is_note_column(column)) std::fill(std::begin(session.midi.clicked_notes), std::end(session.midi.clicked_notes), 0);
+  if (!ctrl && is_note_column(column))
+    std::fill(std::begin(session.midi.clicked_notes), std::end(session.midi.clicked_notes), 0);
 }
 
 // --- Line drawing and erasing -----------------------------------------------------------------------
@@ -147,7 +148,8 @@ bool line_draw_applies(const ToolState& state) {
 
 void line_press_in_notes(Session& session, const ToolState& state, EditButton button, int frame) {
   if (button == EditButton::Left) {
-    if (valid_code(state.colour_code)) session.drawing[bounded_frame(session, frame)][LineColumn] = state.colour_code;
+    if (valid_code(state.colour_code))
+      session.drawing[bounded_frame(session, frame)][LineColumn] = state.colour_code;
   } else {
     erase_nearest_line(session, frame);
   }
@@ -212,7 +214,8 @@ bool drag_starts(const ToolState& state) {
   }
 }
 
-DragSpan drag_span(const Session& session, int x1, int x2, int y1, int y2, int first_frame, int frame_pixels, int line_width) {
+DragSpan drag_span(const Session& session, int x1, int x2, int y1, int y2, int first_frame, int frame_pixels,
+                   int line_width) {
   frame_pixels = std::max(frame_pixels, 1);
   line_width = std::max(line_width, 1);
   const int fa = frame_of_pixel_column(x1, first_frame, frame_pixels);
@@ -228,7 +231,8 @@ DragSpan drag_span(const Session& session, int x1, int x2, int y1, int y2, int f
   return span;
 }
 
-std::optional<std::string> finish_drag(Session& session, const ToolState& state, const DragSpan& span, char decimal_point) {
+std::optional<std::string> finish_drag(Session& session, const ToolState& state, const DragSpan& span,
+                                       char decimal_point) {
   if (span.first >= session.recording.frame_count) return std::nullopt;
   switch (state.tool) {
     case EditTool::PenDraw:
@@ -270,10 +274,12 @@ void select_pen_marks(Session& session, int first, int last, int low, int high) 
   for (int c = low; c <= high; ++c) {
     // The marks that cross the left and the right edge, beyond the rectangle.
     if (const std::uint8_t v = session.drawing[first][c]; v != 0) {
-      for (int f = first - 1; f >= 0 && session.drawing[f][c] == v; --f) session.drawing[f][c] |= SelectedFlag;
+      for (int f = first - 1; f >= 0 && session.drawing[f][c] == v; --f)
+        session.drawing[f][c] |= SelectedFlag;
     }
     if (const std::uint8_t w = session.drawing[last][c]; w != 0) {
-      for (int f = last + 1; f < rows && session.drawing[f][c] == w; ++f) session.drawing[f][c] |= SelectedFlag;
+      for (int f = last + 1; f < rows && session.drawing[f][c] == w; ++f)
+        session.drawing[f][c] |= SelectedFlag;
     }
     for (int f = first; f <= last; ++f) {
       if (session.drawing[f][c] != 0) session.drawing[f][c] |= SelectedFlag;

@@ -108,7 +108,8 @@ struct DragSpan {
   int start_column = 0;  // the column of the row y1 (the pen draw tool's start row)
 };
 // The span of the rubber band with corners (x1, y1) and (x2, y2) in graph pixels.
-DragSpan drag_span(const Session& session, int x1, int x2, int y1, int y2, int first_frame, int frame_pixels, int line_width);
+DragSpan drag_span(const Session& session, int x1, int x2, int y1, int y2, int first_frame, int frame_pixels,
+                   int line_width);
 
 // The end of a drag with the tool of `state` (nothing when span.first is at or beyond frame_count):
 // pen draw draws the run (draw_pen_run), pen select and line select select, the clipboard tool

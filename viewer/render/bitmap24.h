@@ -15,7 +15,9 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-constexpr Rgb grey(std::uint8_t level) { return {level, level, level}; }
+constexpr Rgb grey(std::uint8_t level) {
+  return {level, level, level};
+}
 
 class Bitmap24 {
  public:

@@ -15,7 +15,9 @@ constexpr std::size_t InfoHeaderBytes = 40;
 std::uint32_t u32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -54,7 +56,8 @@ std::optional<Bitmap24> decode_bmp(const std::uint8_t* bytes, std::size_t size) 
   Bitmap24 picture(width, static_cast<int>(height));
   for (int y = 0; y < picture.height(); ++y) {
     const std::int64_t file_row = top_down ? y : height - 1 - y;
-    std::memcpy(picture.row(y), bytes + pixel_offset + file_row * row_bytes, 3 * static_cast<std::size_t>(width));
+    std::memcpy(picture.row(y), bytes + pixel_offset + file_row * row_bytes,
+                3 * static_cast<std::size_t>(width));
   }
   return picture;
 }
@@ -62,7 +65,8 @@ std::optional<Bitmap24> decode_bmp(const std::uint8_t* bytes, std::size_t size) 
 std::optional<Bitmap24> read_bmp_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
   if (file.bad()) return std::nullopt;
   return decode_bmp(bytes.data(), bytes.size());
 }

@@ -4,7 +4,6 @@
 
 namespace sonarod::viewer {
 
-
 namespace {
 
 std::uint8_t to_byte(double value) {

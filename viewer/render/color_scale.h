@@ -25,11 +25,11 @@ struct ColorTables {
 };
 
 // The fixed greys of the display.
-inline constexpr Rgb PlayLineGrey = grey(160);    // play line and the two border lines
-inline constexpr Rgb SeparatorGrey = grey(61);    // under every note row that is not a C
-inline constexpr Rgb OctaveGrey = grey(112);      // under every C row
-inline constexpr Rgb WhiteKeyGrey = grey(240);    // white keys of the note scale strips
-inline constexpr Rgb BlackKeyGrey = grey(160);    // black keys of the note scale strips
+inline constexpr Rgb PlayLineGrey = grey(160);  // play line and the two border lines
+inline constexpr Rgb SeparatorGrey = grey(61);  // under every note row that is not a C
+inline constexpr Rgb OctaveGrey = grey(112);    // under every C row
+inline constexpr Rgb WhiteKeyGrey = grey(240);  // white keys of the note scale strips
+inline constexpr Rgb BlackKeyGrey = grey(160);  // black keys of the note scale strips
 
 // Where the colour picture keeps the class colours: pixel (42 × p, 0) is pitch class p.
 inline constexpr int ClassColourSpacing = 42;

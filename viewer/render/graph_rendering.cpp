@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "viewer/session/session.h"
 #include "viewer/render/color_scale.h"
 #include "viewer/render/drawing_colours.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
@@ -33,27 +33,40 @@ std::uint8_t code_at(const Session& session, int frame, int column) {
   return frame >= 0 && frame < FrameCapacity ? session.drawing[frame][column] : 0;
 }
 
-int pitch_class_of_row(int row) { return (84 - row) % 12; }
+int pitch_class_of_row(int row) {
+  return (84 - row) % 12;
+}
 
 // Frame columns that fill the graph's width; none for a pixel width other than 1, 2 or 4.
 int frame_columns(const Session& session, int width) {
-  return session.view.frame_pixels == 1 || session.view.frame_pixels == 2 || session.view.frame_pixels == 4 ? width / session.view.frame_pixels : 0;
+  return session.view.frame_pixels == 1 || session.view.frame_pixels == 2 || session.view.frame_pixels == 4
+             ? width / session.view.frame_pixels
+             : 0;
 }
 
 // Rows that fit into a picture of `height` lines (all 74 once the window is laid out).
-int note_rows(const Session& session, int height) { return session.view.row_height_px >= 2 ? std::min(NoteCount, height / session.view.row_height_px) : 0; }
+int note_rows(const Session& session, int height) {
+  return session.view.row_height_px >= 2 ? std::min(NoteCount, height / session.view.row_height_px) : 0;
+}
 
 Rgb key_colour(const Session& session, int row) {
   if (session.midi.clicked_notes[column_of_graph_row(row)]) return {240, 96, 96};
   switch (pitch_class_of_row(row)) {
-    case 1: case 3: case 6: case 8: case 10:
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
       return BlackKeyGrey;
     default:
       return WhiteKeyGrey;
   }
 }
 
-bool strips_drawable(const Session& session, const GraphCanvas& canvas) { return usable_font_bitmap(canvas.glyphs) && session.view.row_height_px >= 4 && session.view.row_height_px <= 12; }
+bool strips_drawable(const Session& session, const GraphCanvas& canvas) {
+  return usable_font_bitmap(canvas.glyphs) && session.view.row_height_px >= 4 &&
+         session.view.row_height_px <= 12;
+}
 
 // The mask of glyph pixel i on cell line l of the glyph cell of `row`: only its blue byte counts.
 std::uint8_t glyph_mask(const Session& session, const GraphCanvas& canvas, int row, int l, int i) {
@@ -107,7 +120,8 @@ void write_graph(Session& session, GraphCanvas& canvas, const GraphInputs& in) {
         px[2] = red[index];
       }
     }
-    for (int l = 1; l < lw - 1; ++l) std::memcpy(canvas.graph.row(y0 + l), line, 3 * static_cast<std::size_t>(w));
+    for (int l = 1; l < lw - 1; ++l)
+      std::memcpy(canvas.graph.row(y0 + l), line, 3 * static_cast<std::size_t>(w));
     canvas.graph.fill_span(0, y0 + lw - 1, w, r % 12 == 0 ? OctaveGrey : SeparatorGrey);
   }
 
@@ -122,7 +136,8 @@ void write_graph(Session& session, GraphCanvas& canvas, const GraphInputs& in) {
 
   canvas.screen = canvas.graph;
   add_damage(canvas, 0, 0, canvas.screen.width(), canvas.screen.height());
-  if (session.playback == PlaybackState::Paused && in.media_position_ms) write_line(session, canvas, frame_of_position(in.media_position_ms()), in);
+  if (session.playback == PlaybackState::Paused && in.media_position_ms)
+    write_line(session, canvas, frame_of_position(in.media_position_ms()), in);
 }
 
 void draw_pen_marks(const Session& session, GraphCanvas& canvas) {
@@ -210,13 +225,17 @@ void restore_column(const Session& session, GraphCanvas& canvas, int frame, cons
     const int c = column_of_graph_row(r);
     const std::uint8_t code = session.tool_switches.pen_show ? code_at(session, frame, c) : 0;
     const Rgb colour = code != 0 ? drawing_palette().colour(code)
-                                 : canvas.level_colours.colour(pitch_class_of_row(r), level_index(level_at(session, frame, c), m));
+                                 : canvas.level_colours.colour(pitch_class_of_row(r),
+                                                               level_index(level_at(session, frame, c), m));
     for (int l = 0; l < lw - 1; ++l) canvas.column_scratch.set_pixel(0, r * lw + l, colour);
   }
-  if (in.strips_enabled && in.show_left && x >= LeftStripX && x < LeftStripX + StripWidth && strips_drawable(session, canvas)) {
+  if (in.strips_enabled && in.show_left && x >= LeftStripX && x < LeftStripX + StripWidth &&
+      strips_drawable(session, canvas)) {
     for (int r = 0; r < rows; ++r) {
       const Rgb key = key_colour(session, r);
-      for (int l = 0; l < lw - 1; ++l) combine(canvas.column_scratch.row(r * lw + l), key, glyph_mask(session, canvas, r, l, x - LeftStripX));
+      for (int l = 0; l < lw - 1; ++l)
+        combine(canvas.column_scratch.row(r * lw + l), key,
+                glyph_mask(session, canvas, r, l, x - LeftStripX));
     }
   }
   canvas.screen.draw(canvas.column_scratch, x, 0);
@@ -227,7 +246,8 @@ void init_line_bitmaps(const Session& session, GraphCanvas& canvas) {
   canvas.play_line.fill(PlayLineGrey);
   const int rows = note_rows(session, canvas.column_scratch.height());
   for (int r = 0; r < rows; ++r) {
-    canvas.column_scratch.set_pixel(0, (r + 1) * session.view.row_height_px - 1, r % 12 == 0 ? OctaveGrey : SeparatorGrey);
+    canvas.column_scratch.set_pixel(0, (r + 1) * session.view.row_height_px - 1,
+                                    r % 12 == 0 ? OctaveGrey : SeparatorGrey);
   }
 }
 

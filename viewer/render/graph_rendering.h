@@ -3,8 +3,8 @@
 // legend below the rows.
 //
 // Everything is composed in the canvas's graph picture. The window shows its screen picture, the
-// retained picture of its graph area: write_graph copies the graph into it, and the play line is drawn into it (never
-// into the graph) and removed by repairing the one pixel column it covered. The window repaints
+// retained picture of its graph area: write_graph copies the graph into it, and the play line is drawn into
+// it (never into the graph) and removed by repairing the one pixel column it covered. The window repaints
 // what take_screen_damage reports.
 #pragma once
 
@@ -19,10 +19,10 @@ namespace sonarod::viewer {
 // Pixels from the left edge of the graph to the left border line, and from the right border line
 // to the right edge; the play line runs between them.
 inline constexpr int BorderInset = 125;
-inline constexpr int LeftStripX = 101;    // the left note scale strip covers x = 101..116
+inline constexpr int LeftStripX = 101;       // the left note scale strip covers x = 101..116
 inline constexpr int RightStripInset = 119;  // the right strip covers x = W − 119..W − 104
 inline constexpr int StripWidth = 16;
-inline constexpr int LegendLines = 29;     // lines under the note rows
+inline constexpr int LegendLines = 29;  // lines under the note rows
 
 // Glyph picture layout: 9 × 12 cells of 16 × 11 pixels; the cell of row height LW and pitch class p
 // is at x = (12 − LW) × 16, y = 11 × p.
@@ -51,18 +51,18 @@ struct GraphCanvas {
   int play_line_frame = 0;
   // A drag on the graph is in progress (the mouse tools set it; a page flip ends it).
   bool rubber_band_active = false;
-  ColorTables level_colours{};   // levels to colours, by pitch class
-  ScreenRect damage;             // changed part of `screen` not yet shown
+  ColorTables level_colours{};  // levels to colours, by pitch class
+  ScreenRect damage;            // changed part of `screen` not yet shown
 };
 
 // What the window's controls say at the time of drawing.
 struct GraphInputs {
-  int sensitivity = 40;      // position of the sensitivity slider, 0..100
-  int colour_adjustment = 0;  // position of the colour slider, 0..100
-  bool grouping = false;     // grouping colour mode in force (item enabled and ticked)
+  int sensitivity = 40;         // position of the sensitivity slider, 0..100
+  int colour_adjustment = 0;    // position of the colour slider, 0..100
+  bool grouping = false;        // grouping colour mode in force (item enabled and ticked)
   bool strips_enabled = false;  // the glyph picture was loaded (ShowLeft enabled)
-  bool show_left = true;     // ShowLeft ticked
-  bool show_right = false;   // ShowRight ticked
+  bool show_left = true;        // ShowLeft ticked
+  bool show_right = false;      // ShowRight ticked
   // Media position in ms, read while paused to draw the play line.
   std::function<int()> media_position_ms;
 };
@@ -70,8 +70,8 @@ struct GraphInputs {
 // True when `picture` is large enough to serve as the glyph picture.
 bool usable_font_bitmap(const Bitmap24& picture);
 
-// Rebuilds the graph picture from the session and copies it into the screen picture; when paused, then draws the
-// play line at the media position.
+// Rebuilds the graph picture from the session and copies it into the screen picture; when paused, then draws
+// the play line at the media position.
 void write_graph(Session& session, GraphCanvas& canvas, const GraphInputs& in);
 // Shows the play line at `frame`, flipping the view a page onward when the frame lies left of the
 // view or at or beyond the right border line.

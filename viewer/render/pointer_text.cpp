@@ -7,7 +7,8 @@
 
 namespace sonarod::viewer {
 
-std::optional<std::string> pointer_note_text(int y, int line_width, bool show_frequency, bool show_note_number) {
+std::optional<std::string> pointer_note_text(int y, int line_width, bool show_frequency,
+                                             bool show_note_number) {
   if (line_width <= 0 || y < 0 || y >= NoteCount * line_width) return std::nullopt;
   const int c = column_of_pixel_line(y, line_width);
   std::string text = note_name_of_column(c);

@@ -43,7 +43,8 @@ ScreenRect draw_band_outline(GraphCanvas& canvas, const RubberBandRect& b, bool 
   edge(b.x2, b.y1, b.x2, b.y2, plot);
   edge(b.x2, b.y2, b.x1, b.y2, plot);
   edge(b.x1, b.y2, b.x1, b.y1, plot);
-  return clipped(canvas, std::min(b.x1, b.x2), std::min(b.y1, b.y2), std::max(b.x1, b.x2), std::max(b.y1, b.y2));
+  return clipped(canvas, std::min(b.x1, b.x2), std::min(b.y1, b.y2), std::max(b.x1, b.x2),
+                 std::max(b.y1, b.y2));
 }
 
 ScreenRect erase_band_outline(const Session& session, GraphCanvas& canvas, const RubberBandRect& b) {
@@ -56,7 +57,9 @@ ScreenRect erase_band_outline(const Session& session, GraphCanvas& canvas, const
       canvas.graph.height() != canvas.screen.height()) {
     return {};
   }
-  const int play_x = canvas.play_line_frame >= 0 ? (canvas.play_line_frame - session.view.first_frame) * session.view.frame_pixels : -1;
+  const int play_x = canvas.play_line_frame >= 0
+                         ? (canvas.play_line_frame - session.view.first_frame) * session.view.frame_pixels
+                         : -1;
   for (int y = outer.y; y < outer.y + outer.height; ++y) {
     const bool inner_row = y > top && y < bottom;
     for (int x = outer.x; x < outer.x + outer.width; ++x) {

@@ -23,9 +23,13 @@ int start_line_width(int screen_height) {
   return std::clamp((screen_height - 140) / 74 - 1, MinLineWidth, MaxLineWidth);
 }
 
-bool line_width_item_enabled(int n, int start_width) { return n == MinLineWidth || start_width >= n - 1; }
+bool line_width_item_enabled(int n, int start_width) {
+  return n == MinLineWidth || start_width >= n - 1;
+}
 
-int clamp_line_width(int value) { return std::clamp(value, MinLineWidth, MaxLineWidth); }
+int clamp_line_width(int value) {
+  return std::clamp(value, MinLineWidth, MaxLineWidth);
+}
 
 int nearest_frame_pixels(int value) {
   if (value <= 1) return 1;
@@ -33,13 +37,18 @@ int nearest_frame_pixels(int value) {
   return 4;
 }
 
-int next_frame_pixels(int frame_pixels) { return frame_pixels * 2 > 4 ? 1 : frame_pixels * 2; }
+int next_frame_pixels(int frame_pixels) {
+  return frame_pixels * 2 > 4 ? 1 : frame_pixels * 2;
+}
 
 const char* scroll_caption(int frame_pixels) {
   switch (frame_pixels) {
-    case 2: return "100 pixel/s";
-    case 4: return "200 pixel/s";
-    default: return "50 pixel/s";
+    case 2:
+      return "100 pixel/s";
+    case 4:
+      return "200 pixel/s";
+    default:
+      return "50 pixel/s";
   }
 }
 

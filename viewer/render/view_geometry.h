@@ -13,11 +13,11 @@ inline constexpr int WindowFrameWidth = 8;
 
 // Sizes for a row height and a requested outer window width.
 struct WindowLayout {
-  int window_width = 0;   // at least 600, a multiple of 4
-  int window_height = 0;  // 74 × LW + 146
-  int graph_width = 0;    // the graph picture: window width − 8
-  int graph_height = 0;   // 74 × LW + 29
-  int column_height = 0;  // PlayLineBitmap, ColumnBitmap, LineColumnBitmap: 1 × 74 × LW
+  int window_width = 0;                  // at least 600, a multiple of 4
+  int window_height = 0;                 // 74 × LW + 146
+  int graph_width = 0;                   // the graph picture: window width − 8
+  int graph_height = 0;                  // 74 × LW + 29
+  int column_height = 0;                 // PlayLineBitmap, ColumnBitmap, LineColumnBitmap: 1 × 74 × LW
   bool position_slider_visible = false;  // decided on the width before rounding down
 };
 WindowLayout window_layout(int line_width, int requested_window_width);

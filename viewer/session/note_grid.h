@@ -16,28 +16,40 @@ inline constexpr int ColumnCount = common::DrawingRowBytes;
 inline constexpr int FirstNoteColumn = common::FirstPenColumn;  // B1
 inline constexpr int LastNoteColumn = common::LastPenColumn;    // C8
 inline constexpr int NoteCount = 74;
-inline constexpr int FrameMs = 20;           // one frame is 20 ms, 50 frames per second
+inline constexpr int FrameMs = 20;            // one frame is 20 ms, 50 frames per second
 inline constexpr float ResetLevel = -100.0f;  // dB; the levels after a reset, and columns 0 and 1
 // Drawing code bit of a selected line or mark.
 inline constexpr std::uint8_t SelectedFlag = common::SelectionFlag;
 
 // Frame of a media position in ms, and the position in ms of a frame.
-constexpr int frame_of_position(int position_ms) { return position_ms / FrameMs; }
-constexpr int position_of_frame(int frame) { return frame * FrameMs; }
+constexpr int frame_of_position(int position_ms) {
+  return position_ms / FrameMs;
+}
+constexpr int position_of_frame(int frame) {
+  return frame * FrameMs;
+}
 
 // MIDI note number of note column c (35 for B1 up to 108 for C8).
 using common::midi_note_of_column;
 // Octave number of note column c (column 2 is B1, 3 is C2, 36 is A4).
-constexpr int octave_of_column(int c) { return (c + 21) / 12; }
+constexpr int octave_of_column(int c) {
+  return (c + 21) / 12;
+}
 // Note name of column c without octave: "C", "C#", ... "B".
 const char* note_name_of_column(int c);
 // Nominal equal-tempered frequency of column c in Hz: 55 × 2^(c/12); column 36 is 440 Hz.
 double nominal_frequency_of_column(int c);
 // Graph row (0 at the top) of column c and back: row 0 shows C8, row 73 shows B1.
-constexpr int graph_row_of_column(int c) { return 75 - c; }
-constexpr int column_of_graph_row(int row) { return 75 - row; }
+constexpr int graph_row_of_column(int c) {
+  return 75 - c;
+}
+constexpr int column_of_graph_row(int row) {
+  return 75 - row;
+}
 // Column of a pixel line y of the note area, with rows `row_height_px` pixels high.
-constexpr int column_of_pixel_line(int y, int row_height_px) { return 75 - y / row_height_px; }
+constexpr int column_of_pixel_line(int y, int row_height_px) {
+  return 75 - y / row_height_px;
+}
 // Frame of a pixel column x of the graph.
 constexpr int frame_of_pixel_column(int x, int first_frame, int frame_pixels) {
   return first_frame + x / frame_pixels;

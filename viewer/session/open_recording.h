@@ -28,8 +28,8 @@ struct LevelsOptions {
   // Whether the cache may go to the program folder's fallback file when none can be written
   // beside the recording (the window: yes; the command line: no).
   bool use_fallback_cache = true;
-  int threads = 0;  // analysis threads; 0: all cores
-  ProgressSink progress;  // the analysis's progress texts, on the analysing thread
+  int threads = 0;                            // analysis threads; 0: all cores
+  ProgressSink progress;                      // the analysis's progress texts, on the analysing thread
   const std::atomic<bool>* cancel = nullptr;  // set to stop the analysis
 };
 
@@ -46,9 +46,9 @@ constexpr bool levels_loaded(LevelsOutcome outcome) {
 
 // What the opening needs of the window once the levels are there.
 struct OpeningSteps {
-  DrawingHooks drawing;            // for loading the drawing beside the recording
+  DrawingHooks drawing;             // for loading the drawing beside the recording
   std::function<void()> set_ready;  // the transport's ready state (playback Ready, controls on)
-  bool loudness_applied = false;   // the loudness correction is switched on
+  bool loudness_applied = false;    // the loudness correction is switched on
 };
 
 // After load_levels has brought the levels: names the drawing file beside the recording and loads

@@ -9,7 +9,9 @@ const char* note_name_of_column(int c) {
   return names[(c + 9) % 12];
 }
 
-double nominal_frequency_of_column(int c) { return 55.0 * std::exp2(c / 12.0); }
+double nominal_frequency_of_column(int c) {
+  return 55.0 * std::exp2(c / 12.0);
+}
 
 void Session::reset_file_state() {
   if (listener_ != nullptr) listener_->before_file_reset();

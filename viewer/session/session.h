@@ -28,7 +28,9 @@ namespace sonarod::viewer {
 template <typename Cell>
 class FrameTable {
  public:
-  explicit FrameTable(Cell fill) : cells_(std::make_unique_for_overwrite<Cell[]>(CellCount)) { this->fill(fill); }
+  explicit FrameTable(Cell fill) : cells_(std::make_unique_for_overwrite<Cell[]>(CellCount)) {
+    this->fill(fill);
+  }
   FrameTable(const FrameTable&) = delete;
   FrameTable& operator=(const FrameTable&) = delete;
 
@@ -72,7 +74,7 @@ struct ViewState {
 
 enum class PlaybackState : std::int32_t { NoFile = 0, Ready = 1, Playing = 2, Paused = 3 };
 
-inline constexpr int MidiChannels = 9;  // channel 0 plays clicked notes, 1..8 the drawn colours
+inline constexpr int MidiChannels = 9;   // channel 0 plays clicked notes, 1..8 the drawn colours
 inline constexpr int SoundingSlots = 8;  // notes that may sound at once on one channel
 
 // The MIDI set-up: the output, the channels' programs and velocities, the notes sounding.

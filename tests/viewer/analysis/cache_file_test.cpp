@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <memory>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "platform/program_folder.h"
 #include "tests/support/scratch_folder.h"
@@ -58,7 +57,8 @@ class CacheFile : public ::testing::Test {
     session.recording.file_size_bytes = 441044;
     session.playback = PlaybackState::Ready;
     for (int f = 0; f < frames; ++f) {
-      for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) session.recording.levels[f][c] = -0.25f * ((f * 7 + c) % 400);
+      for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c)
+        session.recording.levels[f][c] = -0.25f * ((f * 7 + c) % 400);
     }
   }
   void expect_levels(int frames) {
@@ -126,16 +126,20 @@ TEST_F(CacheFile, OnlyAValidCacheIsTaken) {
          test_support::write_wav(wav, test_support::noise(9000, 220500));
        },
        true},
-      {"a cache longer than its rows", [](auto&, const std::string& sac) { std::ofstream(sac, std::ios::app) << "x"; }, true},
+      {"a cache longer than its rows",
+       [](auto&, const std::string& sac) { std::ofstream(sac, std::ios::app) << "x"; }, true},
       {"one byte appended to the WAV file",
        [](const std::string& wav, const std::string&) { std::ofstream(wav, std::ios::app) << "x"; }, false},
       {"no cache", [](const std::string&, const std::string& sac) { fs::remove(sac); }, false},
       {"no WAV file", [](const std::string& wav, const std::string&) { fs::remove(wav); }, false},
-      {"cut inside the level block", [](auto&, const std::string& sac) { fs::resize_file(sac, 64 + 304 * 250 - 1); }, false},
+      {"cut inside the level block",
+       [](auto&, const std::string& sac) { fs::resize_file(sac, 64 + 304 * 250 - 1); }, false},
       {"cut inside the header", [](auto&, const std::string& sac) { fs::resize_file(sac, 63); }, false},
       {"a negative frame count", [&](auto&, const std::string& sac) { overwrite_word(sac, 4, -1); }, false},
-      {"more frames than any WAV file has", [&](auto&, const std::string& sac) { overwrite_word(sac, 4, 58000); }, false},
-      {"fewer frames recorded: the cache says what it holds", [&](auto&, const std::string& sac) { overwrite_word(sac, 4, 200); }, true},
+      {"more frames than any WAV file has",
+       [&](auto&, const std::string& sac) { overwrite_word(sac, 4, 58000); }, false},
+      {"fewer frames recorded: the cache says what it holds",
+       [&](auto&, const std::string& sac) { overwrite_word(sac, 4, 200); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);

@@ -2,21 +2,20 @@
 // plain frame-by-frame analysis with the folded evaluation.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <cstring>
+#include <memory>
+#include <numbers>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/analysis/filter_bank.h"
 #include "viewer/analysis/frame_analysis.h"
-#include "viewer/session/session.h"
 #include "viewer/analysis/note_kernels.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -41,7 +40,8 @@ std::vector<double> exact_levels(const std::vector<std::int16_t>& samples, int f
         const long t = static_cast<long>(f) * 882 - N / 2 + n;
         if (t >= 0 && t < static_cast<long>(samples.size())) sum += double(samples[t]) * kernel[n];
       }
-      levels[static_cast<std::size_t>(f) * ColumnCount + c] = 10 * std::log10(std::norm(sum) / (double(N) * N));
+      levels[static_cast<std::size_t>(f) * ColumnCount + c] =
+          10 * std::log10(std::norm(sum) / (double(N) * N));
     }
   }
   return levels;
@@ -49,7 +49,9 @@ std::vector<double> exact_levels(const std::vector<std::int16_t>& samples, int f
 
 // The file's rows of the levels.
 std::vector<float> levels(const Session& session) {
-  return {&session.recording.levels[0][0], &session.recording.levels[0][0] + static_cast<std::size_t>(session.recording.frame_count) * ColumnCount};
+  return {&session.recording.levels[0][0],
+          &session.recording.levels[0][0] +
+              static_cast<std::size_t>(session.recording.frame_count) * ColumnCount};
 }
 
 class FastAnalysis : public ::testing::Test {
@@ -121,8 +123,9 @@ TEST_F(FastAnalysis, GivesThePlainLevelsOnEveryVectorUnit) {
                          sine(test_support::analysed_frequency(column), 9000, Samples));
   }
   signals.emplace_back("noise", test_support::noise(7000, Samples));
-  signals.emplace_back("chord", test_support::mix(test_support::mix(sine(261.63, 6000, Samples), sine(329.63, 5000, Samples)),
-                                                  sine(392.0, 4000, Samples)));
+  signals.emplace_back(
+      "chord", test_support::mix(test_support::mix(sine(261.63, 6000, Samples), sine(329.63, 5000, Samples)),
+                                 sine(392.0, 4000, Samples)));
   auto burst = sine(700.0, 20000, Samples);
   std::fill(burst.begin(), burst.begin() + 20 * 882, 0);
   std::fill(burst.end() - 20 * 882, burst.end(), 0);
@@ -163,7 +166,7 @@ TEST_F(FastAnalysis, ReadsTheSamplesAsThePlainAnalysisDoes) {
   Bytes after = {'L', 'I', 'S', 'T'};
   for (int i = 0; i < 4; ++i) after.push_back(static_cast<std::uint8_t>(trailer.size() >> (8 * i)));
   after.insert(after.end(), trailer.begin(), trailer.end());
-  after.resize(after.size() + 6);  // the end of the file reads as zeros
+  after.resize(after.size() + 6);                              // the end of the file reads as zeros
   for (std::size_t at = 0; at + 6 <= after.size(); at += 6) {  // three channels of two bytes
     timeline.insert(timeline.end(), {static_cast<std::int16_t>(after[at] | (after[at + 1] << 8)), 0});
   }
@@ -173,7 +176,8 @@ TEST_F(FastAnalysis, ReadsTheSamplesAsThePlainAnalysisDoes) {
 TEST_F(FastAnalysis, LevelsDoNotDependOnTheNumberOfThreads) {
   // Enough frames for several chunks, and a count that does not divide evenly.
   const std::string path = folder_.file("take.wav");
-  test_support::write_wav(path, test_support::mix(test_support::noise(3000, 1037 * 882), sine(330.0, 8000, 1037 * 882)));
+  test_support::write_wav(
+      path, test_support::mix(test_support::noise(3000, 1037 * 882), sine(330.0, 8000, 1037 * 882)));
   const auto one = fast_levels(path, 1);
   ASSERT_EQ(session.recording.frame_count, 1037);
   for (int threads : {2, 3, 5}) {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <numbers>
 
 #include "tests/viewer/support/wav_fixtures.h"
@@ -18,7 +17,9 @@ namespace {
 std::int16_t SampleWindow[SampleWindowLength];
 float WeightedFrame[SampleWindowLength];
 
-float power_of(const NoteFilter& note) { return note_power(note, SampleWindow, WeightedFrame); }
+float power_of(const NoteFilter& note) {
+  return note_power(note, SampleWindow, WeightedFrame);
+}
 
 class NoteFilterBank : public ::testing::Test {
  protected:
@@ -26,7 +27,8 @@ class NoteFilterBank : public ::testing::Test {
 
   // Puts `samples` into SampleWindow so that samples[0] is at index `at`.
   static void place(const std::vector<std::int16_t>& samples, int at = 0) {
-    for (std::size_t i = 0; i < samples.size() && at + i < SampleWindowLength; ++i) SampleWindow[at + i] = samples[i];
+    for (std::size_t i = 0; i < samples.size() && at + i < SampleWindowLength; ++i)
+      SampleWindow[at + i] = samples[i];
   }
 };
 
@@ -47,7 +49,7 @@ double direct_power(int c, double* magnitude_scale) {
 
 TEST_F(NoteFilterBank, FoldDivisorsAndTableSizes) {
   const std::pair<int, int> divisors[] = {{2, 36}, {13, 18}, {25, 12}, {41, 9}, {40, 6}, {56, 4},
-                                          {52, 3}, {53, 2}, {64, 1}, {75, 1}, {74, 4}};
+                                          {52, 3}, {53, 2},  {64, 1},  {75, 1}, {74, 4}};
   for (const auto& [column, divisor] : divisors) EXPECT_EQ(filter_bank().notes[column].D, divisor) << column;
   const NoteFilter& last = filter_bank().notes[LastNoteColumn];
   EXPECT_EQ(last.window_offset + last.W + 1, WindowCosTableSize);
@@ -56,14 +58,16 @@ TEST_F(NoteFilterBank, FoldDivisorsAndTableSizes) {
   for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
     total += NoteWindowLength[c];
     // The analysed frequency lies within 8 cents of the equal-tempered one.
-    const double cents = 1200 * std::log2(test_support::analysed_frequency(c) / nominal_frequency_of_column(c));
+    const double cents =
+        1200 * std::log2(test_support::analysed_frequency(c) / nominal_frequency_of_column(c));
     EXPECT_LT(std::abs(cents), 8.0) << c;
   }
   EXPECT_EQ(total, 451080);
 }
 
 TEST_F(NoteFilterBank, SilenceHasNoPowerInAnyNote) {
-  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) EXPECT_EQ(power_of(filter_bank().notes[c]), 0.0f) << c;
+  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c)
+    EXPECT_EQ(power_of(filter_bank().notes[c]), 0.0f) << c;
 }
 
 // The folded evaluation must equal the plain transform in all three fold cases (quarter-period,

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <cmath>
+#include <memory>
 
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
@@ -49,8 +48,17 @@ TEST_F(FrameAnalysis, ProgressTextsComeOncePerTenPerCentInOrder) {
       {0, {}},
       {3, {{"0 %", 0}, {"10 %", 1}, {"20 %", 2}}},  // one step per frame at most
       {7, {{"0 %", 0}, {"10 %", 1}, {"20 %", 2}, {"30 %", 3}, {"40 %", 4}, {"50 %", 5}, {"60 %", 6}}},
-      {1000, {{"0 %", 0}, {"10 %", 100}, {"20 %", 200}, {"30 %", 300}, {"40 %", 400}, {"50 %", 500},
-              {"60 %", 600}, {"70 %", 700}, {"80 %", 800}, {"90 %", 900}}},
+      {1000,
+       {{"0 %", 0},
+        {"10 %", 100},
+        {"20 %", 200},
+        {"30 %", 300},
+        {"40 %", 400},
+        {"50 %", 500},
+        {"60 %", 600},
+        {"70 %", 700},
+        {"80 %", 800},
+        {"90 %", 900}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);
@@ -61,7 +69,8 @@ TEST_F(FrameAnalysis, ProgressTextsComeOncePerTenPerCentInOrder) {
     // The fast analysis announces the same texts in the same order (a chunk of frames at a time).
     session.reset_file_state();
     std::vector<std::string> texts;
-    ASSERT_TRUE(analyze_wav(path, session.recording, [&](const std::string& text) { texts.push_back(text); }, 2));
+    ASSERT_TRUE(analyze_wav(
+        path, session.recording, [&](const std::string& text) { texts.push_back(text); }, 2));
     EXPECT_EQ(session.recording.frame_count, c.frames);
     EXPECT_EQ(texts, expected_texts);
 
@@ -69,7 +78,9 @@ TEST_F(FrameAnalysis, ProgressTextsComeOncePerTenPerCentInOrder) {
     if (c.frames > 100) continue;
     session.reset_file_state();
     std::vector<std::pair<std::string, int>> seen;
-    ASSERT_TRUE(analyze_wav_plain(path, session.recording, [&](const std::string& text) { seen.emplace_back(text, analysed_rows(session)); }));
+    ASSERT_TRUE(analyze_wav_plain(path, session.recording, [&](const std::string& text) {
+      seen.emplace_back(text, analysed_rows(session));
+    }));
     EXPECT_EQ(seen, c.texts_at_frames);
   }
 }
@@ -90,7 +101,8 @@ TEST_F(FrameAnalysis, AToneIsMeasuredAtItsNoteFromTheFirstSampleOn) {
   ASSERT_TRUE(analyze_wav(wav(test_support::sine(441.0, 10000, 100 * 882)), session.recording));
   for (int f = 30; f < 70; ++f) {
     EXPECT_NEAR(session.recording.levels[f][36], 75.4, 0.05) << f;
-    for (int c : {24, 35, 37, 48}) EXPECT_LT(session.recording.levels[f][c], session.recording.levels[f][36] - 20) << f << " " << c;
+    for (int c : {24, 35, 37, 48})
+      EXPECT_LT(session.recording.levels[f][c], session.recording.levels[f][36] - 20) << f << " " << c;
   }
   // Frame 0 is centred on the first sample: half of A4's window already hears the tone.
   EXPECT_GT(session.recording.levels[0][36], 60.0f);

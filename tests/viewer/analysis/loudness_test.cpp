@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "tests/support/scratch_folder.h"
@@ -55,11 +54,19 @@ TEST_F(Loudness, DatFileGivesOneCorrectionPerNote) {
   const Case cases[] = {
       {"74 lines", numbered_lines(74), true, {{0, 0.0f}, {1, 0.0f}, {2, 0.5f}, {36, 17.5f}, {75, 37.0f}}},
       {"CR LF line ends", numbered_lines(74, "\r\n"), true, {{2, 0.5f}, {75, 37.0f}}},
-      {"70 lines: the last four notes get 0", numbered_lines(70), true, {{71, 35.0f}, {72, 0.0f}, {75, 0.0f}}},
+      {"70 lines: the last four notes get 0",
+       numbered_lines(70),
+       true,
+       {{71, 35.0f}, {72, 0.0f}, {75, 0.0f}}},
       {"an empty file", "", true, {{2, 0.0f}, {75, 0.0f}}},
       {"blank space, empty lines and text after the numbers",
-       "\n\n  -3.25 B1 is quiet\n\t+2 C2\n\n1e1;comment\n", true, {{2, -3.25f}, {3, 2.0f}, {4, 10.0f}, {5, 0.0f}}},
-      {"a comment line after the 74 numbers", numbered_lines(74) + "ISO 226 at 60 phon\n", true, {{75, 37.0f}}},
+       "\n\n  -3.25 B1 is quiet\n\t+2 C2\n\n1e1;comment\n",
+       true,
+       {{2, -3.25f}, {3, 2.0f}, {4, 10.0f}, {5, 0.0f}}},
+      {"a comment line after the 74 numbers",
+       numbered_lines(74) + "ISO 226 at 60 phon\n",
+       true,
+       {{75, 37.0f}}},
       {"text on line 5", "1\n2\n3\n4\nabc\n6\n", false, {}},
       {"a sign without a number", "1\n+-2\n", false, {}},
       {"not a number", "1\nnan\n", false, {}},
@@ -71,7 +78,8 @@ TEST_F(Loudness, DatFileGivesOneCorrectionPerNote) {
     if (!c.read) {
       EXPECT_EQ(session.loudness[2], 9.0f) << "a refused file leaves the table alone";
     }
-    for (const auto& [column, correction] : c.expected) EXPECT_EQ(session.loudness[column], correction) << column;
+    for (const auto& [column, correction] : c.expected)
+      EXPECT_EQ(session.loudness[column], correction) << column;
   }
   EXPECT_FALSE(read_loudness_file(folder_.file("missing.dat"), session.loudness));
 }
@@ -110,7 +118,8 @@ TEST_F(Loudness, TogglingTheCorrectionAlwaysStartsFromTheCache) {
   EXPECT_FLOAT_EQ(session.recording.levels[2][13], session.loudness[13] - largest);
   refresh_levels(session, false);
   for (int f = 0; f < 4; ++f) {
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) ASSERT_EQ(session.recording.levels[f][c], 0.0f) << f << " " << c;
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c)
+      ASSERT_EQ(session.recording.levels[f][c], 0.0f) << f << " " << c;
   }
 
   // With no file open nothing is reloaded.

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <filesystem>
+#include <memory>
 #include <numeric>
 
 #include "tests/support/message_capture.h"
@@ -15,10 +14,10 @@
 namespace sonarod::viewer {
 namespace {
 
+using test_support::Bytes;
 using tools::append_chunk;
 using tools::fmt_payload;
 using tools::riff_wave;
-using test_support::Bytes;
 
 constexpr const char* CannotOpen = "ファイルがオープンできません.";
 constexpr const char* Unsupported = "サポート外のファイルです";
@@ -44,7 +43,9 @@ Bytes data_stating(std::uint32_t size, std::size_t actual = 0) {
   return bytes;
 }
 
-Bytes fmt(int channels, int rate, int bits) { return chunk("fmt ", fmt_payload(channels, rate, bits)); }
+Bytes fmt(int channels, int rate, int bits) {
+  return chunk("fmt ", fmt_payload(channels, rate, bits));
+}
 
 Bytes padded(Bytes payload, std::size_t size) {
   payload.resize(size, 0xAB);
@@ -57,12 +58,14 @@ int open_descriptor_count() {
 
 struct HeaderCase {
   const char* story;
-  Bytes file;  // empty: no file at all
+  Bytes file;           // empty: no file at all
   const char* message;  // nullptr: accepted
   int frames;           // FrameCount when accepted
 };
 
-void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.story; }
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+  *out << c.story;
+}
 
 class WavHeader : public ::testing::TestWithParam<HeaderCase> {
  protected:
@@ -103,37 +106,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeaderCase{"no such file", {}, CannotOpen, 0},
         HeaderCase{"a one-byte file", Bytes{0}, Unsupported, 0},
-        HeaderCase{"RIFX instead of RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, Unsupported, 0},
+        HeaderCase{"RIFX instead of RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'},
+                   Unsupported, 0},
         HeaderCase{"an AVI form", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, Unsupported, 0},
         HeaderCase{"mono, 88200 data bytes", riff_wave(mono44 + data_stating(88200, 88200)), nullptr, 50},
-        HeaderCase{"stereo, 88200 data bytes", riff_wave(fmt(2, 44100, 16) + data_stating(88200, 88200)), nullptr, 25},
-        HeaderCase{"22050 Hz mono, 44100 bytes", riff_wave(fmt(1, 22050, 16) + data_stating(44100, 44100)), nullptr, 50},
-        HeaderCase{"881 samples: less than a frame", riff_wave(mono44 + data_stating(1762, 1762)), nullptr, 0},
-        HeaderCase{"three channels, read with the first", riff_wave(fmt(3, 44100, 16) + data_stating(5292, 5292)), nullptr, 1},
-        HeaderCase{"fact and LIST before data", riff_wave(chunk("LIST", Bytes(26, 'x')) + mono44 + chunk("fact", Bytes(4)) + data_stating(1764, 1764)), nullptr, 1},
-        HeaderCase{"fmt payload of 18 bytes", riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 18)) + data_stating(1764, 1764)), nullptr, 1},
-        HeaderCase{"fmt payload of 40 bytes", riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 40)) + data_stating(1764, 1764)), nullptr, 1},
-        HeaderCase{"fmt payload of 200 bytes", riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 200)) + data_stating(1764, 1764)), nullptr, 1},
+        HeaderCase{"stereo, 88200 data bytes", riff_wave(fmt(2, 44100, 16) + data_stating(88200, 88200)),
+                   nullptr, 25},
+        HeaderCase{"22050 Hz mono, 44100 bytes", riff_wave(fmt(1, 22050, 16) + data_stating(44100, 44100)),
+                   nullptr, 50},
+        HeaderCase{"881 samples: less than a frame", riff_wave(mono44 + data_stating(1762, 1762)), nullptr,
+                   0},
+        HeaderCase{"three channels, read with the first",
+                   riff_wave(fmt(3, 44100, 16) + data_stating(5292, 5292)), nullptr, 1},
+        HeaderCase{"fact and LIST before data",
+                   riff_wave(chunk("LIST", Bytes(26, 'x')) + mono44 + chunk("fact", Bytes(4)) +
+                             data_stating(1764, 1764)),
+                   nullptr, 1},
+        HeaderCase{"fmt payload of 18 bytes",
+                   riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 18)) + data_stating(1764, 1764)),
+                   nullptr, 1},
+        HeaderCase{"fmt payload of 40 bytes",
+                   riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 40)) + data_stating(1764, 1764)),
+                   nullptr, 1},
+        HeaderCase{
+            "fmt payload of 200 bytes",
+            riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 200)) + data_stating(1764, 1764)),
+            nullptr, 1},
         HeaderCase{"RIFF and WAVE again inside the list: only their size fields are read",
-                   riff_wave(mono44 + Bytes{'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E', 9, 9, 9, 9} + data_stating(1764, 1764)), nullptr, 1},
+                   riff_wave(mono44 + Bytes{'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E', 9, 9, 9, 9} +
+                             data_stating(1764, 1764)),
+                   nullptr, 1},
         HeaderCase{"a rate of 44100 + 65536: only the low half counts",
-                   riff_wave(chunk("fmt ", [] { Bytes p = fmt_payload(1, 44100, 16); p[6] = 1; return p; }()) + data_stating(1764, 1764)), nullptr, 1},
-        HeaderCase{"a JUNK chunk", riff_wave(chunk("JUNK", Bytes(28)) + mono44 + data_stating(1764, 1764)), BadHeader, 0},
-        HeaderCase{"a bext chunk", riff_wave(mono44 + chunk("bext", Bytes(10)) + data_stating(1764, 1764)), BadHeader, 0},
-        HeaderCase{"a cue chunk", riff_wave(mono44 + chunk("cue ", Bytes(4)) + data_stating(1764, 1764)), BadHeader, 0},
+                   riff_wave(chunk("fmt ",
+                                   [] {
+                                     Bytes p = fmt_payload(1, 44100, 16);
+                                     p[6] = 1;
+                                     return p;
+                                   }()) +
+                             data_stating(1764, 1764)),
+                   nullptr, 1},
+        HeaderCase{"a JUNK chunk", riff_wave(chunk("JUNK", Bytes(28)) + mono44 + data_stating(1764, 1764)),
+                   BadHeader, 0},
+        HeaderCase{"a bext chunk", riff_wave(mono44 + chunk("bext", Bytes(10)) + data_stating(1764, 1764)),
+                   BadHeader, 0},
+        HeaderCase{"a cue chunk", riff_wave(mono44 + chunk("cue ", Bytes(4)) + data_stating(1764, 1764)),
+                   BadHeader, 0},
         HeaderCase{"ids are case-sensitive", riff_wave(mono44 + chunk("DATA", Bytes(1764))), BadHeader, 0},
         HeaderCase{"the list ends before data", riff_wave(mono44), BadHeader, 0},
-        HeaderCase{"a LIST size past the end of the file", riff_wave(mono44 + Bytes{'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0xFF}), BadHeader, 0},
+        HeaderCase{"a LIST size past the end of the file",
+                   riff_wave(mono44 + Bytes{'L', 'I', 'S', 'T', 0xFF, 0xFF, 0xFF, 0xFF}), BadHeader, 0},
         HeaderCase{"8 bits", riff_wave(fmt(1, 44100, 8) + data_stating(1764, 1764)), Unsupported, 0},
         HeaderCase{"24 bits", riff_wave(fmt(1, 44100, 24) + data_stating(1764, 1764)), Unsupported, 0},
         HeaderCase{"48000 Hz", riff_wave(fmt(1, 48000, 16) + data_stating(1764, 1764)), Unsupported, 0},
         HeaderCase{"no channels", riff_wave(fmt(0, 44100, 16) + data_stating(1764, 1764)), Unsupported, 0},
         HeaderCase{"data before fmt", riff_wave(data_stating(1764, 1764) + mono44), Unsupported, 0},
         HeaderCase{"no fmt at all", riff_wave(data_stating(1764, 1764)), Unsupported, 0},
-        HeaderCase{"a fmt payload of 12 bytes has no bits field", riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 12)) + data_stating(1764, 1764)), Unsupported, 0},
-        HeaderCase{"57999 frames are accepted", riff_wave(mono44 + data_stating(57999u * 1764)), nullptr, 57999},
+        HeaderCase{"a fmt payload of 12 bytes has no bits field",
+                   riff_wave(chunk("fmt ", padded(fmt_payload(1, 44100, 16), 12)) + data_stating(1764, 1764)),
+                   Unsupported, 0},
+        HeaderCase{"57999 frames are accepted", riff_wave(mono44 + data_stating(57999u * 1764)), nullptr,
+                   57999},
         HeaderCase{"58000 frames are too many", riff_wave(mono44 + data_stating(58000u * 1764)), TooLarge, 0},
-        HeaderCase{"a data size of 2^31", riff_wave(fmt(2, 44100, 16) + data_stating(0x80000000u)), TooLarge, 0},
+        HeaderCase{"a data size of 2^31", riff_wave(fmt(2, 44100, 16) + data_stating(0x80000000u)), TooLarge,
+                   0},
         HeaderCase{"a data size of 2^32 - 1", riff_wave(mono44 + data_stating(0xFFFFFFFFu)), TooLarge, 0}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return "case" + std::to_string(info.index); });
 

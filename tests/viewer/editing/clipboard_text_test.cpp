@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "tests/viewer/editing/drawing_fixture.h"
-#include "viewer/session/session.h"
 #include "viewer/editing/editing.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -114,7 +113,8 @@ TEST_F(ClipboardText, TheTextIsCutAfterTheLineThatPassesFiftyThousandCharacters)
   // characters. Frames 0..1850: "Time\t0\t37\r\n" (11) and "Note\t35\t39\r\n" (12), then 1851 lines: exactly
   // 23 + 1851 × 27 = 50000 characters, which is not over the limit.
   open_file_of(3000);
-  for (int f = 0; f < 3000; ++f) std::fill(&session.recording.levels[f][2], &session.recording.levels[f][76], 0.0f);
+  for (int f = 0; f < 3000; ++f)
+    std::fill(&session.recording.levels[f][2], &session.recording.levels[f][76], 0.0f);
   const std::optional<std::string> full = clipboard_text(session, 0, 1850, 2, 6);
   ASSERT_TRUE(full);
   EXPECT_EQ(full->size(), 50000u);

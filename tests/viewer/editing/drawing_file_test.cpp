@@ -1,8 +1,6 @@
 #include "viewer/editing/drawing_file.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,7 +75,8 @@ class DrawingFile : public drawing_test::DrawingModel {
 
   bool any_selected() {
     for (int f = 0; f < FrameCapacity; ++f) {
-      for (int c = 0; c < ColumnCount; ++c) { const std::uint8_t cell = session.drawing[f][c];
+      for (int c = 0; c < ColumnCount; ++c) {
+        const std::uint8_t cell = session.drawing[f][c];
         if (cell & SelectedFlag) return true;
       }
     }
@@ -96,9 +96,9 @@ TEST_F(DrawingFile, SavesHeaderInvertedVelocitiesAndPlainRows) {
   }
   session.midi.velocity[3] = 127;
   session.midi.velocity[4] = 0;
-  session.drawing[0][0] = 5 | SelectedFlag;      // a selected line
-  session.drawing[3][2] = 1;                     // the lowest note, B1
-  session.drawing[9][75] = 16 | SelectedFlag;    // the highest note of the last frame, selected
+  session.drawing[0][0] = 5 | SelectedFlag;       // a selected line
+  session.drawing[3][2] = 1;                      // the lowest note, B1
+  session.drawing[9][75] = 16 | SelectedFlag;     // the highest note of the last frame, selected
   EXPECT_EQ(drawing_file_bytes(session)[64], 5);  // the flag never reaches a file
 
   ASSERT_TRUE(save_drawing(session, hooks));
@@ -347,7 +347,8 @@ TEST_F(DrawingFile, ValuesTheViewerNeverWritesAreMadeHarmless) {
 TEST_F(DrawingFile, LoadButtonSaysWhyNothingWasLoadedAndAlwaysRedraws) {
   session.drawing[1][0] = 3;
   EXPECT_FALSE(load_drawing(session, hooks));
-  EXPECT_EQ(messages.texts(), std::vector<std::string>{session.recording.drawing_path + "  が見つかりません"});
+  EXPECT_EQ(messages.texts(),
+            std::vector<std::string>{session.recording.drawing_path + "  が見つかりません"});
   EXPECT_EQ(calls, std::vector<std::string>{"write_graph"});
 
   messages.clear();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/session/session.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/session/session.h"
 
 namespace drawing_test {
 

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,7 +251,8 @@ TEST_F(Editing, PenEraseTakesTheWholeMarkAndOnlyIt) {
     open_file_of(1000);
     for (const MarkRun& r : c.before) {
       put_run(session, 40, r.from, r.to, std::uint8_t(r.value));
-      put_run(session, 41, r.from, r.to, std::uint8_t(r.value));  // the same in the row above, which must stay
+      put_run(session, 41, r.from, r.to,
+              std::uint8_t(r.value));  // the same in the row above, which must stay
     }
     const std::vector<MarkRun> row_above = runs(session, 41);
     const bool erased = erase_pen_mark(session, c.frame, 40);
@@ -550,7 +550,8 @@ TEST_F(Editing, CtrlClicksBuildAChordThatAPlainClickReplaces) {
 }
 
 TEST_F(Editing, AChordPlaysItsEightLowestNotesAndARightClickBelowClearsIt) {
-  for (const int c : {70, 10, 11, 12, 13, 14, 15, 16, 17}) press_clicked_notes(session, EditButton::Left, true, c);
+  for (const int c : {70, 10, 11, 12, 13, 14, 15, 16, 17})
+    press_clicked_notes(session, EditButton::Left, true, c);
   EXPECT_EQ(press_clicked_notes(session, EditButton::Left, true, NoColumn),
             (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17}));
   EXPECT_TRUE(press_clicked_notes(session, EditButton::Middle, false, 30).empty());

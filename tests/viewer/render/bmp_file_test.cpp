@@ -13,8 +13,9 @@ Bitmap24 sample_picture(int width, int height) {
   Bitmap24 picture(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      picture.set_pixel(x, y, {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 50),
-                               static_cast<std::uint8_t>(x + y)});
+      picture.set_pixel(x, y,
+                        {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 50),
+                         static_cast<std::uint8_t>(x + y)});
     }
   }
   return picture;
@@ -49,7 +50,8 @@ TEST(BmpFile, ReadsTopDownRows) {
   // Reverse the rows and mark the height negative.
   const std::size_t row = 12;
   std::vector<std::uint8_t> flipped(bytes.begin(), bytes.begin() + 54);
-  for (int y = 2; y >= 0; --y) flipped.insert(flipped.end(), bytes.begin() + 54 + y * row, bytes.begin() + 54 + (y + 1) * row);
+  for (int y = 2; y >= 0; --y)
+    flipped.insert(flipped.end(), bytes.begin() + 54 + y * row, bytes.begin() + 54 + (y + 1) * row);
   put32(flipped, 22, static_cast<std::uint32_t>(-3));
   const auto read = decode_bmp(flipped.data(), flipped.size());
   ASSERT_TRUE(read);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
 #include <set>
 
 #include "tests/viewer/render/render_fixture.h"
@@ -20,9 +19,9 @@ TEST(ColorScale, StandardTableHasTheTellingEntries) {
     int index;
     Rgb colour;
   } entries[] = {
-      {0, {0, 0, 0}},       {64, {0, 0, 112}},     {139, {0, 22, 203}},  {190, {0, 109, 203}},
-      {223, {0, 155, 102}}, {256, {0, 192, 0}},    {300, {80, 228, 0}},  {370, {175, 228, 0}},
-      {384, {190, 210, 0}}, {448, {202, 129, 0}},  {511, {215, 49, 0}},
+      {0, {0, 0, 0}},       {64, {0, 0, 112}},    {139, {0, 22, 203}}, {190, {0, 109, 203}},
+      {223, {0, 155, 102}}, {256, {0, 192, 0}},   {300, {80, 228, 0}}, {370, {175, 228, 0}},
+      {384, {190, 210, 0}}, {448, {202, 129, 0}}, {511, {215, 49, 0}},
   };
   for (const auto& e : entries) {
     for (int p : {0, 5, 11}) {
@@ -37,8 +36,8 @@ TEST(ColorScale, LevelsMapToEntriesWithTheSliders) {
     float level;
     int index;
   } cases[] = {
-      {40, 0, -27.0f, 0},   {40, 0, 0.0f, 511},    {40, 0, -13.5f, 256}, {40, 0, -100.0f, 0},
-      {40, 0, 6.0f, 511},   {100, 100, -22.5f, 511}, {100, 100, -45.0f, 0}, {0, 0, -15.0f, 0},
+      {40, 0, -27.0f, 0}, {40, 0, 0.0f, 511},      {40, 0, -13.5f, 256},  {40, 0, -100.0f, 0},
+      {40, 0, 6.0f, 511}, {100, 100, -22.5f, 511}, {100, 100, -45.0f, 0}, {0, 0, -15.0f, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(level_index(c.level, mapping_parameters(c.sensitivity, c.colour)), c.index)
@@ -49,7 +48,7 @@ TEST(ColorScale, LevelsMapToEntriesWithTheSliders) {
 TEST(ColorScale, GroupingTablesRampToEachClassColour) {
   GraphCanvas canvas;
   Bitmap24 colours(504, 22);
-  colours.set_pixel(0, 0, {255, 0, 0});        // C
+  colours.set_pixel(0, 0, {255, 0, 0});         // C
   colours.set_pixel(42 * 9, 0, {10, 200, 77});  // A
   build_color_tables(canvas.level_colours, true, colours);
   EXPECT_EQ(canvas.level_colours.colour(0, 511), (Rgb{254, 0, 0}));
@@ -102,7 +101,8 @@ TEST_F(Legend, BarShowsTheScaleAndLeavesTheRestBlack) {
   const int h = canvas.graph.height();
   EXPECT_EQ(canvas.graph.pixel(w - 530 + 256, h - 15), canvas.level_colours.colour(0, 256));
   EXPECT_EQ(canvas.graph.pixel(w - 19, h - 15), canvas.level_colours.colour(0, 511));
-  for (const auto& [x, y] : {std::pair{w - 531, h - 15}, {w - 18, h - 15}, {w - 300, h - 6}, {w - 300, h - 23}}) {
+  for (const auto& [x, y] :
+       {std::pair{w - 531, h - 15}, {w - 18, h - 15}, {w - 300, h - 6}, {w - 300, h - 23}}) {
     EXPECT_EQ(canvas.graph.pixel(x, y), Rgb{}) << x << "," << y;
   }
 }

@@ -18,7 +18,8 @@ constexpr Rgb Middle{0, 192, 0};    // entry 256: −13.5 dB at the default slid
 void expect_cell(const Session& session, const Bitmap24& b, int j, int r, Rgb colour) {
   for (int k = 0; k < session.view.frame_pixels; ++k) {
     for (int l = 0; l < session.view.row_height_px - 1; ++l) {
-      ASSERT_EQ(b.pixel(j * session.view.frame_pixels + k, r * session.view.row_height_px + l), colour) << "frame column " << j << " row " << r;
+      ASSERT_EQ(b.pixel(j * session.view.frame_pixels + k, r * session.view.row_height_px + l), colour)
+          << "frame column " << j << " row " << r;
     }
   }
 }
@@ -29,9 +30,9 @@ TEST_F(Rendering, CellsShowTheirLevelsWithSeparatorsAndBorders) {
   for (int fp : {1, 2, 4}) {
     set_view(792, 6, fp);
     session.view.first_frame = 100;
-    session.recording.levels[100][75] = 0.0f;     // row 0, frame column 0
-    session.recording.levels[103][36] = -13.5f;   // row 39 (A4), frame column 3
-    session.recording.levels[150][2] = 3.0f;      // row 73, above the scale
+    session.recording.levels[100][75] = 0.0f;    // row 0, frame column 0
+    session.recording.levels[103][36] = -13.5f;  // row 39 (A4), frame column 3
+    session.recording.levels[150][2] = 3.0f;     // row 73, above the scale
     write_graph(session, canvas, in);
     expect_cell(session, canvas.graph, 0, 0, Loudest);
     expect_cell(session, canvas.graph, 3, 39, Middle);
@@ -65,9 +66,9 @@ TEST_F(Rendering, FramesBeyondTheMatricesAreEmpty) {
 
 TEST_F(Rendering, PenMarksAndColouredLines) {
   set_view(792, 5, 4);
-  session.drawing[2][36] = 10;              // red pen mark, row 39
+  session.drawing[2][36] = 10;                 // red pen mark, row 39
   session.drawing[3][36] = 10 | SelectedFlag;  // selected: selection colour
-  session.drawing[2][0] = 12;               // yellow line at frame 2
+  session.drawing[2][0] = 12;                  // yellow line at frame 2
   write_graph(session, canvas, in);
   // The line takes the first pixel column of its frame over every note line, separators included.
   for (int y = 0; y < 74 * 5; ++y) ASSERT_EQ(canvas.graph.pixel(8, y), (Rgb{255, 255, 0})) << y;
@@ -136,7 +137,8 @@ TEST_F(NoteScale, RepairedColumnsInsideTheLeftStripGetTheStripBack) {
     ASSERT_EQ(canvas.play_line_frame, x);
     ASSERT_EQ(canvas.screen.pixel(x, 0), grey(160));
     write_line(session, canvas, x + 1, in);
-    for (int y = 0; y < 74 * 8; ++y) ASSERT_EQ(canvas.screen.pixel(x, y), canvas.graph.pixel(x, y)) << x << "," << y;
+    for (int y = 0; y < 74 * 8; ++y)
+      ASSERT_EQ(canvas.screen.pixel(x, y), canvas.graph.pixel(x, y)) << x << "," << y;
   }
 }
 

@@ -20,12 +20,13 @@ TEST(PointerText, NamesTheRowUnderThePointer) {
       {39 * 8, 8, false, false, "A4"},
       {39 * 8, 8, false, true, "A4\n69 (45h)"},
       {39 * 8, 8, true, false, "A4\n440Hz"},
-      {7, 8, false, false, "C8"},   // a separator line belongs to the row above it
+      {7, 8, false, false, "C8"},  // a separator line belongs to the row above it
       {100, 8, false, false, "C7"},
       {100, 4, false, false, "B5"},  // the same height names another note with other rows
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pointer_note_text(c.y, c.line_width, c.frequency, c.number), c.text) << c.y << "/" << c.line_width;
+    EXPECT_EQ(pointer_note_text(c.y, c.line_width, c.frequency, c.number), c.text)
+        << c.y << "/" << c.line_width;
   }
 }
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "viewer/session/session.h"
 #include "viewer/render/color_scale.h"
 #include "viewer/render/drawing_colours.h"
 #include "viewer/render/graph_rendering.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer::test {
 
@@ -31,7 +31,8 @@ class GraphFixture : public ::testing::Test {
     session.view.row_height_px = lw;
     session.view.frame_pixels = fp;
     canvas.graph.resize(width, NoteCount * lw + LegendLines);
-    for (Bitmap24* b : {&canvas.play_line, &canvas.column_scratch, &canvas.line_column_scratch}) b->resize(1, NoteCount * lw);
+    for (Bitmap24* b : {&canvas.play_line, &canvas.column_scratch, &canvas.line_column_scratch})
+      b->resize(1, NoteCount * lw);
     init_line_bitmaps(session, canvas);
   }
 

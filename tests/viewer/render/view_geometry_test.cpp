@@ -21,9 +21,7 @@ TEST(ViewGeometry, WindowWidthRules) {
 }
 
 TEST(ViewGeometry, HeightsFollowTheRowHeight) {
-  const struct {
-    int lw, window, graph;
-  } cases[] = {{4, 442, 325}, {8, 738, 621}, {12, 1034, 917}};
+  const struct { int lw, window, graph; } cases[] = {{4, 442, 325}, {8, 738, 621}, {12, 1034, 917}};
   for (const auto& c : cases) {
     const WindowLayout layout = window_layout(c.lw, 804);
     EXPECT_EQ(layout.window_height, c.window);
@@ -39,7 +37,8 @@ TEST(ViewGeometry, StartRowHeightAndOfferedItems) {
   for (const auto& c : cases) {
     EXPECT_EQ(start_line_width(c.screen), c.width) << c.screen;
     for (int n = 4; n <= 12; ++n) {
-      EXPECT_EQ(line_width_item_enabled(n, start_line_width(c.screen)), n <= c.highest_item) << c.screen << " " << n;
+      EXPECT_EQ(line_width_item_enabled(n, start_line_width(c.screen)), n <= c.highest_item)
+          << c.screen << " " << n;
     }
   }
 }

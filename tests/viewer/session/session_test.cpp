@@ -20,7 +20,7 @@ TEST(NoteColumns, NameOctaveMidiNoteFrequencyAndRow) {
     int row;
   };
   const Case cases[] = {
-      {2, "B", 1, 35, 61.735, 73},   {3, "C", 2, 36, 65.406, 72}, {36, "A", 4, 69, 440.0, 39},
+      {2, "B", 1, 35, 61.735, 73},    {3, "C", 2, 36, 65.406, 72},    {36, "A", 4, 69, 440.0, 39},
       {37, "A#", 4, 70, 466.164, 38}, {75, "C", 8, 108, 4186.009, 0},
   };
   for (const Case& c : cases) {
@@ -114,8 +114,12 @@ TEST_F(FileStateReset, StopsPlaybackBeforeAndUpdatesTheWindowAfterClearing) {
   session.playback = PlaybackState::Playing;
   RecordingListener listener;
   session.set_file_state_listener(&listener);
-  listener.before = [&] { calls.push_back("stop with PlayState " + std::to_string(int(session.playback.load()))); };
-  listener.after = [&] { calls.push_back("after with FrameCount " + std::to_string(session.recording.frame_count)); };
+  listener.before = [&] {
+    calls.push_back("stop with PlayState " + std::to_string(int(session.playback.load())));
+  };
+  listener.after = [&] {
+    calls.push_back("after with FrameCount " + std::to_string(session.recording.frame_count));
+  };
   session.reset_file_state();
   EXPECT_EQ(calls, (std::vector<std::string>{"stop with PlayState 2", "after with FrameCount 1"}));
 }
