@@ -119,14 +119,6 @@ class Session {
   MidiSetup midi;
   DrawToolSwitches tool_switches;
 
-  // Convenience reads of the state above.
-  int frame_count() const { return recording.frame_count; }
-  bool file_open() const { return playback != PlaybackState::NoFile; }
-  bool playing_or_paused() const {
-    const PlaybackState state = playback;
-    return state == PlaybackState::Playing || state == PlaybackState::Paused;
-  }
-
   // The listener told around reset_file_state (the transport); null for none.
   void set_file_state_listener(FileStateListener* listener) { listener_ = listener; }
 

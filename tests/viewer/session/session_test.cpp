@@ -101,11 +101,6 @@ TEST_F(FileStateReset, ClearsTheWholeCapacityAndKeepsTheSettings) {
   EXPECT_EQ(session.midi.program[3], 40);
   EXPECT_EQ(session.midi.clicked_notes[36], 1);
   EXPECT_EQ(session.loudness[10], 2.5f);
-  session.view.frame_pixels = 1;
-  session.view.row_height_px = 8;
-  session.midi.program[3] = 0;
-  session.midi.clicked_notes[36] = 0;
-  session.loudness[10] = 0.0f;
 }
 
 TEST_F(FileStateReset, StopsPlaybackBeforeAndUpdatesTheWindowAfterClearing) {
