@@ -47,7 +47,7 @@ class RiffWalkerTest : public ::testing::Test {
   File open_with(const Bytes& bytes) {
     const std::string path = folder_.file("walk.wav");
     File out(std::fopen(path.c_str(), "wb"));
-    std::fwrite(bytes.data(), 1, bytes.size(), out.get());
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out.get());
     out.reset();
     return File(std::fopen(path.c_str(), "rb"));
   }
