@@ -1,4 +1,4 @@
-// The MIDI settings window: preview notes, velocity changes, and what showing and hiding do.
+// The MIDI settings dialog: preview notes, velocity changes, and what showing and hiding do.
 #include "viewer/ui/midi_settings_dialog.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ std::array<QColor, 16> test_palette() {
   return colours;
 }
 
-class TForm3Test : public ::testing::Test {
+class MidiSettingsDialogTest : public ::testing::Test {
  protected:
   std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
   Session& session = *owned_session_;
@@ -46,19 +46,20 @@ class TForm3Test : public ::testing::Test {
 
   sonarod::platform::MidiRecorder midi;
   bool pen_midi = true;
-  TForm3 form{session, test_palette(), {[this] { return pen_midi; }, [this](bool down) { pen_midi = down; }}};
+  MidiSettingsDialog form{
+      session, test_palette(), {[this] { return pen_midi; }, [this](bool down) { pen_midi = down; }}};
 };
 
-TEST_F(TForm3Test, SwatchesShowTheTwoColoursOfEachChannel) {
+TEST_F(MidiSettingsDialogTest, SwatchesShowTheTwoColoursOfEachChannel) {
   const auto colours = test_palette();
   EXPECT_EQ(form.windowTitle(), QString("MIDI の設定"));
   for (int k = 0; k < 8; ++k) {
-    EXPECT_EQ(form.Panel[2 * k]->palette().color(QPalette::Window), colours[std::size_t(k)]);
-    EXPECT_EQ(form.Panel[2 * k + 1]->palette().color(QPalette::Window), colours[std::size_t(k + 8)]);
+    EXPECT_EQ(form.colour_swatch(2 * k)->palette().color(QPalette::Window), colours[std::size_t(k)]);
+    EXPECT_EQ(form.colour_swatch(2 * k + 1)->palette().color(QPalette::Window), colours[std::size_t(k + 8)]);
   }
 }
 
-TEST_F(TForm3Test, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTheControlsQuietly) {
+TEST_F(MidiSettingsDialogTest, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTheControlsQuietly) {
   session.midi.sounding[3][0] = 40;
   session.midi.program[2] = 19;
   session.midi.velocity[5] = 64;
@@ -66,12 +67,12 @@ TEST_F(TForm3Test, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTheControlsQui
   form.show();
   EXPECT_FALSE(pen_midi);
   EXPECT_EQ(take(), Messages{pack_short_message(0x83, 73, 0)}) << "setting the controls previews nothing";
-  EXPECT_EQ(form.SpinEdit[2]->value(), 19);
-  EXPECT_EQ(form.TrackBar[5]->value(), 64);
-  EXPECT_EQ(form.MidiDelaySpinEdit1->value(), 7);
-  EXPECT_FALSE(form.Timer1.isActive());
+  EXPECT_EQ(form.program_spin_box(2)->value(), 19);
+  EXPECT_EQ(form.velocity_slider(5)->value(), 64);
+  EXPECT_EQ(form.look_ahead_spin_box()->value(), 7);
+  EXPECT_FALSE(form.preview_timer().isActive());
 
-  form.MidiDelaySpinEdit1->setValue(12);
+  form.look_ahead_spin_box()->setValue(12);
   EXPECT_EQ(session.midi.delay_frames, 7) << "the look-ahead waits for the window to hide";
   form.hide();
   EXPECT_TRUE(pen_midi);
@@ -83,27 +84,27 @@ TEST_F(TForm3Test, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTheControlsQui
   session.midi.velocity[5] = 127;
 }
 
-TEST_F(TForm3Test, ProgramChangePreviewsMiddleCForOneSecondFromTheFirstChange) {
+TEST_F(MidiSettingsDialogTest, ProgramChangePreviewsMiddleCForOneSecondFromTheFirstChange) {
   pen_midi = false;
   form.show();
   take();
-  form.TrackBar[4]->setValue(90);
+  form.velocity_slider(4)->setValue(90);
   EXPECT_TRUE(take().empty()) << "a velocity change sends nothing";
   EXPECT_EQ(session.midi.velocity[4], 90);
 
-  form.SpinEdit[4]->stepUp();
+  form.program_spin_box(4)->stepUp();
   EXPECT_EQ(take(), (Messages{pack_short_message(0xC4, 1), pack_short_message(0x94, 60, 90)}));
-  EXPECT_TRUE(form.Timer1.isActive());
-  const int remaining = form.Timer1.remainingTime();
+  EXPECT_TRUE(form.preview_timer().isActive());
+  const int remaining = form.preview_timer().remainingTime();
 
   // A second change within the second cuts the first preview; the timer is not restarted.
-  form.SpinEdit[0]->stepUp();
+  form.program_spin_box(0)->stepUp();
   EXPECT_EQ(take(), (Messages{pack_short_message(0x84, 60, 0), pack_short_message(0xC0, 1),
                               pack_short_message(0x90, 60, 127)}));
-  EXPECT_LE(form.Timer1.remainingTime(), remaining);
-  form.Timer1Timer();  // the second is over
+  EXPECT_LE(form.preview_timer().remainingTime(), remaining);
+  form.end_preview();  // the second is over
   EXPECT_EQ(take(), Messages{pack_short_message(0x80, 60, 0)});
-  EXPECT_FALSE(form.Timer1.isActive());
+  EXPECT_FALSE(form.preview_timer().isActive());
 
   form.hide();
   EXPECT_FALSE(pen_midi) << "the switch goes back to how it was";
