@@ -57,8 +57,8 @@ struct GraphCanvas {
 
 // What the window's controls say at the time of drawing.
 struct GraphInputs {
-  int sensitivity = 40;      // position of TrackBar1, 0..100
-  int colour_adjustment = 0;  // position of TrackBar2, 0..100
+  int sensitivity = 40;      // position of the sensitivity slider, 0..100
+  int colour_adjustment = 0;  // position of the colour slider, 0..100
   bool grouping = false;     // grouping colour mode in force (item enabled and ticked)
   bool strips_enabled = false;  // the glyph picture was loaded (ShowLeft enabled)
   bool show_left = true;     // ShowLeft ticked

@@ -7,7 +7,7 @@ namespace sonarod::viewer {
 inline constexpr int MinLineWidth = 4;
 inline constexpr int MaxLineWidth = 12;
 inline constexpr int MinWindowWidth = 600;
-inline constexpr int PositionSliderMinWidth = 700;  // TrackBar3 is shown from this window width on
+inline constexpr int PositionSliderMinWidth = 700;  // the position slider shows from this window width on
 // The window's outer width exceeds the graph's width by its two 4-pixel borders.
 inline constexpr int WindowFrameWidth = 8;
 
