@@ -23,6 +23,7 @@
 #include "viewer/app/data_files.h"
 #include "viewer/app/settings_file.h"
 #include "viewer/playback/midi.h"
+#include "viewer/render/view_geometry.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
@@ -105,9 +106,8 @@ Transport& MainWindow::transport() { return transport_bar_->transport(); }
 // --- Parts -------------------------------------------------------------------------------------
 
 void MainWindow::create_menus() {
-  auto item = [this](QMenu* menu, const char* caption, auto slot, bool enabled = true) {
+  auto item = [this](QMenu* menu, const char* caption, auto slot) {
     QAction* action = menu->addAction(QString::fromUtf8(caption));
-    action->setEnabled(enabled);
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
@@ -122,8 +122,8 @@ void MainWindow::create_menus() {
   show_drawing_tool_action_ = item(drawing, "表示 (&V)", [this] { show_drawing_tool(); });
 
   QMenu* midi = menuBar()->addMenu("MIDI (&M)");
-  midi_settings_action_ = item(
-      midi, "設定 (&S)", [this] { show_midi_settings(); }, false);
+  midi_settings_action_ = item(midi, "設定 (&S)", [this] { show_midi_settings(); });
+  midi_settings_action_->setEnabled(false);  // until a MIDI output opens
 
   QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
   support_page_action_ = item(help, "サポートページ (&S)", [this] { open_support_page(); });

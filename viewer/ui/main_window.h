@@ -8,7 +8,6 @@
 
 #include <QMainWindow>
 #include <QUrl>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +23,6 @@
 #include "viewer/editing/editing.h"
 #include "viewer/playback/play_line_timer.h"
 #include "viewer/render/graph_rendering.h"
-#include "viewer/render/view_geometry.h"
 #include "viewer/ui/analysis_runner.h"
 
 class QAction;

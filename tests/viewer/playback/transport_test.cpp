@@ -374,7 +374,7 @@ TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
   EXPECT_EQ(view.line_frame, 170);
   EXPECT_TRUE(midi.messages.empty());
 
-  // The look-ahead plays the drawing MidiDelay frames early.
+  // The look-ahead plays the drawing delay_frames frames early.
   view.pen_midi = true;
   session.midi.delay_frames = 30;
   player.play(1400);  // frame 70 sounds frame 100

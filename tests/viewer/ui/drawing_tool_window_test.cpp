@@ -57,12 +57,12 @@ class DrawingWindows : public ::testing::Test {
     MainWindowEnvironment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = 1024;  // rows of 10 pixels
-    form_ = std::make_unique<MainWindow>(session, environment);
-    ASSERT_NE(form_->drawing_tool(), nullptr);
+    window_ = std::make_unique<MainWindow>(session, environment);
+    ASSERT_NE(window_->drawing_tool(), nullptr);
     std::fill(std::begin(session.midi.clicked_notes), std::end(session.midi.clicked_notes), 0);
   }
   void TearDown() override {
-    form_.reset();
+    window_.reset();
     close_midi(session);
     std::fill(std::begin(session.midi.program), std::end(session.midi.program), 0);
     std::fill(std::begin(session.midi.velocity), std::end(session.midi.velocity), 127);
@@ -70,11 +70,11 @@ class DrawingWindows : public ::testing::Test {
     sonarod::platform::set_program_folder({});
   }
 
-  MainWindow& f() { return *form_; }
+  MainWindow& f() { return *window_; }
   // Where a key pressed in the main window arrives: its focused control, else the window.
   QWidget* focused() { return f().focusWidget() != nullptr ? f().focusWidget() : &f(); }
-  DrawingToolWindow& tools() { return *form_->drawing_tool(); }
-  QWidget* graph() { return &form_->graph_view(); }
+  DrawingToolWindow& tools() { return *window_->drawing_tool(); }
+  QWidget* graph() { return &window_->graph_view(); }
 
   // Opens a recording of `frames` frames (a steady A4).
   std::string open(int frames = 300, const std::string& name = "song.wav") {
@@ -130,7 +130,7 @@ class DrawingWindows : public ::testing::Test {
   test_support::ScratchFolder recordings_;
   sonarod::platform::ScriptedDialogs dialogs_;
   sonarod::platform::MidiRecorder midi_;  // outlives the window
-  std::unique_ptr<MainWindow> form_;
+  std::unique_ptr<MainWindow> window_;
   fs::path previous_folder_;
 };
 
@@ -274,13 +274,13 @@ TEST_F(DrawingWindows, SwitchesReachRenderingAndPenMidiSilencesSoundingNotes) {
   session.drawing[50][A4] = RedCode;
   f().graph_view().write_graph();
   const QPoint p = at(50, A4);
-  EXPECT_EQ(form_->canvas().screen.pixel(p.x(), p.y()), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(p.x(), p.y()), Red);
 
   tools().pen_show_switch()->click();
   EXPECT_FALSE(session.tool_switches.pen_show);
-  EXPECT_NE(form_->canvas().screen.pixel(p.x(), p.y()), Red);
+  EXPECT_NE(window_->canvas().screen.pixel(p.x(), p.y()), Red);
   tools().pen_show_switch()->click();
-  EXPECT_EQ(form_->canvas().screen.pixel(p.x(), p.y()), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(p.x(), p.y()), Red);
 
   session.midi.sounding[4][2] = A4;
   midi_.messages.clear();
@@ -403,24 +403,24 @@ TEST_F(DrawingWindows, PenStrokeDrawnWithTheMouseEndsInTheLayerAndOnTheScreen) {
   const int bottom = top + session.view.row_height_px - 1;
 
   press(start);
-  EXPECT_TRUE(form_->canvas().rubber_band_active);
+  EXPECT_TRUE(window_->canvas().rubber_band_active);
   move(end);
   for (int x = 50; x < 80; x += 7) {
-    EXPECT_EQ(form_->canvas().screen.pixel(x, top), White) << x;
-    EXPECT_EQ(form_->canvas().screen.pixel(x, bottom), White) << x;
+    EXPECT_EQ(window_->canvas().screen.pixel(x, top), White) << x;
+    EXPECT_EQ(window_->canvas().screen.pixel(x, bottom), White) << x;
   }
-  EXPECT_EQ(form_->canvas().screen.pixel(65, top + 3), form_->canvas().graph.pixel(65, top + 3));  // the inside is untouched
+  EXPECT_EQ(window_->canvas().screen.pixel(65, top + 3), window_->canvas().graph.pixel(65, top + 3));  // the inside is untouched
   release(end);
 
-  EXPECT_FALSE(form_->canvas().rubber_band_active);
+  EXPECT_FALSE(window_->canvas().rubber_band_active);
   for (int frame = 0; frame < 300; ++frame) {
     EXPECT_EQ(session.drawing[frame][A4], frame >= 50 && frame <= 80 ? RedCode : 0) << frame;
   }
   EXPECT_EQ(session.drawing[65][A4 + 1], 0);
-  EXPECT_EQ(form_->canvas().screen.pixel(50, top + 3), Red);
-  EXPECT_EQ(form_->canvas().screen.pixel(80, top + 3), Red);
-  EXPECT_NE(form_->canvas().screen.pixel(81, top + 3), Red);
-  EXPECT_NE(form_->canvas().screen.pixel(65, bottom), White);  // the outline is gone; the separator shows
+  EXPECT_EQ(window_->canvas().screen.pixel(50, top + 3), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(80, top + 3), Red);
+  EXPECT_NE(window_->canvas().screen.pixel(81, top + 3), Red);
+  EXPECT_NE(window_->canvas().screen.pixel(65, bottom), White);  // the outline is gone; the separator shows
 }
 
 TEST_F(DrawingWindows, QuantisedPenStrokeSnapsToTheGridBetweenLines) {
@@ -442,17 +442,17 @@ TEST_F(DrawingWindows, LineDrawnAndErasedWithTheMouse) {
   tools().line_draw_button()->click();
   click(at(120, A4));
   EXPECT_EQ(session.drawing[120][0], 16);
-  EXPECT_EQ(form_->canvas().screen.pixel(120, 5), White);
-  EXPECT_EQ(form_->canvas().screen.pixel(120, 600), White);
+  EXPECT_EQ(window_->canvas().screen.pixel(120, 5), White);
+  EXPECT_EQ(window_->canvas().screen.pixel(120, 600), White);
 
   choose_cell(9);
   click(at(140, 60));
   EXPECT_EQ(session.drawing[140][0], RedCode);
-  EXPECT_EQ(form_->canvas().screen.pixel(140, 5), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(140, 5), Red);
 
   click(at(123, A4), Qt::RightButton);  // 3 frames away
   EXPECT_EQ(session.drawing[120][0], 0);
-  EXPECT_NE(form_->canvas().screen.pixel(120, 5), White);
+  EXPECT_NE(window_->canvas().screen.pixel(120, 5), White);
   click(at(145, A4), Qt::RightButton);  // 5 frames away: out of reach
   EXPECT_EQ(session.drawing[140][0], RedCode);
 
@@ -486,7 +486,7 @@ TEST_F(DrawingWindows, RightClickWithThePenErasesTheWholeMarkOnly) {
   click(at(25, A4), Qt::RightButton);
   for (int frame = 20; frame < 30; ++frame) EXPECT_EQ(session.drawing[frame][A4], 0) << frame;
   for (int frame = 30; frame < 35; ++frame) EXPECT_EQ(session.drawing[frame][A4], 4) << frame;
-  EXPECT_NE(form_->canvas().screen.pixel(25, at(25, A4).y()), (Rgb{0, 128, 0}));
+  EXPECT_NE(window_->canvas().screen.pixel(25, at(25, A4).y()), (Rgb{0, 128, 0}));
 }
 
 // Pen and line selection drag a dashed outline of four white and four black pixels; the marks it
@@ -504,7 +504,7 @@ TEST_F(DrawingWindows, SelectionDragsADashedOutlineAndSelectsWholeMarks) {
   int white = 0;
   int black = 0;
   for (int x = from.x(); x < to.x(); ++x) {
-    const Rgb p = form_->canvas().screen.pixel(x, from.y());
+    const Rgb p = window_->canvas().screen.pixel(x, from.y());
     EXPECT_EQ(p, ((x + from.y()) & 4) ? Black : White) << x;
     (p == White ? white : black) += 1;
   }
@@ -514,7 +514,7 @@ TEST_F(DrawingWindows, SelectionDragsADashedOutlineAndSelectsWholeMarks) {
   for (int frame = 10; frame < 200; ++frame) ASSERT_EQ(session.drawing[frame][A4], 3 | SelectedFlag) << frame;
   EXPECT_EQ(session.drawing[60][A4 + 5], 4);  // outside the rectangle
   EXPECT_EQ(session.drawing[60][0], 16);      // lines belong to the line select tool
-  EXPECT_EQ(form_->canvas().screen.pixel(150, at(150, A4).y()), (Rgb{127, 127, 255}));
+  EXPECT_EQ(window_->canvas().screen.pixel(150, at(150, A4).y()), (Rgb{127, 127, 255}));
 
   tools().line_select_button()->click();
   EXPECT_EQ(session.drawing[100][A4], 3);  // the mode click cleared the selection
@@ -529,10 +529,10 @@ TEST_F(DrawingWindows, RightPressDuringADragCancelsIt) {
   move(at(70, A4));
   QTest::mousePress(graph(), Qt::RightButton, {}, at(70, A4));
   QTest::mouseRelease(graph(), Qt::RightButton, {}, at(70, A4));
-  EXPECT_FALSE(form_->canvas().rubber_band_active);
+  EXPECT_FALSE(window_->canvas().rubber_band_active);
   release(at(70, A4));
   for (int frame = 45; frame < 75; ++frame) EXPECT_EQ(session.drawing[frame][A4], 0) << frame;
-  EXPECT_EQ(form_->canvas().screen.pixel(60, (75 - A4) * session.view.row_height_px), form_->canvas().graph.pixel(60, (75 - A4) * session.view.row_height_px));
+  EXPECT_EQ(window_->canvas().screen.pixel(60, (75 - A4) * session.view.row_height_px), window_->canvas().graph.pixel(60, (75 - A4) * session.view.row_height_px));
 }
 
 // The clipboard tool puts the levels of the rectangle on the clipboard, the same text for a drag in
@@ -621,7 +621,7 @@ TEST_F(DrawingWindows, SavingAndReopeningTheWavFileRestoresTheDrawingAndInstrume
   EXPECT_EQ(session.midi.velocity[3], 100);
   EXPECT_NE(std::find(midi_.messages.begin(), midi_.messages.end(), pack_short_message(0xC3, 40)),
             midi_.messages.end());
-  EXPECT_EQ(form_->canvas().screen.pixel(60, at(60, A4).y()), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(60, at(60, A4).y()), Red);
   EXPECT_TRUE(dialogs_.messages.empty());
 }
 

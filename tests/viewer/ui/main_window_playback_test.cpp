@@ -72,14 +72,14 @@ class PlayingWindow : public ::testing::Test {
     session.tool_switches = DrawToolSwitches{};
   }
   void TearDown() override {
-    form_.reset();
+    window_.reset();
     fs::current_path(previous_folder_);
     sonarod::platform::set_program_folder({});
     session.tool_switches = DrawToolSwitches{};
   }
 
   MainWindow& start(bool with_midi = true) {
-    form_.reset();
+    window_.reset();
     MainWindowEnvironment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = 768;
@@ -90,8 +90,8 @@ class PlayingWindow : public ::testing::Test {
       ports_.push_back(port);
       return with_midi ? Output(std::make_unique<RecorderOutput>(midi_)) : Output();
     };
-    form_ = std::make_unique<MainWindow>(session, environment);
-    return *form_;
+    window_ = std::make_unique<MainWindow>(session, environment);
+    return *window_;
   }
 
   // Starts the window on a recording of Frames frames, shown and ready, with no MIDI recorded yet.
@@ -124,28 +124,28 @@ class PlayingWindow : public ::testing::Test {
   // Moves the clock on and waits until the time label shows `label`.
   void play_on(int ms, const std::string& label) {
     clock_.advance_ms(ms);
-    ASSERT_TRUE(run_until([&] { return form_->transport_bar().time_label()->text().toStdString() == label; }))
-        << "the label shows " << form_->transport_bar().time_label()->text().toStdString() << ", not "
+    ASSERT_TRUE(run_until([&] { return window_->transport_bar().time_label()->text().toStdString() == label; }))
+        << "the label shows " << window_->transport_bar().time_label()->text().toStdString() << ", not "
         << label;
   }
 
   // True when the screen image shows the play line in pixel column x, from top to bottom.
   bool line_at(int x) {
-    for (int y = 0; y < form_->canvas().play_line.height(); ++y) {
-      if (form_->canvas().screen.pixel(x, y) != form_->canvas().play_line.pixel(0, 0)) return false;
+    for (int y = 0; y < window_->canvas().play_line.height(); ++y) {
+      if (window_->canvas().screen.pixel(x, y) != window_->canvas().play_line.pixel(0, 0)) return false;
     }
     return true;
   }
 
   // A key pressed while the window has the keyboard: it goes to the focused control.
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = form_->focusWidget() != nullptr ? form_->focusWidget() : form_.get();
+    QWidget* target = window_->focusWidget() != nullptr ? window_->focusWidget() : window_.get();
     QTest::keyClick(target, Qt::Key(key), modifiers);
   }
 
   // Mouse events through the window, as the platform delivers them (this also keeps the
   // application's idea of the pressed buttons).
-  QPoint in_window(QWidget* widget, QPoint pos) const { return widget->mapTo(form_.get(), pos); }
+  QPoint in_window(QWidget* widget, QPoint pos) const { return widget->mapTo(window_.get(), pos); }
 
   Messages take_midi() { return std::exchange(midi_.messages, {}); }
 
@@ -157,7 +157,7 @@ class PlayingWindow : public ::testing::Test {
   sonarod::platform::MidiRecorder midi_;
   std::vector<std::string> ports_;
   std::string song_;
-  std::unique_ptr<MainWindow> form_;
+  std::unique_ptr<MainWindow> window_;
   fs::path previous_folder_;
 };
 
@@ -168,7 +168,7 @@ TEST_F(PlayingWindow, PlayPauseAndStopThroughTheButtons) {
   EXPECT_EQ(f.focusWidget(), f.transport_bar().pause_button());
 
   play_on(1000, "1.0 s");
-  EXPECT_EQ(form_->canvas().play_line_frame, 50);
+  EXPECT_EQ(window_->canvas().play_line_frame, 50);
   EXPECT_TRUE(line_at(50));
   EXPECT_EQ(f.transport_bar().position_slider()->value(), 33) << "50 of 300 frames";
   EXPECT_FALSE(f.transport().seek_pending()) << "the program's own slider move is no seek";
@@ -283,7 +283,7 @@ TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
     StepButton* button;
     QAction* checked;
     QAction* chosen;
-    int tag;
+    int step_ms;
     const char* caption;
   } cases[] = {
       {0, f.transport_bar().forward_button(), f.transport_bar().step_menu_action(50000),
@@ -305,7 +305,7 @@ TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
                       f.transport_bar().step_menu()->actionGeometry(c.chosen).center());
     EXPECT_FALSE(f.transport_bar().step_menu()->isVisible());
     QTest::mouseRelease(f.windowHandle(), Qt::RightButton, {}, in_window(c.button, pointer));
-    EXPECT_EQ(c.button->step_ms(), c.tag) << c.which;
+    EXPECT_EQ(c.button->step_ms(), c.step_ms) << c.which;
     EXPECT_EQ(c.button->text().toStdString(), c.caption);
   }
   EXPECT_EQ(session.playback, PlaybackState::Ready) << "the right button does not click";
@@ -353,7 +353,7 @@ TEST_F(PlayingWindow, DraggingTheSliderSeeksOnceWhenTheButtonIsUp) {
   EXPECT_EQ(f.player().position_ms(), target);
   EXPECT_EQ(f.focusWidget(), f.transport_bar().time_label());
   clock_.advance_ms(1000);
-  ASSERT_TRUE(run_until([&] { return form_->canvas().play_line_frame == (target + 1000) / 20; })) << "one seek only";
+  ASSERT_TRUE(run_until([&] { return window_->canvas().play_line_frame == (target + 1000) / 20; })) << "one seek only";
   EXPECT_EQ(f.player().position_ms(), target + 1000);
 }
 

@@ -67,13 +67,13 @@ class MainWindowTest : public ::testing::Test {
     sonarod::platform::set_program_folder(program_.path());
   }
   void TearDown() override {
-    form_.reset();
+    window_.reset();
     fs::current_path(previous_folder_);
     sonarod::platform::set_program_folder({});
   }
 
   MainWindow& start(int screen_height = 1024) {
-    form_.reset();
+    window_.reset();
     MainWindowEnvironment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = screen_height;
@@ -82,8 +82,8 @@ class MainWindowTest : public ::testing::Test {
     environment.clock = &clock_;
     environment.audio_outputs = sonarod::platform::AudioOutputFactory{};
     environment.midi_outputs = [](const std::string&) { return std::unique_ptr<sonarod::platform::MidiOut>(); };
-    form_ = std::make_unique<MainWindow>(session, environment);
-    return *form_;
+    window_ = std::make_unique<MainWindow>(session, environment);
+    return *window_;
   }
 
   void write_settings(const std::string& text) { write_text(program_.file("SonaroD.ini"), text); }
@@ -110,7 +110,7 @@ class MainWindowTest : public ::testing::Test {
 
   void open_with_dialog(const std::optional<std::string>& answer) {
     dialogs_.open_answers.push_back(answer);
-    form_->open_action()->trigger();
+    window_->open_action()->trigger();
   }
 
   test_support::ScratchFolder current_;
@@ -119,7 +119,7 @@ class MainWindowTest : public ::testing::Test {
   sonarod::platform::ScriptedDialogs dialogs_;
   sonarod::platform::ManualClock clock_;
   std::vector<QUrl> urls_;
-  std::unique_ptr<MainWindow> form_;
+  std::unique_ptr<MainWindow> window_;
   fs::path previous_folder_;
 };
 
@@ -168,8 +168,8 @@ TEST_F(MainWindowTest, StartsWithTheDefaultsWithoutASettingsFile) {
   // Top left, design width, height from the row height; an empty graph.
   EXPECT_EQ(f.pos(), QPoint(0, 0));
   EXPECT_EQ(f.width() + 8, 804);
-  EXPECT_EQ(form_->canvas().graph.width(), 796);
-  EXPECT_EQ(form_->canvas().graph.height(), 74 * 10 + 29);
+  EXPECT_EQ(window_->canvas().graph.width(), 796);
+  EXPECT_EQ(window_->canvas().graph.height(), 74 * 10 + 29);
   EXPECT_TRUE(dialogs_.open_requests.empty());
   f.show();
   QApplication::processEvents();
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, DataFilesSwitchTheirFeaturesOn) {
   EXPECT_TRUE(f.view_menu().show_left_scale_action()->isEnabled());
   EXPECT_TRUE(f.view_menu().show_right_scale_action()->isEnabled());
   EXPECT_TRUE(f.view_menu().grouping_colours_action()->isEnabled());
-  EXPECT_EQ(form_->canvas().class_colours.width(), 504);
+  EXPECT_EQ(window_->canvas().class_colours.width(), 504);
 }
 
 TEST_F(MainWindowTest, UnusablePicturesAndLoudnessFilesCountAsMissing) {
@@ -211,8 +211,8 @@ TEST_F(MainWindowTest, UnusablePicturesAndLoudnessFilesCountAsMissing) {
   EXPECT_FALSE(f.view_menu().loudness_action()->isEnabled()) << "even though the settings tick it";
   EXPECT_FALSE(f.view_menu().show_left_scale_action()->isEnabled());
   EXPECT_FALSE(f.view_menu().grouping_colours_action()->isEnabled());
-  EXPECT_TRUE(form_->canvas().glyphs.empty());
-  EXPECT_EQ(form_->canvas().level_colours.colour(0, 511), (Rgb{215, 49, 0})) << "standard colours";
+  EXPECT_TRUE(window_->canvas().glyphs.empty());
+  EXPECT_EQ(window_->canvas().level_colours.colour(0, 511), (Rgb{215, 49, 0})) << "standard colours";
 }
 
 TEST_F(MainWindowTest, DataFilesAreFoundBesideTheProgram) {
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
   MainWindow& f = start();
   EXPECT_FALSE(f.view_menu().loudness_action()->isChecked());
   EXPECT_TRUE(f.view_menu().grouping_colours_action()->isChecked()) << "a boolean stored as 2 is true";
-  EXPECT_EQ(form_->canvas().level_colours.colour(0, 511), (Rgb{254, 0, 0})) << "grouping colours built from the picture";
+  EXPECT_EQ(window_->canvas().level_colours.colour(0, 511), (Rgb{254, 0, 0})) << "grouping colours built from the picture";
   EXPECT_FALSE(f.view_menu().show_left_scale_action()->isChecked());
   EXPECT_TRUE(f.view_menu().show_right_scale_action()->isChecked());
   EXPECT_TRUE(f.view_menu().show_frequency_action()->isChecked());
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
   EXPECT_EQ(session.midi.velocity[0], 100);
   EXPECT_EQ(session.view.row_height_px, 6);
   EXPECT_TRUE(f.view_menu().row_height_action(6)->isChecked());
-  EXPECT_EQ(form_->canvas().graph.height(), 74 * 6 + 29);
+  EXPECT_EQ(window_->canvas().graph.height(), 74 * 6 + 29);
   EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(f.normalGeometry().width() + 8, 1000);
   EXPECT_EQ(f.pos(), QPoint(20, 30));
@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, OpensARecordingAndTakesItsCacheTheNextTime) {
   EXPECT_EQ(session.recording.cache_path, recordings_.file("song.sac"));
   EXPECT_TRUE(fs::exists(recordings_.file("song.sac")));
   EXPECT_EQ(session.recording.levels[15][36], 0.0f) << "A4 is the loudest note";
-  EXPECT_NE(form_->canvas().graph.pixel(15, 39 * session.view.row_height_px), Rgb{}) << "the graph shows it";
+  EXPECT_NE(window_->canvas().graph.pixel(15, 39 * session.view.row_height_px), Rgb{}) << "the graph shows it";
   // The progress texts were painted while the analysis ran, each in turn (the window keeps painting
   // during the analysis, so a text may be painted more than once).
   const std::vector<std::string> expected{"0 %", "10 %", "20 %", "30 %", "40 %", "50 %", "60 %", "70 %", "80 %", "90 %"};
@@ -454,8 +454,8 @@ TEST_F(MainWindowTest, LineWidthAndWindowWidthSetTheGeometry) {
   EXPECT_EQ(session.view.row_height_px, 12);
   EXPECT_TRUE(f.view_menu().row_height_action(12)->isChecked());
   EXPECT_FALSE(f.view_menu().row_height_action(10)->isChecked());
-  EXPECT_EQ(form_->canvas().graph.height(), 917);
-  EXPECT_EQ(form_->canvas().play_line.height(), 74 * 12);
+  EXPECT_EQ(window_->canvas().graph.height(), 917);
+  EXPECT_EQ(window_->canvas().play_line.height(), 74 * 12);
   EXPECT_EQ(f.graph_view().height(), 917 + ControlBandHeight);
 
   const struct {
@@ -465,7 +465,7 @@ TEST_F(MainWindowTest, LineWidthAndWindowWidthSetTheGeometry) {
   for (const auto& c : cases) {
     f.resize(c.dragged - 8, f.height() + 50);
     EXPECT_EQ(f.width() + 8, c.width) << c.dragged;
-    EXPECT_EQ(form_->canvas().graph.width(), c.width - 8) << c.dragged;
+    EXPECT_EQ(window_->canvas().graph.width(), c.width - 8) << c.dragged;
     EXPECT_EQ(f.graph_view().height(), 917 + ControlBandHeight) << "the height follows the row height";
     EXPECT_EQ(f.transport_bar().position_slider()->isVisibleTo(&f), c.slider) << c.dragged;
   }
@@ -476,23 +476,23 @@ TEST_F(MainWindowTest, ViewCommandsRedrawTheGraph) {
   MainWindow& f = start(1024);
   for (int frame = 0; frame <= 150; ++frame) session.recording.levels[frame][75] = 0.0f;  // C8, shown even with no file open
   f.graph_view().write_graph();
-  EXPECT_EQ(form_->canvas().graph.pixel(0, 0), (Rgb{215, 49, 0}));
+  EXPECT_EQ(window_->canvas().graph.pixel(0, 0), (Rgb{215, 49, 0}));
   f.view_menu().grouping_colours_action()->trigger();
-  EXPECT_EQ(form_->canvas().graph.pixel(0, 0), (Rgb{254, 0, 0})) << "the picture's C colour";
+  EXPECT_EQ(window_->canvas().graph.pixel(0, 0), (Rgb{254, 0, 0})) << "the picture's C colour";
   f.view_menu().grouping_colours_action()->trigger();
   for (int frame = 0; frame <= 150; ++frame) session.recording.levels[frame][75] = -20.0f;
   f.graph_view().write_graph();
-  const Rgb at_40 = form_->canvas().graph.pixel(0, 0);
+  const Rgb at_40 = window_->canvas().graph.pixel(0, 0);
   f.transport_bar().sensitivity_slider()->setValue(100);
-  EXPECT_NE(form_->canvas().graph.pixel(0, 0), at_40) << "the sensitivity slider redraws";
-  EXPECT_EQ(form_->canvas().graph.pixel(0, 0), form_->canvas().level_colours.colour(0, level_index(-20.0f, mapping_parameters(100, 0))));
+  EXPECT_NE(window_->canvas().graph.pixel(0, 0), at_40) << "the sensitivity slider redraws";
+  EXPECT_EQ(window_->canvas().graph.pixel(0, 0), window_->canvas().level_colours.colour(0, level_index(-20.0f, mapping_parameters(100, 0))));
   // Strips: the picture keeps the graph everywhere, so the strip shows the level colours.
-  EXPECT_EQ(form_->canvas().graph.pixel(LeftStripX, 0), form_->canvas().graph.pixel(0, 0));
+  EXPECT_EQ(window_->canvas().graph.pixel(LeftStripX, 0), window_->canvas().graph.pixel(0, 0));
   f.transport_bar().scroll_speed_button()->click();
   EXPECT_EQ(session.view.frame_pixels, 2);
   EXPECT_EQ(f.transport_bar().scroll_speed_button()->text(), "100 pixel/s");
-  EXPECT_EQ(form_->canvas().graph.pixel(301, 0), form_->canvas().graph.pixel(0, 0)) << "frame 150 now at x = 300 and 301";
-  EXPECT_EQ(form_->canvas().graph.pixel(302, 0), Rgb{});
+  EXPECT_EQ(window_->canvas().graph.pixel(301, 0), window_->canvas().graph.pixel(0, 0)) << "frame 150 now at x = 300 and 301";
+  EXPECT_EQ(window_->canvas().graph.pixel(302, 0), Rgb{});
   f.transport_bar().scroll_speed_button()->click();
   f.transport_bar().scroll_speed_button()->click();
   EXPECT_EQ(f.transport_bar().scroll_speed_button()->text(), "50 pixel/s");

@@ -46,16 +46,16 @@ class MidiSettingsDialogTest : public ::testing::Test {
 
   sonarod::platform::MidiRecorder midi;
   bool pen_midi = true;
-  MidiSettingsDialog form{
+  MidiSettingsDialog dialog{
       session, test_palette(), {[this] { return pen_midi; }, [this](bool down) { pen_midi = down; }}};
 };
 
 TEST_F(MidiSettingsDialogTest, SwatchesShowTheTwoColoursOfEachChannel) {
   const auto colours = test_palette();
-  EXPECT_EQ(form.windowTitle(), QString("MIDI の設定"));
+  EXPECT_EQ(dialog.windowTitle(), QString("MIDI の設定"));
   for (int k = 0; k < 8; ++k) {
-    EXPECT_EQ(form.colour_swatch(2 * k)->palette().color(QPalette::Window), colours[std::size_t(k)]);
-    EXPECT_EQ(form.colour_swatch(2 * k + 1)->palette().color(QPalette::Window), colours[std::size_t(k + 8)]);
+    EXPECT_EQ(dialog.colour_swatch(2 * k)->palette().color(QPalette::Window), colours[std::size_t(k)]);
+    EXPECT_EQ(dialog.colour_swatch(2 * k + 1)->palette().color(QPalette::Window), colours[std::size_t(k + 8)]);
   }
 }
 
@@ -64,17 +64,17 @@ TEST_F(MidiSettingsDialogTest, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTh
   session.midi.program[2] = 19;
   session.midi.velocity[5] = 64;
   session.midi.delay_frames = 7;
-  form.show();
+  dialog.show();
   EXPECT_FALSE(pen_midi);
   EXPECT_EQ(take(), Messages{pack_short_message(0x83, 73, 0)}) << "setting the controls previews nothing";
-  EXPECT_EQ(form.program_spin_box(2)->value(), 19);
-  EXPECT_EQ(form.velocity_slider(5)->value(), 64);
-  EXPECT_EQ(form.look_ahead_spin_box()->value(), 7);
-  EXPECT_FALSE(form.preview_timer().isActive());
+  EXPECT_EQ(dialog.program_spin_box(2)->value(), 19);
+  EXPECT_EQ(dialog.velocity_slider(5)->value(), 64);
+  EXPECT_EQ(dialog.look_ahead_spin_box()->value(), 7);
+  EXPECT_FALSE(dialog.preview_timer().isActive());
 
-  form.look_ahead_spin_box()->setValue(12);
+  dialog.look_ahead_spin_box()->setValue(12);
   EXPECT_EQ(session.midi.delay_frames, 7) << "the look-ahead waits for the window to hide";
-  form.hide();
+  dialog.hide();
   EXPECT_TRUE(pen_midi);
   EXPECT_EQ(session.midi.delay_frames, 12);
   const Messages programs = take();
@@ -86,27 +86,27 @@ TEST_F(MidiSettingsDialogTest, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTh
 
 TEST_F(MidiSettingsDialogTest, ProgramChangePreviewsMiddleCForOneSecondFromTheFirstChange) {
   pen_midi = false;
-  form.show();
+  dialog.show();
   take();
-  form.velocity_slider(4)->setValue(90);
+  dialog.velocity_slider(4)->setValue(90);
   EXPECT_TRUE(take().empty()) << "a velocity change sends nothing";
   EXPECT_EQ(session.midi.velocity[4], 90);
 
-  form.program_spin_box(4)->stepUp();
+  dialog.program_spin_box(4)->stepUp();
   EXPECT_EQ(take(), (Messages{pack_short_message(0xC4, 1), pack_short_message(0x94, 60, 90)}));
-  EXPECT_TRUE(form.preview_timer().isActive());
-  const int remaining = form.preview_timer().remainingTime();
+  EXPECT_TRUE(dialog.preview_timer().isActive());
+  const int remaining = dialog.preview_timer().remainingTime();
 
   // A second change within the second cuts the first preview; the timer is not restarted.
-  form.program_spin_box(0)->stepUp();
+  dialog.program_spin_box(0)->stepUp();
   EXPECT_EQ(take(), (Messages{pack_short_message(0x84, 60, 0), pack_short_message(0xC0, 1),
                               pack_short_message(0x90, 60, 127)}));
-  EXPECT_LE(form.preview_timer().remainingTime(), remaining);
-  form.end_preview();  // the second is over
+  EXPECT_LE(dialog.preview_timer().remainingTime(), remaining);
+  dialog.end_preview();  // the second is over
   EXPECT_EQ(take(), Messages{pack_short_message(0x80, 60, 0)});
-  EXPECT_FALSE(form.preview_timer().isActive());
+  EXPECT_FALSE(dialog.preview_timer().isActive());
 
-  form.hide();
+  dialog.hide();
   EXPECT_FALSE(pen_midi) << "the switch goes back to how it was";
   for (int ch = 0; ch <= 8; ++ch) session.midi.program[ch] = 0;
   session.midi.velocity[4] = 127;
