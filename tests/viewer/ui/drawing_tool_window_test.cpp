@@ -31,6 +31,7 @@
 #include "viewer/ui/graph_view.h"
 #include "viewer/playback/midi.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/transport_bar.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -585,6 +586,25 @@ TEST_F(DrawingWindows, ClickedNotesAndCtrlChordsPlayOnChannelZero) {
   midi_.messages.clear();
   click(at(10, A4));
   EXPECT_TRUE(midi_.messages.empty());
+}
+
+// The band of controls under the graph belongs to the window: a click on its background reaches the
+// graph's mouse handling as a click below the graph, which plays nothing and ends the clicked notes
+// still sounding.
+TEST_F(DrawingWindows, AClickOnTheControlBandsBackgroundEndsTheSoundingClickedNotes) {
+  open();
+  open_midi(session, &midi_);
+  session.midi.clicked_notes[A4] = 1;
+  session.midi.sounding[0][0] = A4;
+  midi_.messages.clear();
+  QWidget* band = &f().transport_bar();
+  const QPoint background(200, 2);  // right of PAUSE, above the step buttons' row
+  ASSERT_EQ(band->childAt(background), nullptr);
+  QTest::mousePress(band, Qt::LeftButton, {}, background);
+  EXPECT_TRUE(midi_.messages.empty()) << "a press below the graph plays nothing";
+  QTest::mouseRelease(band, Qt::LeftButton, {}, background);
+  EXPECT_EQ(midi_.messages, (std::vector<std::uint32_t>{pack_short_message(0x80, A4 + 33, 0)}));
+  EXPECT_EQ(session.midi.sounding[0][0], 0);
 }
 
 // --- Drawing file --------------------------------------------------------------------------------
