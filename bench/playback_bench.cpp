@@ -21,7 +21,7 @@ Session& session = *new Session;  // lives as long as the program
 
 using QuietView = bench_support::QuietView;
 
-struct NoThread final : PlaylineControl {
+struct NoThread final : PlayLineControl {
   void start(std::function<void()> f) override { tick = std::move(f); }
   void stop() override { tick = nullptr; }
   bool running() const override { return bool(tick); }

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   auto midi = sonarod::platform::open_midi_out("", &player, sonarod::platform::qt_audio_outputs());
   open_midi(session, midi.get());
   LineView view;
-  QtPlaylineControl thread(session.playback);
+  PlayLineTimer thread(session.playback);
   Transport transport(session, player, view, thread);
   transport.set_file_name(wav);
   transport.set_ready();
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   thread.stop();
   thread.start([&] {
     ++ticks;
-    transport.playline_tick();
+    transport.play_line_tick();
   });
   const double before = bench_support::process_cpu_seconds();
   QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, &QCoreApplication::quit);

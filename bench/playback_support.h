@@ -34,7 +34,7 @@ struct QuietView final : sonarod::viewer::TransportView {
   void set_slider_position(int p) override { slider = p; }
   void set_time_text(const std::string& text) override { last_time_text = text; }
   void set_caption(const std::string&) override {}
-  int step_tag(int) const override { return 5000; }
+  int step_ms(int) const override { return 5000; }
   void set_step_button(int, int, const std::string&) override {}
   void write_graph() override {}
   void write_line(int frame) override { line = frame; }

@@ -1,5 +1,5 @@
-// CPU use of the viewer window while a file plays: the real TForm1 with its player (the audio
-// device, or the silent clock on a machine without sound), its play-line thread and its MIDI
+// CPU use of the viewer window while a file plays: the real MainWindow with its player (the audio
+// device, or the silent clock on a machine without sound), its play-line timer and its MIDI
 // output (the embedded synthesiser when a SoundFont is there), playing a generated recording with
 // drawn notes for N seconds (default 10). Prints the process's CPU time from /proc/self/stat as a
 // share of one core, counted from the PLAY click.
@@ -19,6 +19,7 @@
 #include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/transport_bar.h"
 
 #include "bench/playback_support.h"
 
@@ -46,9 +47,9 @@ int main(int argc, char** argv) {
   const std::string wav = generated ? make_recording(seconds + 2) : argv[2];
 
   sonarod::viewer::Session& session = *new sonarod::viewer::Session;
-  sonarod::viewer::TForm1 form(session);
-  form.show();
-  form.open_file(wav);
+  sonarod::viewer::MainWindow window(session);
+  window.show();
+  window.open_file(wav);
   if (session.playback != sonarod::viewer::PlaybackState::Ready) {
     std::fprintf(stderr, "could not open %s\n", wav.c_str());
     return 1;
@@ -65,16 +66,16 @@ int main(int argc, char** argv) {
   int position = 0;
   bool audible = false;
   std::string midi = "none";
-  QTimer::singleShot(0, &form, [&] {
+  QTimer::singleShot(0, &window, [&] {
     before = bench_support::process_cpu_seconds();
-    form.PlayButton->click();
+    window.transport_bar().play_button()->click();
   });
   // Read before quitting: quitting closes the window, which ends playback.
-  QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &form, [&] {
+  QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &window, [&] {
     used = bench_support::process_cpu_seconds() - before;
-    position = form.player().position_ms();
-    audible = form.player().audible();
-    if (form.midi_out() != nullptr) midi = form.midi_out()->description();
+    position = window.player().position_ms();
+    audible = window.player().audible();
+    if (window.midi_out() != nullptr) midi = window.midi_out()->description();
     application.quit();
   });
   application.exec();

@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("SonaroD");
   QApplication::setApplicationDisplayName("SonaroD");
   const auto session = std::make_unique<sonarod::viewer::Session>();
-  sonarod::viewer::TForm1 form(*session);
-  form.show();
+  sonarod::viewer::MainWindow window(*session);
+  window.show();
   if (arguments.size() == 1) {
     // After the window is on the screen, so that the analysis progress can be seen.
-    QTimer::singleShot(0, &form, [&form, path = arguments[0]] { form.open_file(path); });
+    QTimer::singleShot(0, &window, [&window, path = arguments[0]] { window.open_file(path); });
   }
   return application.exec();
 }

@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("SonaroD");
   QApplication::setApplicationDisplayName("SonaroD");
   const auto session = std::make_unique<sonarod::viewer::Session>();
-  sonarod::viewer::TForm1 form(*session);
-  form.show();
+  sonarod::viewer::MainWindow window(*session);
+  window.show();
   QApplication::processEvents();
-  if (argc == 3) form.open_file(argv[2]);
+  if (argc == 3) window.open_file(argv[2]);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  if (!form.grab().save(argv[1], "PNG")) {
+  if (!window.grab().save(argv[1], "PNG")) {
     std::cerr << "SonaroD-screenshot: cannot write " << argv[1] << "\n";
     return 1;
   }

@@ -29,7 +29,7 @@ struct ToolState {
   bool pen_show = true;           // PenShowSwitch down: pen marks shown and editable
   bool line_show = true;          // LineShowSwitch down: lines shown and editable
   bool quantize = false;          // QuantizeButton down
-  int quantize_division = 16;     // QuantizeButton's Tag N: 2, 4, ..., 256
+  int quantize_division = 16;     // the quantise menu's division N: 2, 4, ..., 256
 };
 
 // --- Buttons of the tool window -------------------------------------------------------------------

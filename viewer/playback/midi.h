@@ -16,27 +16,28 @@ class MidiOut;
 
 namespace sonarod::viewer {
 
-
-// Sends status | data1 << 8 | data2 << 16 when the session's MIDI set-up is open, data bytes clamped into 0..127.
+// Sends the short message status | data1 << 8 | data2 << 16 while the session's MIDI output is
+// open, its data bytes clamped into 0..127.
 void send_midi(Session& session, int status, int data1, int data2 = 0);
 
-// Start-up with an opened device (nullptr: the viewer has no MIDI, the session's MIDI set-up is open false): every
-// channel gets velocity 127, program 0 and the channel volume controllers 7 and 39 at 127, then
-// look-ahead 0 and the set-up marked open. Returns whether it is open.
+// Start-up with an opened device (nullptr: the viewer has no MIDI and the output stays closed):
+// every channel gets velocity 127, program 0 and the channel volume controllers 7 and 39 at 127,
+// the look-ahead becomes 0 frames and the output is open. Returns whether the output is open.
 bool open_midi(Session& session, platform::MidiOut* device);
 // Shutdown: forgets the device (the window then deletes it).
 void close_midi(Session& session);
 
-// Note-off for every note among the sounding notes, which ends up empty. Nothing is sent for free slots.
+// Note-off for every sounding note of the nine channels, whose slots end up free. Nothing is sent
+// for free slots.
 void midi_off(Session& session);
-// Program change of each channel 0..8 to its program.
+// Program change of each channel 0..8 to its program in the session.
 void set_midi_program(Session& session);
 
 // Values of the settings file: programs and velocities into 0..127, the look-ahead into 0..30.
 int clamp_midi_value(int value);
 int clamp_midi_delay(int frames);
 
-// Channel 1..8 of a drawing pen code, 0 for no mark (and for codes beyond the 16 colours).
+// Channel 1..8 of a drawn mark's code, 0 for no mark (and for codes beyond the 16 colours).
 int channel_of_mark(std::uint8_t code);
 
 // Sounds and silences the drawn notes of frame `f` on channels 1..8: a note sounds while each

@@ -7,13 +7,13 @@
 
 namespace sonarod::viewer {
 
-Playline::Playline(const std::atomic<PlaybackState>& state, std::function<void()> tick,
-                   std::chrono::microseconds period)
+PlayLineThread::PlayLineThread(const std::atomic<PlaybackState>& state, std::function<void()> tick,
+                               std::chrono::microseconds period)
     : state_(state), tick_(std::move(tick)), period_(period) {}
 
-Playline::~Playline() { stop(); }
+PlayLineThread::~PlayLineThread() { stop(); }
 
-void Playline::stop() {
+void PlayLineThread::stop() {
   {
     std::lock_guard lock(pace_mutex_);
     stop_requested_ = true;
@@ -28,7 +28,7 @@ void Playline::stop() {
   QCoreApplication::removePostedEvents(&target_, QEvent::MetaCall);
 }
 
-void Playline::run() {
+void PlayLineThread::run() {
   while (!stop_requested_) {
     const PlaybackState state = state_;
     if (state == PlaybackState::Playing || state == PlaybackState::Paused) {
@@ -49,9 +49,9 @@ void Playline::run() {
   }
 }
 
-void QtPlaylineControl::start(std::function<void()> tick) {
+void PlayLineTimer::start(std::function<void()> tick) {
   thread_.reset();
-  thread_ = std::make_unique<Playline>(state_, std::move(tick), period_);
+  thread_ = std::make_unique<PlayLineThread>(state_, std::move(tick), period_);
   thread_->start();
 }
 

@@ -1,10 +1,10 @@
-// The play-line thread: while a file plays or is paused it has the user-interface thread run one
-// tick every few milliseconds, through a blocking queued call.
+// The play-line timer: while a file plays or is paused, a thread has the user-interface thread run
+// one tick every few milliseconds, through a blocking queued call.
 //
 // Stopping never deadlocks while a tick is pending: stop() raises the stop request, then waits for
 // the thread while delivering the thread's pending call itself; a tick delivered after the stop
-// request does nothing. The call goes to an object owned by the Playline, so no tick can run once
-// the Playline is gone.
+// request does nothing. The call goes to an object owned by the PlayLineThread, so no tick can run
+// once the PlayLineThread is gone.
 #pragma once
 
 #include <QObject>
@@ -22,16 +22,16 @@ namespace sonarod::viewer {
 
 // Ticks are paced: one every 3 ms (not back to back, which would keep a core busy while a file
 // plays); the three-frame look-back of the drawn notes covers a tick that comes late.
-inline constexpr std::chrono::microseconds PlaylinePeriod{3000};
+inline constexpr std::chrono::microseconds PlayLinePeriod{3000};
 
-class Playline : public QThread {
+class PlayLineThread : public QThread {
  public:
   // Created on the user-interface thread, whose event loop runs `tick`. Start with start().
   // `state` is the session's playback state, read on the thread.
-  Playline(const std::atomic<PlaybackState>& state, std::function<void()> tick,
-           std::chrono::microseconds period = PlaylinePeriod);
+  PlayLineThread(const std::atomic<PlaybackState>& state, std::function<void()> tick,
+                 std::chrono::microseconds period = PlayLinePeriod);
   // Stops and waits (see stop()).
-  ~Playline() override;
+  ~PlayLineThread() override;
   // Raises the stop request and returns once the thread has ended. Call on the user-interface
   // thread, not from inside a tick.
   void stop();
@@ -55,13 +55,13 @@ class Playline : public QThread {
   std::condition_variable pace_;
 };
 
-// PlaylineControl for the main window: one Playline while playing or paused.
-class QtPlaylineControl final : public PlaylineControl {
+// The transport's play-line control in the window: one PlayLineThread while playing or paused.
+class PlayLineTimer final : public PlayLineControl {
  public:
-  explicit QtPlaylineControl(const std::atomic<PlaybackState>& state,
-                             std::chrono::microseconds period = PlaylinePeriod)
+  explicit PlayLineTimer(const std::atomic<PlaybackState>& state,
+                         std::chrono::microseconds period = PlayLinePeriod)
       : state_(state), period_(period) {}
-  ~QtPlaylineControl() override { stop(); }
+  ~PlayLineTimer() override { stop(); }
   void start(std::function<void()> tick) override;
   void stop() override { thread_.reset(); }
   bool running() const override { return thread_ != nullptr; }
@@ -69,7 +69,7 @@ class QtPlaylineControl final : public PlaylineControl {
  private:
   const std::atomic<PlaybackState>& state_;
   std::chrono::microseconds period_;
-  std::unique_ptr<Playline> thread_;
+  std::unique_ptr<PlayLineThread> thread_;
 };
 
 }  // namespace sonarod::viewer

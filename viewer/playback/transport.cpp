@@ -55,12 +55,13 @@ int last_line_frame(const Session& session, int frame) {
   return -1;
 }
 
-Transport::Transport(Session& session, platform::AudioPlayer& player, TransportView& view, PlaylineControl& playline)
-    : session_(session), player_(player), view_(view), playline_(playline) {}
+Transport::Transport(Session& session, platform::AudioPlayer& player, TransportView& view,
+                     PlayLineControl& play_line)
+    : session_(session), player_(player), view_(view), play_line_(play_line) {}
 
 void Transport::end_playback() {
   // The thread goes first, so no tick runs against a closed player.
-  playline_.stop();
+  play_line_.stop();
   player_.stop();
   player_.close();
 }
@@ -83,7 +84,7 @@ void Transport::set_ready() {
   if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) end_playback();
   midi_off(session_);
   view_.set_transport_enabled(true);
-  view_.set_slider_position(0);  // while PlayState still holds its old value
+  view_.set_slider_position(0);  // while the playback state still holds its old value
   view_.set_time_text("0.0 s");
   session_.playback = PlaybackState::Ready;
   session_.view.first_frame = 0;
@@ -102,7 +103,7 @@ void Transport::start_play() {
     session_.playback = PlaybackState::Playing;
     session_.view.first_frame = 0;
     view_.write_graph();
-    playline_.start([this] { playline_tick(); });
+    play_line_.start([this] { play_line_tick(); });
   } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
     player_.play(0);
     session_.playback = PlaybackState::Playing;
@@ -153,10 +154,10 @@ void Transport::jump_to_line() {
   if (session_.playback == PlaybackState::Paused) player_.pause();
 }
 
-void Transport::apply_step_tags() {
-  set_step(0, view_.step_tag(0));
-  set_step(1, -view_.step_tag(1));
-  set_step(2, -view_.step_tag(2));
+void Transport::apply_steps() {
+  set_step(0, view_.step_ms(0));
+  set_step(1, -view_.step_ms(1));
+  set_step(2, -view_.step_ms(2));
 }
 
 void Transport::set_step(int which, int ms) {
@@ -179,7 +180,7 @@ void Transport::slider_changed() {
   }
 }
 
-void Transport::playline_tick() {
+void Transport::play_line_tick() {
   if (seek_pending_ && !view_.left_button_down()) {
     change_time();
     seek_pending_ = false;
@@ -203,32 +204,32 @@ void Transport::playline_tick() {
   }
 }
 
-void Transport::play_button_click() {
+void Transport::press_play() {
   start_play();
   view_.focus_pause_button();
 }
 
-void Transport::step_button_click(int which) { step_time(view_.step_tag(which)); }
+void Transport::press_step(int which) { step_time(view_.step_ms(which)); }
 
 void Transport::key_down(TransportKey key, bool alt_held) {
   switch (key) {
     case TransportKey::P:
-      if (view_.control_enabled(TransportControl::Play)) play_button_click();
+      if (view_.control_enabled(TransportControl::Play)) press_play();
       break;
     case TransportKey::S:
-      if (view_.control_enabled(TransportControl::Stop)) stop_button_click();
+      if (view_.control_enabled(TransportControl::Stop)) press_stop();
       break;
     case TransportKey::Escape:
-      if (view_.control_enabled(TransportControl::Pause)) pause_button_click();
+      if (view_.control_enabled(TransportControl::Pause)) press_pause();
       break;
     case TransportKey::PageDown:
-      if (view_.control_enabled(TransportControl::Forward)) step_button_click(0);
+      if (view_.control_enabled(TransportControl::Forward)) press_step(0);
       break;
     case TransportKey::PageUp:
-      if (view_.control_enabled(TransportControl::Back1)) step_button_click(1);
+      if (view_.control_enabled(TransportControl::Back)) press_step(1);
       break;
     case TransportKey::B:
-      if (view_.control_enabled(TransportControl::Back2)) step_button_click(2);
+      if (view_.control_enabled(TransportControl::SecondBack)) press_step(2);
       break;
     case TransportKey::V:
       if (!alt_held && view_.line_show_on() && (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused)) jump_to_line();

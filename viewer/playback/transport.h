@@ -2,8 +2,9 @@
 // last drawn vertical line, the keys, and the play-line tick. In the ready state the same controls
 // scroll the graph instead of moving a playback position.
 //
-// Plain C++: the main window implements TransportView (its controls and the graph) and the
-// play-line thread implements PlaylineControl; everything runs on the user-interface thread.
+// Plain C++: the transport bar under the graph implements TransportView (its controls, and the graph
+// through the graph view) and the play-line timer implements PlayLineControl; everything runs on the
+// user-interface thread.
 #pragma once
 
 #include <functional>
@@ -39,41 +40,43 @@ int slider_of_frame(int frame, int frame_count);
 // The last frame at or before `frame` with a vertical line in the drawing, or -1.
 int last_line_frame(const Session& session, int frame);
 
-// --- What the transport needs from the main window --------------------------------------------
+// --- What the transport needs from the window ------------------------------------------------
 
-enum class TransportControl { Play, Stop, Pause, Forward, Back1, Back2, Slider };
+// The controls whose enabled state the keys follow. The three step buttons: Forward (PageDown),
+// Back (PageUp) and SecondBack (B); the transport numbers them 0, 1 and 2.
+enum class TransportControl { Play, Stop, Pause, Forward, Back, SecondBack, Slider };
 enum class TransportKey { P, S, Escape, PageDown, PageUp, B, V, Other };
 
 class TransportView {
  public:
   virtual ~TransportView() = default;
-  // PlayButton, Stopbutton, PauseButton, ForwardButton, BackButton1, BackButton2 and TrackBar3.
+  // PLAY, STOP, PAUSE, the three step buttons and the position slider, all at once.
   virtual void set_transport_enabled(bool enabled) = 0;
   virtual bool control_enabled(TransportControl control) const = 0;
-  // TrackBar3 (0..200). Setting it raises its change notification (Transport::slider_changed)
-  // whenever the value changes, as the real slider does.
+  // The position slider (0..200). Setting it raises its change notification
+  // (Transport::slider_changed) whenever the value changes, as the real slider does.
   virtual int slider_position() const = 0;
   virtual void set_slider_position(int position) = 0;
-  virtual void set_time_text(const std::string& text) = 0;  // StaticText1
-  virtual void set_caption(const std::string& caption) = 0;
-  // The step buttons (0 ForwardButton, 1 BackButton1, 2 BackButton2): Tag in ms, signed.
-  virtual int step_tag(int which) const = 0;
-  virtual void set_step_button(int which, int tag, const std::string& caption) = 0;
+  virtual void set_time_text(const std::string& text) = 0;  // the time label
+  virtual void set_caption(const std::string& caption) = 0;  // the window title
+  // The step buttons (0 forward, 1 back, 2 second back): their step in ms, negative going back.
+  virtual int step_ms(int which) const = 0;
+  virtual void set_step_button(int which, int step_ms, const std::string& caption) = 0;
   virtual void write_graph() = 0;
   virtual void write_line(int frame) = 0;
-  virtual int play_line_frame() const = 0;  // PlayLineFrame: -1 when no line is drawn
+  virtual int play_line_frame() const = 0;  // the frame the play line is drawn at; -1: none
   virtual bool left_button_down() const = 0;
   virtual void focus_time_label() = 0;
   virtual void focus_pause_button() = 0;
-  virtual bool pen_midi_on() const = 0;    // the drawing window's PenMidiSwitch is down
-  virtual bool line_show_on() const = 0;   // the drawing window's LineShowSwitch is down
+  virtual bool pen_midi_on() const = 0;    // the drawing tool's pen-MIDI switch is down
+  virtual bool line_show_on() const = 0;   // the drawing tool's line-show switch is down
 };
 
-// The play-line thread: start() runs `tick` on the user-interface thread every few ms while
-// PlayState is 2 or 3; stop() ends the thread and returns when it is gone.
-class PlaylineControl {
+// The play-line timer: start() runs `tick` on the user-interface thread every few ms while a file
+// plays or is paused; stop() ends the timer's thread and returns when it is gone.
+class PlayLineControl {
  public:
-  virtual ~PlaylineControl() = default;
+  virtual ~PlayLineControl() = default;
   virtual void start(std::function<void()> tick) = 0;
   virtual void stop() = 0;
   virtual bool running() const = 0;
@@ -81,7 +84,7 @@ class PlaylineControl {
 
 class Transport : public FileStateListener {
  public:
-  Transport(Session& session, platform::AudioPlayer& player, TransportView& view, PlaylineControl& playline);
+  Transport(Session& session, platform::AudioPlayer& player, TransportView& view, PlayLineControl& play_line);
 
   // The WAV file PLAY opens (the open workflow sets it).
   void set_file_name(const std::string& wav_path) { file_name_ = wav_path; }
@@ -96,37 +99,38 @@ class Transport : public FileStateListener {
   void before_file_reset() override { stop_for_reset(); }
   void after_file_reset() override { after_reset(); }
 
-  void set_ready();     // STOP, and the end of a successful open: PlayState 1
-  void start_play();    // PLAY: PlayState 2, from 0
-  void toggle_pause();  // between 2 and 3
-  void change_time();   // scroll (1) or seek (2, 3) to the slider
+  void set_ready();     // STOP, and the end of a successful open: ready
+  void start_play();    // PLAY: playing, from 0 ms
+  void toggle_pause();  // between playing and paused
+  void change_time();   // scroll (ready) or seek (playing, paused) to the slider
   void step_time(int ms);
   void jump_to_line();
-  // Start-up, after the settings have set the Tags: captions that match the steps.
-  void apply_step_tags();
+  // Start-up, after the settings have set the step buttons' steps: captions that match them.
+  void apply_steps();
+  // Step button `which` (0 forward, 1 back, 2 second back) steps `ms` (unsigned) from now on.
   void set_step(int which, int ms);
-  // TrackBar3's change notification.
+  // The position slider's change notification.
   void slider_changed();
   // One tick of the play line (run on the user-interface thread).
-  void playline_tick();
+  void play_line_tick();
 
-  // Button handlers and FormKeyDown's transport keys.
-  void play_button_click();
-  void stop_button_click() { set_ready(); }
-  void pause_button_click() { toggle_pause(); }
-  void step_button_click(int which);
+  // The buttons, and the transport keys of the window.
+  void press_play();
+  void press_stop() { set_ready(); }
+  void press_pause() { toggle_pause(); }
+  void press_step(int which);
   void key_down(TransportKey key, bool alt_held);
 
   bool seek_pending() const { return seek_pending_; }
   bool slider_by_program() const { return slider_by_program_; }
 
  private:
-  void end_playback();  // thread, then player
+  void end_playback();  // the play-line timer, then the player
 
   Session& session_;
   platform::AudioPlayer& player_;
   TransportView& view_;
-  PlaylineControl& playline_;
+  PlayLineControl& play_line_;
   std::string file_name_;
   bool seek_pending_ = false;
   bool slider_by_program_ = false;

@@ -60,9 +60,9 @@ struct GraphInputs {
   int sensitivity = 40;         // position of the sensitivity slider, 0..100
   int colour_adjustment = 0;    // position of the colour slider, 0..100
   bool grouping = false;        // grouping colour mode in force (item enabled and ticked)
-  bool strips_enabled = false;  // the glyph picture was loaded (ShowLeft enabled)
-  bool show_left = true;        // ShowLeft ticked
-  bool show_right = false;      // ShowRight ticked
+  bool strips_enabled = false;  // the glyph picture was loaded (the note scale items enabled)
+  bool show_left = true;        // the left note scale is ticked
+  bool show_right = false;      // the right note scale is ticked
   // Media position in ms, read while paused to draw the play line.
   std::function<int()> media_position_ms;
 };

@@ -10,10 +10,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "common/palette.h"
+#include "common/ui/colour_grid.h"
 #include "viewer/editing/drawing_file.h"
-#include "viewer/render/drawing_colours.h"
 #include "viewer/playback/midi.h"
 
 namespace sonarod::viewer {
@@ -39,19 +40,24 @@ QWidget* gap(int width) {
 
 }  // namespace
 
-// --- TForm2 ------------------------------------------------------------------------------------------
-
-TForm2::TForm2(Session& session, TForm2Environment environment)
+DrawingToolWindow::DrawingToolWindow(Session& session, DrawingToolEnvironment environment)
     : QWidget(environment.main_window, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      session_(session), environment_(std::move(environment)) {
+      session_(session),
+      environment_(std::move(environment)) {
   setWindowTitle("描画ツール");
   QFont font("IPAPGothic");
   font.setPixelSize(12);
   setFont(font);
   setFixedSize(ClientWidth, ClientHeight);
   load_images();
+  create_tool_bars();
+  create_colour_grid();
+  create_quantize_menu();
+  place_beside_main_window();
+}
 
+void DrawingToolWindow::create_tool_bars() {
   auto make_bar = [this](int top) {
     auto* bar = new QToolBar(this);
     bar->setGeometry(0, top, ClientWidth, ToolBarHeight);
@@ -63,8 +69,8 @@ TForm2::TForm2(Session& session, TForm2Environment environment)
     bar->addWidget(gap(FirstGap));
     return bar;
   };
-  auto button = [this](QToolBar* bar, int image, bool checkable, QToolButton* b = nullptr) {
-    if (!b) b = new QToolButton;
+  auto button = [this](QToolBar* bar, int image, bool checkable) {
+    auto* b = new QToolButton;
     b->setIcon(QIcon(images_[std::size_t(image)]));
     b->setFixedSize(ButtonWidth, ButtonHeight);
     b->setCheckable(checkable);
@@ -73,85 +79,89 @@ TForm2::TForm2(Session& session, TForm2Environment environment)
     return b;
   };
 
-  ToolBar2 = make_bar(0);
-  SelectDelButton = button(ToolBar2, 5, false);
-  AllSelectButton = button(ToolBar2, 6, false);
-  DrawLeftLineButton = button(ToolBar2, 7, false);
-  DrawRightLineButton = button(ToolBar2, 8, false);
-  ToolBar2->addWidget(gap(MiddleGap));
-  PenMidiSwitch = button(ToolBar2, 9, true);
-  PenShowSwitch = button(ToolBar2, 10, true);
-  LineShowSwitch = button(ToolBar2, 11, true);
-  QuantizeButton = static_cast<TaggedToolButton*>(button(ToolBar2, 14, true, new TaggedToolButton));
-  QuantizeButton->Tag = 16;
+  edit_bar_ = make_bar(0);
+  delete_selection_button_ = button(edit_bar_, 5, false);
+  select_all_button_ = button(edit_bar_, 6, false);
+  extend_lines_left_button_ = button(edit_bar_, 7, false);
+  extend_lines_right_button_ = button(edit_bar_, 8, false);
+  edit_bar_->addWidget(gap(MiddleGap));
+  pen_midi_switch_ = button(edit_bar_, 9, true);
+  pen_show_switch_ = button(edit_bar_, 10, true);
+  line_show_switch_ = button(edit_bar_, 11, true);
+  quantize_button_ = button(edit_bar_, 14, true);
 
-  ToolBar1 = make_bar(ToolBarHeight);
-  PenDrawButton = button(ToolBar1, 0, true);
-  LineDrawButton = button(ToolBar1, 1, true);
-  PenSelectButton = button(ToolBar1, 2, true);
-  LineselectButton = button(ToolBar1, 3, true);
-  ClipboardButton = button(ToolBar1, 4, true);
-  ToolBar1->addWidget(gap(MiddleGap));
-  LoadDrawButton = button(ToolBar1, 12, false);
-  SaveDrawButton = button(ToolBar1, 13, false);
+  mode_bar_ = make_bar(ToolBarHeight);
+  pen_draw_button_ = button(mode_bar_, 0, true);
+  line_draw_button_ = button(mode_bar_, 1, true);
+  pen_select_button_ = button(mode_bar_, 2, true);
+  line_select_button_ = button(mode_bar_, 3, true);
+  clipboard_button_ = button(mode_bar_, 4, true);
+  mode_bar_->addWidget(gap(MiddleGap));
+  load_drawing_button_ = button(mode_bar_, 12, false);
+  save_drawing_button_ = button(mode_bar_, 13, false);
 
-  ModeButtons = new QButtonGroup(this);
-  ModeButtons->setExclusive(true);
-  for (QToolButton* b : {PenDrawButton, LineDrawButton, PenSelectButton, LineselectButton, ClipboardButton}) {
-    ModeButtons->addButton(b);
+  mode_buttons_ = new QButtonGroup(this);
+  mode_buttons_->setExclusive(true);
+  for (QToolButton* b :
+       {pen_draw_button_, line_draw_button_, pen_select_button_, line_select_button_, clipboard_button_}) {
+    mode_buttons_->addButton(b);
     b->installEventFilter(this);
-    connect(b, &QToolButton::clicked, this, [this] { ModeButtonClick(); });
+    connect(b, &QToolButton::clicked, this, [this] { mode_chosen(); });
   }
-  QuantizeButton->installEventFilter(this);
+  quantize_button_->installEventFilter(this);
 
-  PenMidiSwitch->setChecked(true);
-  PenShowSwitch->setChecked(true);
-  LineShowSwitch->setChecked(true);
+  pen_midi_switch_->setChecked(true);
+  pen_show_switch_->setChecked(true);
+  line_show_switch_->setChecked(true);
   session_.tool_switches.pen_midi = session_.tool_switches.pen_show = session_.tool_switches.line_show = true;
   // The copies the rendering and the playback read follow the buttons, whoever changes them.
-  connect(PenMidiSwitch, &QToolButton::toggled, this, [this](bool down) { session_.tool_switches.pen_midi = down; });
-  connect(PenShowSwitch, &QToolButton::toggled, this, [this](bool down) { session_.tool_switches.pen_show = down; });
-  connect(LineShowSwitch, &QToolButton::toggled, this, [this](bool down) { session_.tool_switches.line_show = down; });
+  connect(pen_midi_switch_, &QToolButton::toggled, this,
+          [this](bool down) { session_.tool_switches.pen_midi = down; });
+  connect(pen_show_switch_, &QToolButton::toggled, this,
+          [this](bool down) { session_.tool_switches.pen_show = down; });
+  connect(line_show_switch_, &QToolButton::toggled, this,
+          [this](bool down) { session_.tool_switches.line_show = down; });
 
-  connect(SelectDelButton, &QToolButton::clicked, this, [this] { SelectDelButtonClick(); });
-  connect(AllSelectButton, &QToolButton::clicked, this, [this] { AllSelectButtonClick(); });
-  connect(DrawLeftLineButton, &QToolButton::clicked, this, [this] { DrawLeftLineButtonClick(); });
-  connect(DrawRightLineButton, &QToolButton::clicked, this, [this] { DrawRightLineButtonClick(); });
-  connect(PenMidiSwitch, &QToolButton::clicked, this, [this] { PenMidiSwitchClick(); });
-  connect(PenShowSwitch, &QToolButton::clicked, this, [this] { PenShowSwitchClick(); });
-  connect(LineShowSwitch, &QToolButton::clicked, this, [this] { LineShowSwitchClick(); });
-  connect(LoadDrawButton, &QToolButton::clicked, this, [this] { LoadDrawButtonClick(); });
-  connect(SaveDrawButton, &QToolButton::clicked, this, [this] { SaveDrawButtonClick(); });
+  connect(delete_selection_button_, &QToolButton::clicked, this, [this] { delete_selected_marks(); });
+  connect(select_all_button_, &QToolButton::clicked, this, [this] { select_all_marks(); });
+  connect(extend_lines_left_button_, &QToolButton::clicked, this, [this] { extend_lines(SeriesSide::Left); });
+  connect(extend_lines_right_button_, &QToolButton::clicked, this,
+          [this] { extend_lines(SeriesSide::Right); });
+  // Raising the pen-MIDI switch silences the drawn notes that sound; the show switches redraw.
+  connect(pen_midi_switch_, &QToolButton::clicked, this, [this] { midi_off(session_); });
+  connect(pen_show_switch_, &QToolButton::clicked, this, [this] { write_graph(); });
+  connect(line_show_switch_, &QToolButton::clicked, this, [this] { write_graph(); });
+  connect(load_drawing_button_, &QToolButton::clicked, this,
+          [this] { load_drawing(session_, environment_.drawing_hooks); });
+  connect(save_drawing_button_, &QToolButton::clicked, this,
+          [this] { save_drawing(session_, environment_.drawing_hooks); });
+}
 
-  ColorGrid1 = new common::ColourGrid(this);
-  ColorGrid1->setGeometry(GridPlace);
-  connect(ColorGrid1, &common::ColourGrid::cell_clicked, this, [this] { ColorGrid1Click(); });
+// The graph paints drawn codes with the grid's own colours (drawing_palette); the grid starts on
+// its last cell, white.
+void DrawingToolWindow::create_colour_grid() {
+  colour_grid_ = new common::ColourGrid(this);
+  colour_grid_->setGeometry(GridPlace);
+  connect(colour_grid_, &common::ColourGrid::cell_clicked, this, [this] { recolour_selection(); });
+  colour_grid_->set_foreground_index(common::GridCellCount - 1);
+}
 
-  PopupMenu1 = new QMenu(this);
-  auto* divisions = new QActionGroup(PopupMenu1);
+void DrawingToolWindow::create_quantize_menu() {
+  quantize_menu_ = new QMenu(this);
+  auto* divisions = new QActionGroup(quantize_menu_);
   divisions->setExclusive(true);
-  auto item = [&](const char* caption, int division) {
-    QAction* action = PopupMenu1->addAction(QString::fromUtf8(caption));
+  for (int division = 2; division <= 256; division *= 2) {
+    QAction* action = quantize_menu_->addAction(QString::fromUtf8("線間の1/%1").arg(division));
     action->setCheckable(true);
     divisions->addAction(action);
     connect(action, &QAction::triggered, this,
-            [this, action, division] { QuantizeItemClick(action, division); });
-    return action;
-  };
-  N121 = item("線間の1/2", 2);
-  N141 = item("線間の1/4", 4);
-  N181 = item("線間の1/8", 8);
-  N1161 = item("線間の1/16", 16);
-  N1321 = item("線間の1/32", 32);
-  N1641 = item("線間の1/64", 64);
-  N11281 = item("線間の1/128", 128);
-  N12561 = item("線間の1/256", 256);
-  N1161->setChecked(true);
-
-  FormCreate();
+            [this, action, division] { choose_quantize_division(action, division); });
+    quantize_actions_[division] = action;
+  }
+  quantize_actions_.at(quantize_division_)->setChecked(true);
 }
 
-void TForm2::load_images() {
+void DrawingToolWindow::load_images() {
   QImage strip(":/TOOLBARICON");
   strip = strip.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < strip.height(); ++y) {
@@ -165,14 +175,7 @@ void TForm2::load_images() {
   }
 }
 
-void TForm2::FormCreate() {
-  // The graph paints drawn codes with the grid's own colours (drawing_palette); the grid starts
-  // on its last cell, white.
-  ColorGrid1->set_foreground_index(common::GridCellCount - 1);
-  place_beside_main_window();
-}
-
-void TForm2::place_beside_main_window() {
+void DrawingToolWindow::place_beside_main_window() {
   const QWidget* main = environment_.main_window;
   if (!main) return;
   const int main_width = main->frameGeometry().width();
@@ -180,148 +183,147 @@ void TForm2::place_beside_main_window() {
   move(main->x() + main_width - own_width, main->y() + TopOffsetFromMainWindow);
 }
 
-void TForm2::write_graph() {
+void DrawingToolWindow::write_graph() {
   if (environment_.write_graph) environment_.write_graph();
 }
 
 // --- State -------------------------------------------------------------------------------------------
 
-EditTool TForm2::tool() const {
-  if (PenDrawButton->isChecked()) return EditTool::PenDraw;
-  if (LineDrawButton->isChecked()) return EditTool::LineDraw;
-  if (PenSelectButton->isChecked()) return EditTool::PenSelect;
-  if (LineselectButton->isChecked()) return EditTool::LineSelect;
-  if (ClipboardButton->isChecked()) return EditTool::Clipboard;
+EditTool DrawingToolWindow::tool() const {
+  if (pen_draw_button_->isChecked()) return EditTool::PenDraw;
+  if (line_draw_button_->isChecked()) return EditTool::LineDraw;
+  if (pen_select_button_->isChecked()) return EditTool::PenSelect;
+  if (line_select_button_->isChecked()) return EditTool::LineSelect;
+  if (clipboard_button_->isChecked()) return EditTool::Clipboard;
   return EditTool::None;
 }
 
-ToolState TForm2::tool_state() const {
+ToolState DrawingToolWindow::tool_state() const {
   ToolState state;
   state.tool = tool();
-  state.colour_code = common::colour_code_of_grid_cell(ColorGrid1->foreground_index());
-  state.pen_show = PenShowSwitch->isChecked();
-  state.line_show = LineShowSwitch->isChecked();
-  state.quantize = QuantizeButton->isChecked();
-  state.quantize_division = QuantizeButton->Tag;
+  state.colour_code = common::colour_code_of_grid_cell(colour_grid_->foreground_index());
+  state.pen_show = pen_show_switch_->isChecked();
+  state.line_show = line_show_switch_->isChecked();
+  state.quantize = quantize_button_->isChecked();
+  state.quantize_division = quantize_division_;
   return state;
 }
 
-std::array<QColor, 16> TForm2::grid_colours() const {
+std::array<QColor, 16> DrawingToolWindow::grid_colours() const {
   std::array<QColor, 16> colours;
-  for (int i = 0; i < 16; ++i) colours[std::size_t(i)] = ColorGrid1->cell_colour(i);
+  for (int i = 0; i < 16; ++i) colours[std::size_t(i)] = colour_grid_->cell_colour(i);
   return colours;
 }
 
-void TForm2::raise_mode_buttons() {
+void DrawingToolWindow::raise_mode_buttons() {
   // An exclusive group keeps one button down; it lets go of all of them only while not exclusive.
-  ModeButtons->setExclusive(false);
-  for (QAbstractButton* b : ModeButtons->buttons()) b->setChecked(false);
-  ModeButtons->setExclusive(true);
+  mode_buttons_->setExclusive(false);
+  for (QAbstractButton* b : mode_buttons_->buttons()) b->setChecked(false);
+  mode_buttons_->setExclusive(true);
 }
 
-void TForm2::set_mode_button(QToolButton* button, bool down) {
+void DrawingToolWindow::set_mode_button(QToolButton* button, bool down) {
   if (down) {
     button->setChecked(true);  // the group raises the others
     return;
   }
-  ModeButtons->setExclusive(false);
+  mode_buttons_->setExclusive(false);
   button->setChecked(false);
-  ModeButtons->setExclusive(true);
+  mode_buttons_->setExclusive(true);
 }
 
-// --- Handlers ----------------------------------------------------------------------------------------
+// --- Keys --------------------------------------------------------------------------------------------
 
-void TForm2::hideEvent(QHideEvent* event) {
+bool DrawingToolWindow::take_key(int key) {
+  if (key == Qt::Key_Delete) {
+    delete_selected_marks();
+    return true;
+  }
+  QToolButton* button = nullptr;
+  switch (key) {
+    case Qt::Key_F1: button = pen_draw_button_; break;
+    case Qt::Key_F2: button = line_draw_button_; break;
+    case Qt::Key_F3: button = pen_select_button_; break;
+    case Qt::Key_F4: button = line_select_button_; break;
+    default: return false;
+  }
+  if (!isVisible()) return false;
+  set_mode_button(button, !button->isChecked());
+  reset_draw_select(session_);
+  write_graph();
+  return true;
+}
+
+void DrawingToolWindow::keyPressEvent(QKeyEvent* event) {
+  if (environment_.key_pressed) environment_.key_pressed(event->key(), event->modifiers());
+  event->accept();
+}
+
+// --- The buttons, the grid and the menu ----------------------------------------------------------------
+
+void DrawingToolWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   // Minimising with the main window is no hiding by the user.
-  if (!event->spontaneous()) FormHide();
+  if (!event->spontaneous()) closed_by_user();
 }
 
-void TForm2::FormHide() {
+void DrawingToolWindow::closed_by_user() {
   raise_mode_buttons();
   reset_draw_select(session_);
   write_graph();
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event) {
-  if (environment_.key_down) environment_.key_down(event->key(), event->modifiers());
-  event->accept();
-}
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool DrawingToolWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (watched == QuantizeButton) {
+    if (watched == quantize_button_) {
       if (mouse->button() == Qt::RightButton) {
-        QuantizeButtonMouseDown(mouse->button(), mouse->globalPosition().toPoint());
+        open_quantize_menu(mouse->globalPosition().toPoint());
         return true;  // the right button never toggles it
       }
-    } else if (ModeButtons->buttons().contains(static_cast<QAbstractButton*>(watched))) {
-      DrawModeSelectButtonDown(mouse->buttons());
+    } else if (mode_buttons_->buttons().contains(static_cast<QAbstractButton*>(watched))) {
+      mode_button_pressed(mouse->buttons());
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm2::ModeButtonClick() {
+void DrawingToolWindow::mode_chosen() {
   reset_draw_select(session_);
   write_graph();
 }
 
-void TForm2::DrawModeSelectButtonDown(Qt::MouseButtons held) {
+void DrawingToolWindow::mode_button_pressed(Qt::MouseButtons held) {
   if (!(held & Qt::RightButton)) return;
   raise_mode_buttons();
   reset_draw_select(session_);
   write_graph();
 }
 
-void TForm2::AllSelectButtonClick() {
+void DrawingToolWindow::select_all_marks() {
   select_all(session_, tool_state());
   write_graph();
 }
 
-void TForm2::SelectDelButtonClick() {
+void DrawingToolWindow::delete_selected_marks() {
   delete_selected(session_, tool_state());
   write_graph();
 }
 
-void TForm2::ColorGrid1Click() {
+void DrawingToolWindow::recolour_selection() {
   recolour_selected(session_, tool_state());
   write_graph();
 }
 
-void TForm2::DrawLeftLineButtonClick() {
-  if (add_series_line(session_, tool_state(), SeriesSide::Left)) write_graph();
+void DrawingToolWindow::extend_lines(SeriesSide side) {
+  if (add_series_line(session_, tool_state(), side)) write_graph();
 }
 
-void TForm2::DrawRightLineButtonClick() {
-  if (add_series_line(session_, tool_state(), SeriesSide::Right)) write_graph();
-}
+void DrawingToolWindow::open_quantize_menu(QPoint global_pos) { quantize_menu_->popup(global_pos); }
 
-void TForm2::PenMidiSwitchClick() {
-  midi_off(session_);
-}
-void TForm2::PenShowSwitchClick() {
-  write_graph();
-}
-void TForm2::LineShowSwitchClick() {
-  write_graph();
-}
-
-void TForm2::QuantizeButtonMouseDown(Qt::MouseButton button, QPoint global_pos) {
-  if (button == Qt::RightButton) PopupMenu1->popup(global_pos);
-}
-
-void TForm2::QuantizeItemClick(QAction* item, int division) {
+void DrawingToolWindow::choose_quantize_division(QAction* item, int division) {
   item->setChecked(true);
-  QuantizeButton->Tag = division;
-}
-
-void TForm2::LoadDrawButtonClick() {
-  load_drawing(session_, environment_.drawing_hooks);
-}
-void TForm2::SaveDrawButtonClick() {
-  save_drawing(session_, environment_.drawing_hooks);
+  quantize_division_ = division;
 }
 
 }  // namespace sonarod::viewer

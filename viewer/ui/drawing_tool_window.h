@@ -1,7 +1,7 @@
-// TForm2, the drawing-tool window: a small tool window floating above the main window that holds
-// the drawing state the rest of the viewer reads (the editing tool, the colour, the show and
-// pen-MIDI switches, quantising) and acts on the drawing through its buttons (select all, delete,
-// the line series, load and save).
+// The drawing-tool window: a small tool window floating above the main window that holds the
+// drawing state the rest of the viewer reads (the editing tool, the colour, the show and pen-MIDI
+// switches, quantising) and acts on the drawing through its buttons (select all, delete, the line
+// series, load and save).
 //
 // Two tool bars across the top, the colour grid below them. The five mode buttons form a radio
 // group in which a click never raises the pressed button; a right press on any of them raises all
@@ -9,10 +9,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
 
 #include "common/ui/colour_grid.h"
 #include "viewer/editing/drawing_file.h"
@@ -25,72 +27,45 @@ class QToolBar;
 
 namespace sonarod::viewer {
 
-class TaggedToolButton : public QToolButton {
- public:
-  using QToolButton::QToolButton;
-  int Tag = 0;
-};
 
 // What the tool window needs of the main window.
-struct TForm2Environment {
+struct DrawingToolEnvironment {
   QWidget* main_window = nullptr;  // placed beside it, floats above it
   std::function<void()> write_graph;
-  // The main window's key handler: every key pressed in the tool window goes there.
-  std::function<void(int key, Qt::KeyboardModifiers shift)> key_down;
+  // The main window's key commands: every key pressed in the tool window goes there.
+  std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_pressed;
   // What loading and saving the drawing call outside the session.
   DrawingHooks drawing_hooks;
 };
 
-class TForm2 : public QWidget {
+class DrawingToolWindow : public QWidget {
  public:
-  TForm2(Session& session, TForm2Environment environment);
+  DrawingToolWindow(Session& session, DrawingToolEnvironment environment);
 
   // --- Controls ------------------------------------------------------------------------------------
-  QToolBar* ToolBar2;  // top row
-  QToolBar* ToolBar1;  // second row
-  QToolButton* PenDrawButton;
-  QToolButton* LineDrawButton;
-  QToolButton* PenSelectButton;
-  QToolButton* LineselectButton;
-  QToolButton* ClipboardButton;
-  QToolButton* SelectDelButton;
-  QToolButton* AllSelectButton;
-  QToolButton* DrawLeftLineButton;
-  QToolButton* DrawRightLineButton;
-  QToolButton* PenMidiSwitch;
-  QToolButton* PenShowSwitch;
-  QToolButton* LineShowSwitch;
-  QToolButton* LoadDrawButton;
-  QToolButton* SaveDrawButton;
-  TaggedToolButton* QuantizeButton;  // Tag: the division N of the line interval
-  common::ColourGrid* ColorGrid1;
-  QMenu* PopupMenu1;  // the quantise divisions
-  QAction* N121;
-  QAction* N141;
-  QAction* N181;
-  QAction* N1161;
-  QAction* N1321;
-  QAction* N1641;
-  QAction* N11281;
-  QAction* N12561;
-  QButtonGroup* ModeButtons;
-
-  // --- Handlers ------------------------------------------------------------------------------------
-  void FormHide();
-  void ModeButtonClick();  // every mode button's click
-  void DrawModeSelectButtonDown(Qt::MouseButtons held);
-  void AllSelectButtonClick();
-  void SelectDelButtonClick();
-  void ColorGrid1Click();
-  void DrawLeftLineButtonClick();
-  void DrawRightLineButtonClick();
-  void PenMidiSwitchClick();
-  void PenShowSwitchClick();
-  void LineShowSwitchClick();
-  void QuantizeButtonMouseDown(Qt::MouseButton button, QPoint global_pos);
-  void QuantizeItemClick(QAction* item, int division);
-  void LoadDrawButtonClick();
-  void SaveDrawButtonClick();
+  QToolBar* edit_bar() const { return edit_bar_; }  // top row: selection, lines, switches, quantise
+  QToolBar* mode_bar() const { return mode_bar_; }  // second row: the five modes, load and save
+  QToolButton* pen_draw_button() const { return pen_draw_button_; }
+  QToolButton* line_draw_button() const { return line_draw_button_; }
+  QToolButton* pen_select_button() const { return pen_select_button_; }
+  QToolButton* line_select_button() const { return line_select_button_; }
+  QToolButton* clipboard_button() const { return clipboard_button_; }
+  QToolButton* delete_selection_button() const { return delete_selection_button_; }
+  QToolButton* select_all_button() const { return select_all_button_; }
+  QToolButton* extend_lines_left_button() const { return extend_lines_left_button_; }
+  QToolButton* extend_lines_right_button() const { return extend_lines_right_button_; }
+  QToolButton* pen_midi_switch() const { return pen_midi_switch_; }
+  QToolButton* pen_show_switch() const { return pen_show_switch_; }
+  QToolButton* line_show_switch() const { return line_show_switch_; }
+  QToolButton* quantize_button() const { return quantize_button_; }
+  QToolButton* load_drawing_button() const { return load_drawing_button_; }
+  QToolButton* save_drawing_button() const { return save_drawing_button_; }
+  common::ColourGrid* colour_grid() const { return colour_grid_; }
+  QMenu* quantize_menu() const { return quantize_menu_; }
+  // The quantise menu's item for a division of the line interval (2, 4, ..., 256).
+  QAction* quantize_action(int division) const { return quantize_actions_.at(division); }
+  // The division N of the line interval that quantising snaps to (1/N).
+  int quantize_division() const { return quantize_division_; }
 
   // --- State the viewer reads ----------------------------------------------------------------------
   EditTool tool() const;
@@ -107,6 +82,10 @@ class TForm2 : public QWidget {
   void set_mode_button(QToolButton* button, bool down);
   // Places the window beside the main window: right edges aligned, 30 pixels below its top.
   void place_beside_main_window();
+  // The drawing keys, wherever they were pressed: Delete deletes the selected marks; F1 to F4 put
+  // the pen, line, pen-select and line-select mode button down or up while this window is shown.
+  // True when the key acted on the drawing tool.
+  bool take_key(int key);
 
  protected:
   void hideEvent(QHideEvent* event) override;
@@ -114,13 +93,47 @@ class TForm2 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate();
+  void create_tool_bars();
+  void create_colour_grid();
+  void create_quantize_menu();
   void load_images();
   void write_graph();
+  // What the buttons, the grid and the menu do.
+  void mode_chosen();
+  void mode_button_pressed(Qt::MouseButtons held);
+  void closed_by_user();
+  void select_all_marks();
+  void delete_selected_marks();
+  void recolour_selection();
+  void extend_lines(SeriesSide side);
+  void open_quantize_menu(QPoint global_pos);
+  void choose_quantize_division(QAction* item, int division);
 
   Session& session_;
-  TForm2Environment environment_;
+  DrawingToolEnvironment environment_;
   std::array<QPixmap, 16> images_;
+  QToolBar* edit_bar_ = nullptr;
+  QToolBar* mode_bar_ = nullptr;
+  QToolButton* pen_draw_button_ = nullptr;
+  QToolButton* line_draw_button_ = nullptr;
+  QToolButton* pen_select_button_ = nullptr;
+  QToolButton* line_select_button_ = nullptr;
+  QToolButton* clipboard_button_ = nullptr;
+  QToolButton* delete_selection_button_ = nullptr;
+  QToolButton* select_all_button_ = nullptr;
+  QToolButton* extend_lines_left_button_ = nullptr;
+  QToolButton* extend_lines_right_button_ = nullptr;
+  QToolButton* pen_midi_switch_ = nullptr;
+  QToolButton* pen_show_switch_ = nullptr;
+  QToolButton* line_show_switch_ = nullptr;
+  QToolButton* quantize_button_ = nullptr;
+  QToolButton* load_drawing_button_ = nullptr;
+  QToolButton* save_drawing_button_ = nullptr;
+  QButtonGroup* mode_buttons_ = nullptr;
+  common::ColourGrid* colour_grid_ = nullptr;
+  QMenu* quantize_menu_ = nullptr;
+  std::map<int, QAction*> quantize_actions_;  // by division
+  int quantize_division_ = 16;
 };
 
 }  // namespace sonarod::viewer

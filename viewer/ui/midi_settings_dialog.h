@@ -1,9 +1,9 @@
-// TForm3, the MIDI settings window: program and velocity of the nine channels, the two drawing
-// colours of each drawn-note channel, and the look-ahead of drawn-note playback.
+// The MIDI settings dialog: program and velocity of the nine channels, the two drawing colours of
+// each drawn-note channel, and the look-ahead of drawn-note playback.
 //
 // Program and velocity changes apply at once; a program change previews middle C on its channel
-// for one second. The look-ahead applies when the window hides. While the window is shown,
-// drawn-note playback is off (the drawing window's pen-MIDI switch is raised and restored).
+// for one second. The look-ahead applies when the dialog hides. While the dialog is shown,
+// drawn-note playback is off (the drawing tool's pen-MIDI switch is raised and restored).
 #pragma once
 
 #include <QColor>
@@ -20,40 +20,51 @@ class QSpinBox;
 
 namespace sonarod::viewer {
 
-// The drawing window's pen-MIDI switch (PenMidiSwitch), as the settings window sees it.
+// The drawing tool's pen-MIDI switch, as the settings dialog sees it.
 struct PenMidiSwitchAccess {
   std::function<bool()> is_down;
   std::function<void(bool down)> set_down;
 };
 
-class TForm3 : public QDialog {
+class MidiSettingsDialog : public QDialog {
  public:
-  // `palette`: the sixteen colours of the drawing window's colour grid, index 0..15.
-  TForm3(Session& session, const std::array<QColor, 16>& palette, PenMidiSwitchAccess pen_midi,
-         QWidget* parent = nullptr);
+  // `palette`: the sixteen colours of the drawing tool's colour grid, index 0..15.
+  MidiSettingsDialog(Session& session, const std::array<QColor, 16>& palette, PenMidiSwitchAccess pen_midi,
+                     QWidget* parent = nullptr);
 
-  // Handlers.
-  void Form3Show();
-  void Form3Hide();
-  void ChangeMidiProgram(int channel);
-  void ChangeMidiVol();
-  void Timer1Timer();
+  // The program (0..127) of channel 0..8.
+  QSpinBox* program_spin_box(int channel) const { return program_spin_boxes_[std::size_t(channel)]; }
+  // The velocity (0..127) of channel 0..8.
+  QSlider* velocity_slider(int channel) const { return velocity_sliders_[std::size_t(channel)]; }
+  // The swatches left of the drawn-note channels' rows: 2k and 2k + 1 beside channel k + 1 show
+  // the grid colours k and k + 8.
+  QFrame* colour_swatch(int index) const { return colour_swatches_[std::size_t(index)]; }
+  // The look-ahead of drawn-note playback, in frames (0..30).
+  QSpinBox* look_ahead_spin_box() const { return look_ahead_spin_box_; }
+  // Ends the preview note one second after the first program change.
+  const QTimer& preview_timer() const { return preview_timer_; }
 
-  QSpinBox* SpinEdit[9];      // SpinEdit1..SpinEdit9: program of channel 0..8
-  QSlider* TrackBar[9];       // TrackBar1..TrackBar9: velocity of channel 0..8
-  QFrame* Panel[16];          // Panel1..Panel16: Panel(2k-1), Panel(2k) left of channel k's row
-  QSpinBox* MidiDelaySpinEdit1;
-  QTimer Timer1;              // ends the preview note
-  int Tag = 0;                // -1 while the window sets its own controls
+  // The preview's second is over: the note stops.
+  void end_preview();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void take_session_values();
+  void apply_on_hiding();
+  void change_program(int channel);
+  void change_velocities();
+
   Session& session_;
   PenMidiSwitchAccess pen_midi_;
-  bool SavedPenMidi = false;
+  bool pen_midi_before_showing_ = false;
+  std::array<QSpinBox*, 9> program_spin_boxes_{};
+  std::array<QSlider*, 9> velocity_sliders_{};
+  std::array<QFrame*, 16> colour_swatches_{};
+  QSpinBox* look_ahead_spin_box_ = nullptr;
+  QTimer preview_timer_;
 };
 
 }  // namespace sonarod::viewer

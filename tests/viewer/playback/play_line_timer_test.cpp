@@ -1,4 +1,4 @@
-// The play-line thread: ticks run on the user-interface thread, and starting and stopping it
+// The play-line timer and its thread: ticks run on the user-interface thread, and starting and stopping it
 // while ticks flow never deadlocks and never runs a tick once the thread object is gone.
 #include "viewer/playback/play_line_timer.h"
 
@@ -18,13 +18,13 @@ void serve_until(const std::function<bool()>& done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-TEST(Playline, TicksRunOnTheUserInterfaceThreadUntilStopped) {
+TEST(PlayLineThread, TicksRunOnTheUserInterfaceThreadUntilStopped) {
   std::atomic<PlaybackState> playback{PlaybackState::NoFile};  // the session's playback state
   playback = PlaybackState::Playing;
   const std::thread::id ui = std::this_thread::get_id();
   int ticks = 0;
   bool elsewhere = false;
-  QtPlaylineControl control(playback, microseconds(0));
+  PlayLineTimer control(playback, microseconds(0));
   control.start([&] {
     ++ticks;
     elsewhere |= std::this_thread::get_id() != ui;
@@ -40,14 +40,15 @@ TEST(Playline, TicksRunOnTheUserInterfaceThreadUntilStopped) {
   playback = PlaybackState::NoFile;
 }
 
-TEST(Playline, StartAndStopHundredsOfTimesWhileTicksFlow) {
+TEST(PlayLineThread, StartAndStopHundredsOfTimesWhileTicksFlow) {
   std::atomic<PlaybackState> playback{PlaybackState::NoFile};  // the session's playback state
   for (int round = 0; round < 300; ++round) {
     playback = round % 5 == 0 ? PlaybackState::Paused : PlaybackState::Playing;  // paused playback ticks too
     int ticks = 0;
     bool gone = false;
     {
-      Playline line(playback,
+      PlayLineThread line(
+          playback,
           [&] {
             EXPECT_FALSE(gone);
             ++ticks;
@@ -78,11 +79,12 @@ TEST(Playline, StartAndStopHundredsOfTimesWhileTicksFlow) {
   playback = PlaybackState::NoFile;
 }
 
-TEST(Playline, DestroyingARunningThreadWaitsForIt) {
+TEST(PlayLineThread, DestroyingARunningThreadWaitsForIt) {
   std::atomic<PlaybackState> playback{PlaybackState::NoFile};  // the session's playback state
   playback = PlaybackState::Paused;
   int ticks = 0;
-  auto line = std::make_unique<Playline>(playback, [&] { ++ticks; }, microseconds(0));
+  auto line = std::make_unique<PlayLineThread>(
+      playback, [&] { ++ticks; }, microseconds(0));
   line->start();
   serve_until([&] { return ticks >= 3; });
   line.reset();

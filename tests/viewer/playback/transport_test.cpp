@@ -31,9 +31,9 @@ struct FakeView final : TransportView {
   }
   void set_time_text(const std::string& text) override { time = text; }
   void set_caption(const std::string& text) override { caption = text; }
-  int step_tag(int which) const override { return tags[which]; }
-  void set_step_button(int which, int tag, const std::string& text) override {
-    tags[which] = tag;
+  int step_ms(int which) const override { return steps_ms[which]; }
+  void set_step_button(int which, int ms, const std::string& text) override {
+    steps_ms[which] = ms;
     captions[which] = text;
   }
   void write_graph() override { ++graph_writes; }
@@ -55,13 +55,13 @@ struct FakeView final : TransportView {
   bool enabled = false;
   int slider = 0;
   std::string time = "0.0 s", caption;
-  int tags[3] = {5000, -5000, -500};
+  int steps_ms[3] = {5000, -5000, -500};
   std::string captions[3];
   int graph_writes = 0, line_frame = -1, label_focus = 0, pause_focus = 0;
   bool button_down = false, pen_midi = true, line_show = true;
 };
 
-struct FakePlayline final : PlaylineControl {
+struct FakePlayLine final : PlayLineControl {
   void start(std::function<void()> function) override {
     tick = std::move(function);
     ++starts;
@@ -97,11 +97,11 @@ class TransportTest : public ::testing::Test {
     tick();
   }
   void tick() {
-    ASSERT_TRUE(playline.running());
-    playline.tick();
+    ASSERT_TRUE(play_line.running());
+    play_line.tick();
   }
   void playing_at(int ms) {
-    transport.play_button_click();
+    transport.press_play();
     ASSERT_EQ(session.playback, PlaybackState::Playing);
     player.play(ms);
     tick();
@@ -114,10 +114,10 @@ class TransportTest : public ::testing::Test {
   sonarod::platform::AudioPlayer player{clock};
   sonarod::platform::MidiRecorder midi;
   FakeView view;
-  FakePlayline playline;
+  FakePlayLine play_line;
   std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
   Session& session = *owned_session_;
-  Transport transport{session, player, view, playline};
+  Transport transport{session, player, view, play_line};
 };
 
 TEST(TimeText, TenthsOfASecondTruncated) {
@@ -151,9 +151,9 @@ TEST(SliderArithmetic, RoundsHalfToEvenAndClamps) {
 TEST_F(TransportTest, PlayPauseResumeRestartAndStop) {
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_TRUE(view.enabled);
-  transport.play_button_click();
+  transport.press_play();
   EXPECT_EQ(session.playback, PlaybackState::Playing);
-  EXPECT_TRUE(playline.running());
+  EXPECT_TRUE(play_line.running());
   EXPECT_EQ(view.pause_focus, 1);
 
   run_for(1000);
@@ -163,26 +163,26 @@ TEST_F(TransportTest, PlayPauseResumeRestartAndStop) {
   EXPECT_FALSE(transport.seek_pending()) << "the tick's own slider move is not a user seek";
   EXPECT_FALSE(transport.slider_by_program());
 
-  transport.pause_button_click();
+  transport.press_pause();
   EXPECT_EQ(session.playback, PlaybackState::Paused);
   run_for(500);
   EXPECT_EQ(player.position_ms(), 1000);
-  transport.pause_button_click();
+  transport.press_pause();
   EXPECT_EQ(session.playback, PlaybackState::Playing);
   run_for(500);
   EXPECT_EQ(player.position_ms(), 1500);
 
   // PLAY while paused plays from the start, on the same thread.
-  transport.pause_button_click();
-  transport.play_button_click();
+  transport.press_pause();
+  transport.press_play();
   EXPECT_EQ(session.playback, PlaybackState::Playing);
   EXPECT_EQ(player.position_ms(), 0);
-  EXPECT_EQ(playline.starts, 1);
+  EXPECT_EQ(play_line.starts, 1);
 
   run_for(200);
-  transport.stop_button_click();
+  transport.press_stop();
   EXPECT_EQ(session.playback, PlaybackState::Ready);
-  EXPECT_FALSE(playline.running());
+  EXPECT_FALSE(play_line.running());
   EXPECT_FALSE(player.is_open());
   EXPECT_EQ(view.slider, 0);
   EXPECT_EQ(view.time, "0.0 s");
@@ -202,7 +202,7 @@ TEST_F(TransportTest, StepsAndSeeksAreClampedAndKeepAPausedPlayerPaused) {
     EXPECT_EQ(player.position_ms(), c.expected_ms) << c.at_ms << " + " << c.step_ms;
     clock.advance_ms(100);
     EXPECT_EQ(player.position_ms(), std::min(c.expected_ms + (c.paused ? 0 : 100), 10000));
-    transport.stop_button_click();
+    transport.press_stop();
   }
 }
 
@@ -211,10 +211,10 @@ TEST_F(TransportTest, ReadyStateStepsAndSliderScrollTheGraph) {
   transport.step_time(-500);
   EXPECT_EQ(session.view.first_frame, 0);
   EXPECT_EQ(view.slider, 0) << "stepping does not move the slider";
-  transport.step_button_click(0);
+  transport.press_step(0);
   EXPECT_EQ(session.view.first_frame, 250);
   EXPECT_EQ(view.time, "5.0 s");
-  transport.step_button_click(0);
+  transport.press_step(0);
   EXPECT_EQ(session.view.first_frame, 500);
 
   const int writes = view.graph_writes;
@@ -282,7 +282,7 @@ TEST_F(TransportTest, KeysFollowTheButtonsAndTheState) {
   session.reset_file_state();
   transport.key_down(TransportKey::P, false);
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
-  EXPECT_FALSE(playline.running());
+  EXPECT_FALSE(play_line.running());
 }
 
 TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
@@ -298,7 +298,7 @@ TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
     playing_at(c.at_ms);
     transport.key_down(TransportKey::V, c.alt);
     EXPECT_EQ(player.position_ms(), c.expected_ms) << c.at_ms << (c.alt ? " Alt" : "") << (c.line_show ? "" : " hidden");
-    transport.stop_button_click();
+    transport.press_stop();
   }
   // Paused: the jump keeps the player paused.
   view.line_show = true;
@@ -310,26 +310,26 @@ TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
 }
 
 TEST_F(TransportTest, StepButtonsTakeTheirStepsFromTheMenu) {
-  view.tags[0] = 1500;  // from an edited settings file
-  view.tags[1] = -10000;
-  transport.apply_step_tags();
+  view.steps_ms[0] = 1500;  // from an edited settings file
+  view.steps_ms[1] = -10000;
+  transport.apply_steps();
   EXPECT_EQ(view.captions[0], "+1 s");
   EXPECT_EQ(view.captions[1], "-10 s");
   EXPECT_EQ(view.captions[2], "-0.5 s");
-  EXPECT_EQ(step_menu_item(std::abs(view.tags[0])), 50000);
+  EXPECT_EQ(step_menu_item(std::abs(view.steps_ms[0])), 50000);
   EXPECT_EQ(step_menu_item(500), 500);
-  transport.step_button_click(0);
+  transport.press_step(0);
   EXPECT_EQ(session.view.first_frame, 75) << "1.5 s in frames";
   transport.set_step(2, 3000);
-  EXPECT_EQ(view.tags[2], -3000);
+  EXPECT_EQ(view.steps_ms[2], -3000);
   EXPECT_EQ(view.captions[2], "-3 s");
 }
 
 TEST_F(TransportTest, PlayOfAFileThatVanishedStaysReadyWithAMessage) {
   std::filesystem::remove(wav);
-  transport.play_button_click();
+  transport.press_play();
   EXPECT_EQ(session.playback, PlaybackState::Ready);
-  EXPECT_FALSE(playline.running());
+  EXPECT_FALSE(play_line.running());
   ASSERT_EQ(messages.texts().size(), 1u);
   EXPECT_NE(messages.texts()[0].find(wav), std::string::npos);
 }
@@ -339,7 +339,7 @@ TEST_F(TransportTest, ResetEndsPlaybackSilencesNotesAndDisablesTheControls) {
   session.midi.sounding[0][0] = 27;
   session.reset_file_state();
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
-  EXPECT_FALSE(playline.running());
+  EXPECT_FALSE(play_line.running());
   EXPECT_FALSE(player.is_open());
   EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x80, 60, 0)});
   EXPECT_EQ(view.caption, "SonaroD");
@@ -357,13 +357,13 @@ TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
       << "the seek lands in the long mark: only the young one starts";
   midi.messages.clear();
 
-  transport.pause_button_click();
+  transport.press_pause();
   EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x82, 73, 0)});
   midi.messages.clear();
   run_for(100);
   EXPECT_TRUE(midi.messages.empty()) << "no notes while paused";
 
-  transport.pause_button_click();
+  transport.press_pause();
   run_for(20);  // frame 150
   EXPECT_EQ(midi.messages, std::vector<std::uint32_t>{sonarod::platform::pack_short_message(0x92, 73, 127)});
   midi.messages.clear();
@@ -374,7 +374,7 @@ TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
   EXPECT_EQ(view.line_frame, 170);
   EXPECT_TRUE(midi.messages.empty());
 
-  // The look-ahead plays the drawing MidiDelay frames early.
+  // The look-ahead plays the drawing delay_frames frames early.
   view.pen_midi = true;
   session.midi.delay_frames = 30;
   player.play(1400);  // frame 70 sounds frame 100

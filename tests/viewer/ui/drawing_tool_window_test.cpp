@@ -1,6 +1,6 @@
 // The drawing tool as the user meets it: the tool window's buttons, grid and menu, and the mouse on
 // the main window's graph, driven offscreen with real mouse and key events. What they leave behind
-// is read from DrawLayer, the window's retained picture ScreenImage, the recorded MIDI messages, the
+// is read from the session's drawing, the graph view's screen picture, the recorded MIDI messages, the
 // clipboard and the captured message texts.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/palette.h"
 #include "platform/midi_out.h"
 #include "platform/program_folder.h"
 #include "platform/scripted_dialogs.h"
@@ -28,8 +27,10 @@
 #include "common/palette.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/ui/drawing_tool_window.h"
+#include "viewer/ui/graph_view.h"
 #include "viewer/playback/midi.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/transport_bar.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -53,15 +54,15 @@ class DrawingWindows : public ::testing::Test {
     previous_folder_ = fs::current_path();
     fs::current_path(current_.path());
     sonarod::platform::set_program_folder(program_.path());
-    TForm1Environment environment;
+    MainWindowEnvironment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = 1024;  // rows of 10 pixels
-    form_ = std::make_unique<TForm1>(session, environment);
-    ASSERT_NE(form_->DrawForm, nullptr);
+    window_ = std::make_unique<MainWindow>(session, environment);
+    ASSERT_NE(window_->drawing_tool(), nullptr);
     std::fill(std::begin(session.midi.clicked_notes), std::end(session.midi.clicked_notes), 0);
   }
   void TearDown() override {
-    form_.reset();
+    window_.reset();
     close_midi(session);
     std::fill(std::begin(session.midi.program), std::end(session.midi.program), 0);
     std::fill(std::begin(session.midi.velocity), std::end(session.midi.velocity), 127);
@@ -69,11 +70,11 @@ class DrawingWindows : public ::testing::Test {
     sonarod::platform::set_program_folder({});
   }
 
-  TForm1& f() { return *form_; }
+  MainWindow& f() { return *window_; }
   // Where a key pressed in the main window arrives: its focused control, else the window.
   QWidget* focused() { return f().focusWidget() != nullptr ? f().focusWidget() : &f(); }
-  TForm2& tools() { return *form_->DrawForm; }
-  QWidget* graph() { return form_->graph_area(); }
+  DrawingToolWindow& tools() { return *window_->drawing_tool(); }
+  QWidget* graph() { return &window_->graph_view(); }
 
   // Opens a recording of `frames` frames (a steady A4).
   std::string open(int frames = 300, const std::string& name = "song.wav") {
@@ -110,12 +111,13 @@ class DrawingWindows : public ::testing::Test {
   }
 
   void choose_cell(int cell) {
-    QTest::mouseClick(tools().ColorGrid1, Qt::LeftButton, {}, tools().ColorGrid1->cell_rect(cell).center());
+    QTest::mouseClick(tools().colour_grid(), Qt::LeftButton, {},
+                      tools().colour_grid()->cell_rect(cell).center());
   }
 
   std::vector<QToolButton*> mode_buttons() {
-    return {tools().PenDrawButton, tools().LineDrawButton, tools().PenSelectButton, tools().LineselectButton,
-            tools().ClipboardButton};
+    return {tools().pen_draw_button(), tools().line_draw_button(), tools().pen_select_button(),
+            tools().line_select_button(), tools().clipboard_button()};
   }
   bool no_mode_button_down() {
     for (QToolButton* b : mode_buttons())
@@ -128,14 +130,14 @@ class DrawingWindows : public ::testing::Test {
   test_support::ScratchFolder recordings_;
   sonarod::platform::ScriptedDialogs dialogs_;
   sonarod::platform::MidiRecorder midi_;  // outlives the window
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> window_;
   fs::path previous_folder_;
 };
 
 // --- The tool window -----------------------------------------------------------------------------
 
 TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStates) {
-  TForm2& t = tools();
+  DrawingToolWindow& t = tools();
   EXPECT_EQ(t.windowTitle(), QString("描画ツール"));
   EXPECT_FALSE(t.isVisible());
   EXPECT_EQ(t.size(), QSize(216, 120));
@@ -148,34 +150,36 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
       if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) found.push_back(b);
     return found;
   };
-  EXPECT_EQ(buttons_of(t.ToolBar2),
-            (std::vector<QWidget*>{t.SelectDelButton, t.AllSelectButton, t.DrawLeftLineButton,
-                                   t.DrawRightLineButton, t.PenMidiSwitch, t.PenShowSwitch, t.LineShowSwitch,
-                                   t.QuantizeButton}));
-  EXPECT_EQ(buttons_of(t.ToolBar1),
-            (std::vector<QWidget*>{t.PenDrawButton, t.LineDrawButton, t.PenSelectButton, t.LineselectButton,
-                                   t.ClipboardButton, t.LoadDrawButton, t.SaveDrawButton}));
+  EXPECT_EQ(
+      buttons_of(t.edit_bar()),
+      (std::vector<QWidget*>{t.delete_selection_button(), t.select_all_button(), t.extend_lines_left_button(),
+                             t.extend_lines_right_button(), t.pen_midi_switch(), t.pen_show_switch(),
+                             t.line_show_switch(), t.quantize_button()}));
+  EXPECT_EQ(buttons_of(t.mode_bar()),
+            (std::vector<QWidget*>{t.pen_draw_button(), t.line_draw_button(), t.pen_select_button(),
+                                   t.line_select_button(), t.clipboard_button(), t.load_drawing_button(),
+                                   t.save_drawing_button()}));
   // Kinds and start states.
   for (QToolButton* b : mode_buttons()) {
     EXPECT_TRUE(b->isCheckable());
     EXPECT_FALSE(b->isChecked());
     EXPECT_TRUE(b->text().isEmpty());
   }
-  for (QToolButton* b : {t.PenMidiSwitch, t.PenShowSwitch, t.LineShowSwitch}) {
+  for (QToolButton* b : {t.pen_midi_switch(), t.pen_show_switch(), t.line_show_switch()}) {
     EXPECT_TRUE(b->isCheckable());
     EXPECT_TRUE(b->isChecked());
   }
-  EXPECT_TRUE(t.QuantizeButton->isCheckable());
-  EXPECT_FALSE(t.QuantizeButton->isChecked());
-  EXPECT_EQ(t.QuantizeButton->Tag, 16);
-  for (QToolButton* b : {t.SelectDelButton, t.AllSelectButton, t.DrawLeftLineButton, t.DrawRightLineButton,
-                         t.LoadDrawButton, t.SaveDrawButton}) {
+  EXPECT_TRUE(t.quantize_button()->isCheckable());
+  EXPECT_FALSE(t.quantize_button()->isChecked());
+  EXPECT_EQ(t.quantize_division(), 16);
+  for (QToolButton* b : {t.delete_selection_button(), t.select_all_button(), t.extend_lines_left_button(),
+                         t.extend_lines_right_button(), t.load_drawing_button(), t.save_drawing_button()}) {
     EXPECT_FALSE(b->isCheckable());
   }
   EXPECT_EQ(t.tool(), EditTool::None);
 
   // The quantise menu: eight radio items, 1/16 ticked.
-  const QList<QAction*> items = t.PopupMenu1->actions();
+  const QList<QAction*> items = t.quantize_menu()->actions();
   ASSERT_EQ(items.size(), 8);
   const char* const captions[] = {"線間の1/2",  "線間の1/4",  "線間の1/8",   "線間の1/16",
                                   "線間の1/32", "線間の1/64", "線間の1/128", "線間の1/256"};
@@ -185,8 +189,8 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
   }
 
   // The grid: the sixteen colours in order, white chosen; the palette built from them.
-  EXPECT_EQ(t.ColorGrid1->geometry(), QRect(8, 64, 200, 48));
-  EXPECT_EQ(t.ColorGrid1->foreground_index(), 15);
+  EXPECT_EQ(t.colour_grid()->geometry(), QRect(8, 64, 200, 48));
+  EXPECT_EQ(t.colour_grid()->foreground_index(), 15);
   EXPECT_EQ(t.tool_state().colour_code, 16);
   const auto colours = t.grid_colours();
   for (int cell = 0; cell < 16; ++cell) {
@@ -216,7 +220,7 @@ TEST_F(DrawingWindows, ToolWindowIsPlacedBesideTheMainWindowAndShownFromTheMenu)
   const QRect main = f().frameGeometry();
   EXPECT_EQ(tools().x() + tools().frameGeometry().width(), main.x() + main.width());
   EXPECT_EQ(tools().y(), f().y() + 30);
-  f().Showtoolbar->trigger();
+  f().show_drawing_tool_action()->trigger();
   EXPECT_TRUE(tools().isVisible());
 }
 
@@ -226,7 +230,7 @@ TEST_F(DrawingWindows, RightPressOnAnyModeButtonRaisesAllFive) {
   open();
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    tools().PenSelectButton->click();
+    tools().pen_select_button()->click();
     session.drawing[10][A4] = 5 | SelectedFlag;
     QTest::mousePress(mode_buttons()[i], Qt::RightButton);
     QTest::mouseRelease(mode_buttons()[i], Qt::RightButton);
@@ -238,28 +242,28 @@ TEST_F(DrawingWindows, RightPressOnAnyModeButtonRaisesAllFive) {
 
 TEST_F(DrawingWindows, ClickingTheModeButtonThatIsDownKeepsItDownAndClearsTheSelection) {
   open();
-  QTest::mouseClick(tools().LineDrawButton, Qt::LeftButton);
+  QTest::mouseClick(tools().line_draw_button(), Qt::LeftButton);
   EXPECT_EQ(tools().tool(), EditTool::LineDraw);
-  QTest::mouseClick(tools().PenDrawButton, Qt::LeftButton);
+  QTest::mouseClick(tools().pen_draw_button(), Qt::LeftButton);
   EXPECT_EQ(tools().tool(), EditTool::PenDraw);
-  EXPECT_FALSE(tools().LineDrawButton->isChecked());
+  EXPECT_FALSE(tools().line_draw_button()->isChecked());
   session.drawing[20][0] = 3 | SelectedFlag;
-  QTest::mouseClick(tools().PenDrawButton, Qt::LeftButton);
-  EXPECT_TRUE(tools().PenDrawButton->isChecked());
+  QTest::mouseClick(tools().pen_draw_button(), Qt::LeftButton);
+  EXPECT_TRUE(tools().pen_draw_button()->isChecked());
   EXPECT_EQ(session.drawing[20][0], 3);
 }
 
 TEST_F(DrawingWindows, QuantizeButtonRightPressOpensTheMenuWithoutTogglingAndAnItemSetsTheDivision) {
-  QTest::mousePress(tools().QuantizeButton, Qt::RightButton);
-  QTest::mouseRelease(tools().QuantizeButton, Qt::RightButton);
-  EXPECT_TRUE(tools().PopupMenu1->isVisible());
-  EXPECT_FALSE(tools().QuantizeButton->isChecked());
-  tools().PopupMenu1->hide();
-  tools().N141->trigger();
-  EXPECT_EQ(tools().QuantizeButton->Tag, 4);
-  EXPECT_TRUE(tools().N141->isChecked());
-  EXPECT_FALSE(tools().N1161->isChecked());
-  QTest::mouseClick(tools().QuantizeButton, Qt::LeftButton);
+  QTest::mousePress(tools().quantize_button(), Qt::RightButton);
+  QTest::mouseRelease(tools().quantize_button(), Qt::RightButton);
+  EXPECT_TRUE(tools().quantize_menu()->isVisible());
+  EXPECT_FALSE(tools().quantize_button()->isChecked());
+  tools().quantize_menu()->hide();
+  tools().quantize_action(4)->trigger();
+  EXPECT_EQ(tools().quantize_division(), 4);
+  EXPECT_TRUE(tools().quantize_action(4)->isChecked());
+  EXPECT_FALSE(tools().quantize_action(16)->isChecked());
+  QTest::mouseClick(tools().quantize_button(), Qt::LeftButton);
   EXPECT_TRUE(tools().tool_state().quantize);
   EXPECT_EQ(tools().tool_state().quantize_division, 4);
 }
@@ -268,19 +272,19 @@ TEST_F(DrawingWindows, SwitchesReachRenderingAndPenMidiSilencesSoundingNotes) {
   open();
   open_midi(session, &midi_);
   session.drawing[50][A4] = RedCode;
-  f().write_graph();
+  f().graph_view().write_graph();
   const QPoint p = at(50, A4);
-  EXPECT_EQ(form_->canvas().screen.pixel(p.x(), p.y()), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(p.x(), p.y()), Red);
 
-  tools().PenShowSwitch->click();
+  tools().pen_show_switch()->click();
   EXPECT_FALSE(session.tool_switches.pen_show);
-  EXPECT_NE(form_->canvas().screen.pixel(p.x(), p.y()), Red);
-  tools().PenShowSwitch->click();
-  EXPECT_EQ(form_->canvas().screen.pixel(p.x(), p.y()), Red);
+  EXPECT_NE(window_->canvas().screen.pixel(p.x(), p.y()), Red);
+  tools().pen_show_switch()->click();
+  EXPECT_EQ(window_->canvas().screen.pixel(p.x(), p.y()), Red);
 
   session.midi.sounding[4][2] = A4;
   midi_.messages.clear();
-  tools().PenMidiSwitch->click();
+  tools().pen_midi_switch()->click();
   EXPECT_FALSE(session.tool_switches.pen_midi);
   EXPECT_EQ(midi_.messages, (std::vector<std::uint32_t>{pack_short_message(0x84, 69, 0)}));
   EXPECT_EQ(session.midi.sounding[4][2], 0);
@@ -292,68 +296,68 @@ TEST_F(DrawingWindows, SelectAllDeleteAndRecolourActOnTheActiveSelectTool) {
   session.drawing[11][A4] = 3;
   session.drawing[40][0] = 5;
   // No select tool: nothing changes.
-  tools().AllSelectButton->click();
-  tools().SelectDelButton->click();
+  tools().select_all_button()->click();
+  tools().delete_selection_button()->click();
   EXPECT_EQ(session.drawing[10][A4], 3);
   EXPECT_EQ(session.drawing[40][0], 5);
   // Pen select: all pen marks, not the lines.
-  tools().PenSelectButton->click();
-  tools().AllSelectButton->click();
+  tools().pen_select_button()->click();
+  tools().select_all_button()->click();
   EXPECT_EQ(session.drawing[10][A4], 3 | SelectedFlag);
   EXPECT_EQ(session.drawing[40][0], 5);
   choose_cell(9);
   EXPECT_EQ(session.drawing[10][A4], RedCode);
   EXPECT_EQ(session.drawing[11][A4], RedCode);
   EXPECT_EQ(tools().tool_state().colour_code, RedCode);
-  tools().AllSelectButton->click();
-  tools().SelectDelButton->click();
+  tools().select_all_button()->click();
+  tools().delete_selection_button()->click();
   EXPECT_EQ(session.drawing[10][A4], 0);
   EXPECT_EQ(session.drawing[40][0], 5);
 }
 
 TEST_F(DrawingWindows, LineSeriesButtonsExtendTwoSelectedLines) {
   open();
-  tools().LineselectButton->click();
+  tools().line_select_button()->click();
   session.drawing[100][0] = 16 | SelectedFlag;
   session.drawing[150][0] = 16 | SelectedFlag;
-  tools().DrawRightLineButton->click();
+  tools().extend_lines_right_button()->click();
   EXPECT_EQ(session.drawing[200][0], 16 | SelectedFlag);
   EXPECT_EQ(session.drawing[100][0], 16);
-  tools().DrawRightLineButton->click();
+  tools().extend_lines_right_button()->click();
   EXPECT_EQ(session.drawing[250][0], 16 | SelectedFlag);
-  tools().DrawLeftLineButton->click();  // the pair 200, 250 gives 150
+  tools().extend_lines_left_button()->click();  // the pair 200, 250 gives 150
   EXPECT_EQ(session.drawing[150][0], 16 | SelectedFlag);
   EXPECT_EQ(session.drawing[250][0], 16);
   // A third selected line: nothing.
   session.drawing[10][0] = 1 | SelectedFlag;
-  tools().DrawRightLineButton->click();
+  tools().extend_lines_right_button()->click();
   EXPECT_EQ(session.drawing[250][0], 16);
 }
 
 TEST_F(DrawingWindows, HidingTheToolWindowRaisesTheModeButtonsButKeepsTheOtherSettings) {
   open();
   tools().show();
-  tools().PenSelectButton->click();
-  tools().LineShowSwitch->click();
+  tools().pen_select_button()->click();
+  tools().line_show_switch()->click();
   choose_cell(2);
   session.drawing[30][A4] = 4 | SelectedFlag;
   tools().close();
   EXPECT_TRUE(no_mode_button_down());
   EXPECT_EQ(session.drawing[30][A4], 4);
-  EXPECT_FALSE(tools().LineShowSwitch->isChecked());
-  EXPECT_EQ(tools().ColorGrid1->foreground_index(), 2);
+  EXPECT_FALSE(tools().line_show_switch()->isChecked());
+  EXPECT_EQ(tools().colour_grid()->foreground_index(), 2);
 }
 
 TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAndDeleteAlwaysDeletes) {
   open();
   struct Case {
     Qt::Key key;
-    QToolButton* TForm2::*button;
+    QToolButton* (DrawingToolWindow::*button)() const;
   };
-  const Case cases[] = {{Qt::Key_F1, &TForm2::PenDrawButton},
-                        {Qt::Key_F2, &TForm2::LineDrawButton},
-                        {Qt::Key_F3, &TForm2::PenSelectButton},
-                        {Qt::Key_F4, &TForm2::LineselectButton}};
+  const Case cases[] = {{Qt::Key_F1, &DrawingToolWindow::pen_draw_button},
+                        {Qt::Key_F2, &DrawingToolWindow::line_draw_button},
+                        {Qt::Key_F3, &DrawingToolWindow::pen_select_button},
+                        {Qt::Key_F4, &DrawingToolWindow::line_select_button}};
   // Hidden: the keys do nothing.
   for (const Case& c : cases) {
     QTest::keyClick(focused(), c.key);
@@ -362,7 +366,7 @@ TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAnd
   tools().show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    QToolButton* button = tools().*c.button;
+    QToolButton* button = (tools().*c.button)();
     session.drawing[5][0] = 2 | SelectedFlag;
     QTest::keyClick(focused(), c.key);
     EXPECT_TRUE(button->isChecked());
@@ -373,10 +377,10 @@ TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAnd
     EXPECT_TRUE(no_mode_button_down());
   }
   // Delete, with the tool window hidden again.
-  tools().LineselectButton->click();
+  tools().line_select_button()->click();
   session.drawing[7][0] = 2 | SelectedFlag;
   tools().hide();
-  tools().LineselectButton->click();  // hiding raised it; the tool is needed for the delete
+  tools().line_select_button()->click();  // hiding raised it; the tool is needed for the delete
   QTest::keyClick(focused(), Qt::Key_Delete);
   EXPECT_EQ(session.drawing[7][0], 2);  // hiding cleared the selection
   session.drawing[7][0] = 2 | SelectedFlag;
@@ -391,7 +395,7 @@ TEST_F(DrawingWindows, FunctionKeysToggleModeButtonsWhileTheToolWindowIsShownAnd
 // and solid white.
 TEST_F(DrawingWindows, PenStrokeDrawnWithTheMouseEndsInTheLayerAndOnTheScreen) {
   open();
-  tools().PenDrawButton->click();
+  tools().pen_draw_button()->click();
   choose_cell(9);
   const QPoint start = at(50, A4);
   const QPoint end = at(80, A4);
@@ -399,32 +403,32 @@ TEST_F(DrawingWindows, PenStrokeDrawnWithTheMouseEndsInTheLayerAndOnTheScreen) {
   const int bottom = top + session.view.row_height_px - 1;
 
   press(start);
-  EXPECT_TRUE(form_->canvas().rubber_band_active);
+  EXPECT_TRUE(window_->canvas().rubber_band_active);
   move(end);
   for (int x = 50; x < 80; x += 7) {
-    EXPECT_EQ(form_->canvas().screen.pixel(x, top), White) << x;
-    EXPECT_EQ(form_->canvas().screen.pixel(x, bottom), White) << x;
+    EXPECT_EQ(window_->canvas().screen.pixel(x, top), White) << x;
+    EXPECT_EQ(window_->canvas().screen.pixel(x, bottom), White) << x;
   }
-  EXPECT_EQ(form_->canvas().screen.pixel(65, top + 3), form_->canvas().graph.pixel(65, top + 3));  // the inside is untouched
+  EXPECT_EQ(window_->canvas().screen.pixel(65, top + 3), window_->canvas().graph.pixel(65, top + 3));  // the inside is untouched
   release(end);
 
-  EXPECT_FALSE(form_->canvas().rubber_band_active);
+  EXPECT_FALSE(window_->canvas().rubber_band_active);
   for (int frame = 0; frame < 300; ++frame) {
     EXPECT_EQ(session.drawing[frame][A4], frame >= 50 && frame <= 80 ? RedCode : 0) << frame;
   }
   EXPECT_EQ(session.drawing[65][A4 + 1], 0);
-  EXPECT_EQ(form_->canvas().screen.pixel(50, top + 3), Red);
-  EXPECT_EQ(form_->canvas().screen.pixel(80, top + 3), Red);
-  EXPECT_NE(form_->canvas().screen.pixel(81, top + 3), Red);
-  EXPECT_NE(form_->canvas().screen.pixel(65, bottom), White);  // the outline is gone; the separator shows
+  EXPECT_EQ(window_->canvas().screen.pixel(50, top + 3), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(80, top + 3), Red);
+  EXPECT_NE(window_->canvas().screen.pixel(81, top + 3), Red);
+  EXPECT_NE(window_->canvas().screen.pixel(65, bottom), White);  // the outline is gone; the separator shows
 }
 
 TEST_F(DrawingWindows, QuantisedPenStrokeSnapsToTheGridBetweenLines) {
   open();
   session.drawing[100][0] = 16;
   session.drawing[150][0] = 16;
-  tools().PenDrawButton->click();
-  tools().QuantizeButton->click();
+  tools().pen_draw_button()->click();
+  tools().quantize_button()->click();
   drag(at(110, A4), at(130, A4));
   for (int frame = 95; frame < 160; ++frame) {
     EXPECT_EQ(session.drawing[frame][A4] != 0, frame >= 109 && frame <= 130) << frame;
@@ -435,20 +439,20 @@ TEST_F(DrawingWindows, QuantisedPenStrokeSnapsToTheGridBetweenLines) {
 // shows on the graph; a right click near it erases it.
 TEST_F(DrawingWindows, LineDrawnAndErasedWithTheMouse) {
   open();
-  tools().LineDrawButton->click();
+  tools().line_draw_button()->click();
   click(at(120, A4));
   EXPECT_EQ(session.drawing[120][0], 16);
-  EXPECT_EQ(form_->canvas().screen.pixel(120, 5), White);
-  EXPECT_EQ(form_->canvas().screen.pixel(120, 600), White);
+  EXPECT_EQ(window_->canvas().screen.pixel(120, 5), White);
+  EXPECT_EQ(window_->canvas().screen.pixel(120, 600), White);
 
   choose_cell(9);
   click(at(140, 60));
   EXPECT_EQ(session.drawing[140][0], RedCode);
-  EXPECT_EQ(form_->canvas().screen.pixel(140, 5), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(140, 5), Red);
 
   click(at(123, A4), Qt::RightButton);  // 3 frames away
   EXPECT_EQ(session.drawing[120][0], 0);
-  EXPECT_NE(form_->canvas().screen.pixel(120, 5), White);
+  EXPECT_NE(window_->canvas().screen.pixel(120, 5), White);
   click(at(145, A4), Qt::RightButton);  // 5 frames away: out of reach
   EXPECT_EQ(session.drawing[140][0], RedCode);
 
@@ -456,7 +460,7 @@ TEST_F(DrawingWindows, LineDrawnAndErasedWithTheMouse) {
   click(at(200, 0));
   EXPECT_EQ(session.drawing[200][0], 0);
   // With the lines hidden the tool does nothing.
-  tools().LineShowSwitch->click();
+  tools().line_show_switch()->click();
   click(at(160, A4));
   EXPECT_EQ(session.drawing[160][0], 0);
 }
@@ -464,25 +468,25 @@ TEST_F(DrawingWindows, LineDrawnAndErasedWithTheMouse) {
 TEST_F(DrawingWindows, LineOnTheLegendStripWhilePausedLandsAtThePlayPosition) {
   open();
   session.playback = PlaybackState::Paused;
-  f().media_position_ms = [] { return 2345; };  // frame 117
-  tools().LineDrawButton->click();
+  f().graph_view().set_media_position([] { return 2345; });  // frame 117
+  tools().line_draw_button()->click();
   click(at(10, 0));
   EXPECT_EQ(session.drawing[117][0], 16);
   click(at(10, 0), Qt::RightButton);
   EXPECT_EQ(session.drawing[117][0], 0);
   session.playback = PlaybackState::Ready;
-  f().media_position_ms = nullptr;
+  f().graph_view().set_media_position(nullptr);
 }
 
 TEST_F(DrawingWindows, RightClickWithThePenErasesTheWholeMarkOnly) {
   open();
   for (int frame = 20; frame < 30; ++frame) session.drawing[frame][A4] = 3;
   for (int frame = 30; frame < 35; ++frame) session.drawing[frame][A4] = 4;
-  tools().PenDrawButton->click();
+  tools().pen_draw_button()->click();
   click(at(25, A4), Qt::RightButton);
   for (int frame = 20; frame < 30; ++frame) EXPECT_EQ(session.drawing[frame][A4], 0) << frame;
   for (int frame = 30; frame < 35; ++frame) EXPECT_EQ(session.drawing[frame][A4], 4) << frame;
-  EXPECT_NE(form_->canvas().screen.pixel(25, at(25, A4).y()), (Rgb{0, 128, 0}));
+  EXPECT_NE(window_->canvas().screen.pixel(25, at(25, A4).y()), (Rgb{0, 128, 0}));
 }
 
 // Pen and line selection drag a dashed outline of four white and four black pixels; the marks it
@@ -492,7 +496,7 @@ TEST_F(DrawingWindows, SelectionDragsADashedOutlineAndSelectsWholeMarks) {
   for (int frame = 10; frame < 200; ++frame) session.drawing[frame][A4] = 3;
   session.drawing[60][A4 + 5] = 4;
   session.drawing[60][0] = 16;
-  tools().PenSelectButton->click();
+  tools().pen_select_button()->click();
   const QPoint from = at(50, A4 + 1);
   const QPoint to = at(70, A4 - 1);
   press(from);
@@ -500,7 +504,7 @@ TEST_F(DrawingWindows, SelectionDragsADashedOutlineAndSelectsWholeMarks) {
   int white = 0;
   int black = 0;
   for (int x = from.x(); x < to.x(); ++x) {
-    const Rgb p = form_->canvas().screen.pixel(x, from.y());
+    const Rgb p = window_->canvas().screen.pixel(x, from.y());
     EXPECT_EQ(p, ((x + from.y()) & 4) ? Black : White) << x;
     (p == White ? white : black) += 1;
   }
@@ -510,9 +514,9 @@ TEST_F(DrawingWindows, SelectionDragsADashedOutlineAndSelectsWholeMarks) {
   for (int frame = 10; frame < 200; ++frame) ASSERT_EQ(session.drawing[frame][A4], 3 | SelectedFlag) << frame;
   EXPECT_EQ(session.drawing[60][A4 + 5], 4);  // outside the rectangle
   EXPECT_EQ(session.drawing[60][0], 16);      // lines belong to the line select tool
-  EXPECT_EQ(form_->canvas().screen.pixel(150, at(150, A4).y()), (Rgb{127, 127, 255}));
+  EXPECT_EQ(window_->canvas().screen.pixel(150, at(150, A4).y()), (Rgb{127, 127, 255}));
 
-  tools().LineselectButton->click();
+  tools().line_select_button()->click();
   EXPECT_EQ(session.drawing[100][A4], 3);  // the mode click cleared the selection
   drag(at(55, 70), at(65, 40));
   EXPECT_EQ(session.drawing[60][0], 16 | SelectedFlag);
@@ -520,22 +524,22 @@ TEST_F(DrawingWindows, SelectionDragsADashedOutlineAndSelectsWholeMarks) {
 
 TEST_F(DrawingWindows, RightPressDuringADragCancelsIt) {
   open();
-  tools().PenDrawButton->click();
+  tools().pen_draw_button()->click();
   press(at(50, A4));
   move(at(70, A4));
   QTest::mousePress(graph(), Qt::RightButton, {}, at(70, A4));
   QTest::mouseRelease(graph(), Qt::RightButton, {}, at(70, A4));
-  EXPECT_FALSE(form_->canvas().rubber_band_active);
+  EXPECT_FALSE(window_->canvas().rubber_band_active);
   release(at(70, A4));
   for (int frame = 45; frame < 75; ++frame) EXPECT_EQ(session.drawing[frame][A4], 0) << frame;
-  EXPECT_EQ(form_->canvas().screen.pixel(60, (75 - A4) * session.view.row_height_px), form_->canvas().graph.pixel(60, (75 - A4) * session.view.row_height_px));
+  EXPECT_EQ(window_->canvas().screen.pixel(60, (75 - A4) * session.view.row_height_px), window_->canvas().graph.pixel(60, (75 - A4) * session.view.row_height_px));
 }
 
 // The clipboard tool puts the levels of the rectangle on the clipboard, the same text for a drag in
 // either direction; a drag wholly beyond the end of the file leaves the clipboard alone.
 TEST_F(DrawingWindows, ClipboardToolCopiesTheLevelsOfTheRectangle) {
   open();
-  tools().ClipboardButton->click();
+  tools().clipboard_button()->click();
   const std::string expected = *clipboard_text(session, 100, 110, 30, 40);
   struct Case {
     QPoint from, to;
@@ -577,10 +581,29 @@ TEST_F(DrawingWindows, ClickedNotesAndCtrlChordsPlayOnChannelZero) {
   EXPECT_EQ(midi_.messages, (Messages{on(A4), off(A4)}));
 
   // The line tool plays nothing.
-  tools().LineDrawButton->click();
+  tools().line_draw_button()->click();
   midi_.messages.clear();
   click(at(10, A4));
   EXPECT_TRUE(midi_.messages.empty());
+}
+
+// The band of controls under the graph belongs to the window: a click on its background reaches the
+// graph's mouse handling as a click below the graph, which plays nothing and ends the clicked notes
+// still sounding.
+TEST_F(DrawingWindows, AClickOnTheControlBandsBackgroundEndsTheSoundingClickedNotes) {
+  open();
+  open_midi(session, &midi_);
+  session.midi.clicked_notes[A4] = 1;
+  session.midi.sounding[0][0] = A4;
+  midi_.messages.clear();
+  QWidget* band = &f().transport_bar();
+  const QPoint background(200, 2);  // right of PAUSE, above the step buttons' row
+  ASSERT_EQ(band->childAt(background), nullptr);
+  QTest::mousePress(band, Qt::LeftButton, {}, background);
+  EXPECT_TRUE(midi_.messages.empty()) << "a press below the graph plays nothing";
+  QTest::mouseRelease(band, Qt::LeftButton, {}, background);
+  EXPECT_EQ(midi_.messages, (std::vector<std::uint32_t>{pack_short_message(0x80, A4 + 33, 0)}));
+  EXPECT_EQ(session.midi.sounding[0][0], 0);
 }
 
 // --- Drawing file --------------------------------------------------------------------------------
@@ -589,14 +612,14 @@ TEST_F(DrawingWindows, ClickedNotesAndCtrlChordsPlayOnChannelZero) {
 // setup, when the WAV file is opened again.
 TEST_F(DrawingWindows, SavingAndReopeningTheWavFileRestoresTheDrawingAndInstruments) {
   const std::string wav = open(300);
-  tools().PenDrawButton->click();
+  tools().pen_draw_button()->click();
   choose_cell(9);
   drag(at(50, A4), at(80, A4));
-  tools().LineDrawButton->click();
+  tools().line_draw_button()->click();
   click(at(120, A4));
   session.midi.program[3] = 40;
   session.midi.velocity[3] = 100;
-  tools().SaveDrawButton->click();
+  tools().save_drawing_button()->click();
   EXPECT_TRUE(dialogs_.messages.empty());
   const std::string sdw = recordings_.file("song.sdw");
   ASSERT_TRUE(fs::exists(sdw));
@@ -617,19 +640,19 @@ TEST_F(DrawingWindows, SavingAndReopeningTheWavFileRestoresTheDrawingAndInstrume
   EXPECT_EQ(session.midi.velocity[3], 100);
   EXPECT_NE(std::find(midi_.messages.begin(), midi_.messages.end(), pack_short_message(0xC3, 40)),
             midi_.messages.end());
-  EXPECT_EQ(form_->canvas().screen.pixel(60, at(60, A4).y()), Red);
+  EXPECT_EQ(window_->canvas().screen.pixel(60, at(60, A4).y()), Red);
   EXPECT_TRUE(dialogs_.messages.empty());
 }
 
 TEST_F(DrawingWindows, LoadButtonReportsAMissingOrUnfittingDrawingAndTheButtonsDoNothingWithoutAFile) {
   // No file open: nothing happens, nothing is shown.
-  tools().SaveDrawButton->click();
-  tools().LoadDrawButton->click();
+  tools().save_drawing_button()->click();
+  tools().load_drawing_button()->click();
   EXPECT_TRUE(dialogs_.messages.empty());
 
   const std::string wav = open(300);
   const std::string sdw = recordings_.file("song.sdw");
-  tools().LoadDrawButton->click();
+  tools().load_drawing_button()->click();
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0], sdw + "  が見つかりません");
 
@@ -640,7 +663,7 @@ TEST_F(DrawingWindows, LoadButtonReportsAMissingOrUnfittingDrawingAndTheButtonsD
     std::ofstream(sdw, std::ios::binary) << bytes;
   }
   session.drawing[5][A4] = 3;
-  tools().LoadDrawButton->click();
+  tools().load_drawing_button()->click();
   ASSERT_EQ(dialogs_.messages.size(), 2u);
   EXPECT_EQ(dialogs_.messages[1], sdw + "  が読めません");
   EXPECT_EQ(session.drawing[5][A4], 3);

@@ -14,6 +14,9 @@
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -34,6 +37,7 @@
 #include "viewer/playback/midi.h"
 #include "viewer/ui/midi_settings_dialog.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/transport_bar.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -68,15 +72,15 @@ class PlayingWindow : public ::testing::Test {
     session.tool_switches = DrawToolSwitches{};
   }
   void TearDown() override {
-    form_.reset();
+    window_.reset();
     fs::current_path(previous_folder_);
     sonarod::platform::set_program_folder({});
     session.tool_switches = DrawToolSwitches{};
   }
 
-  TForm1& start(bool with_midi = true) {
-    form_.reset();
-    TForm1Environment environment;
+  MainWindow& start(bool with_midi = true) {
+    window_.reset();
+    MainWindowEnvironment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = 768;
     environment.clock = &clock_;
@@ -86,13 +90,13 @@ class PlayingWindow : public ::testing::Test {
       ports_.push_back(port);
       return with_midi ? Output(std::make_unique<RecorderOutput>(midi_)) : Output();
     };
-    form_ = std::make_unique<TForm1>(session, environment);
-    return *form_;
+    window_ = std::make_unique<MainWindow>(session, environment);
+    return *window_;
   }
 
   // Starts the window on a recording of Frames frames, shown and ready, with no MIDI recorded yet.
-  TForm1& start_ready(bool with_midi = true) {
-    TForm1& f = start(with_midi);
+  MainWindow& start_ready(bool with_midi = true) {
+    MainWindow& f = start(with_midi);
     f.show();
     f.activateWindow();
     QApplication::processEvents();
@@ -120,27 +124,28 @@ class PlayingWindow : public ::testing::Test {
   // Moves the clock on and waits until the time label shows `label`.
   void play_on(int ms, const std::string& label) {
     clock_.advance_ms(ms);
-    ASSERT_TRUE(run_until([&] { return form_->StaticText1->text().toStdString() == label; }))
-        << "the label shows " << form_->StaticText1->text().toStdString() << ", not " << label;
+    ASSERT_TRUE(run_until([&] { return window_->transport_bar().time_label()->text().toStdString() == label; }))
+        << "the label shows " << window_->transport_bar().time_label()->text().toStdString() << ", not "
+        << label;
   }
 
   // True when the screen image shows the play line in pixel column x, from top to bottom.
   bool line_at(int x) {
-    for (int y = 0; y < form_->canvas().play_line.height(); ++y) {
-      if (form_->canvas().screen.pixel(x, y) != form_->canvas().play_line.pixel(0, 0)) return false;
+    for (int y = 0; y < window_->canvas().play_line.height(); ++y) {
+      if (window_->canvas().screen.pixel(x, y) != window_->canvas().play_line.pixel(0, 0)) return false;
     }
     return true;
   }
 
   // A key pressed while the window has the keyboard: it goes to the focused control.
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = form_->focusWidget() != nullptr ? form_->focusWidget() : form_.get();
+    QWidget* target = window_->focusWidget() != nullptr ? window_->focusWidget() : window_.get();
     QTest::keyClick(target, Qt::Key(key), modifiers);
   }
 
   // Mouse events through the window, as the platform delivers them (this also keeps the
   // application's idea of the pressed buttons).
-  QPoint in_window(QWidget* widget, QPoint pos) const { return widget->mapTo(form_.get(), pos); }
+  QPoint in_window(QWidget* widget, QPoint pos) const { return widget->mapTo(window_.get(), pos); }
 
   Messages take_midi() { return std::exchange(midi_.messages, {}); }
 
@@ -152,68 +157,71 @@ class PlayingWindow : public ::testing::Test {
   sonarod::platform::MidiRecorder midi_;
   std::vector<std::string> ports_;
   std::string song_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> window_;
   fs::path previous_folder_;
 };
 
 TEST_F(PlayingWindow, PlayPauseAndStopThroughTheButtons) {
-  TForm1& f = start_ready();
-  f.PlayButton->click();
+  MainWindow& f = start_ready();
+  f.transport_bar().play_button()->click();
   EXPECT_EQ(session.playback, PlaybackState::Playing);
-  EXPECT_EQ(f.focusWidget(), f.PauseButton);
+  EXPECT_EQ(f.focusWidget(), f.transport_bar().pause_button());
 
   play_on(1000, "1.0 s");
-  EXPECT_EQ(form_->canvas().play_line_frame, 50);
+  EXPECT_EQ(window_->canvas().play_line_frame, 50);
   EXPECT_TRUE(line_at(50));
-  EXPECT_EQ(f.TrackBar3->value(), 33) << "50 of 300 frames";
+  EXPECT_EQ(f.transport_bar().position_slider()->value(), 33) << "50 of 300 frames";
   EXPECT_FALSE(f.transport().seek_pending()) << "the program's own slider move is no seek";
 
   play_on(500, "1.5 s");
   EXPECT_TRUE(line_at(75));
   EXPECT_FALSE(line_at(50)) << "the old line is repaired";
 
-  f.PauseButton->click();
+  f.transport_bar().pause_button()->click();
   EXPECT_EQ(session.playback, PlaybackState::Paused);
   clock_.advance_ms(2000);
   EXPECT_EQ(f.player().position_ms(), 1500) << "paused";
-  f.PauseButton->click();
+  f.transport_bar().pause_button()->click();
   EXPECT_EQ(session.playback, PlaybackState::Playing);
   play_on(500, "2.0 s");
   EXPECT_TRUE(line_at(100));
 
-  f.PlayButton->click();  // playing again from the start
+  f.transport_bar().play_button()->click();  // playing again from the start
   EXPECT_EQ(session.playback, PlaybackState::Playing);
   EXPECT_EQ(f.player().position_ms(), 0);
 
-  f.Stopbutton->click();
+  f.transport_bar().stop_button()->click();
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_FALSE(f.player().is_open());
-  EXPECT_EQ(f.StaticText1->text(), "0.0 s");
-  EXPECT_EQ(f.TrackBar3->value(), 0);
+  EXPECT_EQ(f.transport_bar().time_label()->text(), "0.0 s");
+  EXPECT_EQ(f.transport_bar().position_slider()->value(), 0);
   EXPECT_EQ(session.view.first_frame, 0);
 }
 
 TEST_F(PlayingWindow, StepButtonsSeekWhilePlayingAndScrollWhenReady) {
-  TForm1& f = start_ready();
-  f.ForwardButton->click();  // ready: the graph scrolls by 5 s, the slider stays
+  MainWindow& f = start_ready();
+  f.transport_bar().forward_button()->click();  // ready: the graph scrolls by 5 s, the slider stays
   EXPECT_EQ(session.view.first_frame, 250);
-  EXPECT_EQ(f.StaticText1->text(), "5.0 s");
-  EXPECT_EQ(f.TrackBar3->value(), 0);
-  f.BackButton2->click();
+  EXPECT_EQ(f.transport_bar().time_label()->text(), "5.0 s");
+  EXPECT_EQ(f.transport_bar().position_slider()->value(), 0);
+  f.transport_bar().second_back_button()->click();
   EXPECT_EQ(session.view.first_frame, 225);
 
-  f.PlayButton->click();
+  f.transport_bar().play_button()->click();
   play_on(2000, "2.0 s");
   const struct {
-    TaggedButton* button;
+    StepButton* button;
     int position_ms;
-  } steps[] = {{f.BackButton1, 0}, {f.ForwardButton, 5000}, {f.ForwardButton, 6000}, {f.BackButton2, 5500}};
+  } steps[] = {{f.transport_bar().back_button(), 0},
+               {f.transport_bar().forward_button(), 5000},
+               {f.transport_bar().forward_button(), 6000},
+               {f.transport_bar().second_back_button(), 5500}};
   for (const auto& step : steps) {
     step.button->click();
     EXPECT_EQ(f.player().position_ms(), step.position_ms) << step.button->text().toStdString();
   }
-  f.PauseButton->click();
-  f.BackButton1->click();
+  f.transport_bar().pause_button()->click();
+  f.transport_bar().back_button()->click();
   EXPECT_EQ(f.player().position_ms(), 500);
   clock_.advance_ms(1000);
   EXPECT_EQ(f.player().position_ms(), 500) << "a step leaves a paused player paused";
@@ -225,7 +233,7 @@ TEST_F(PlayingWindow, TransportKeys) {
   press(Qt::Key_P);
   EXPECT_EQ(session.playback, PlaybackState::NoFile) << "no file: the buttons are disabled and so are their keys";
 
-  TForm1& f = start_ready();
+  MainWindow& f = start_ready();
   press(Qt::Key_Escape);
   EXPECT_EQ(session.playback, PlaybackState::Ready) << "ESC pauses nothing in the ready state";
   press(Qt::Key_PageDown);
@@ -257,7 +265,7 @@ TEST_F(PlayingWindow, TransportKeys) {
     EXPECT_EQ(f.player().position_ms(), k.position_ms) << name;
     EXPECT_EQ(int(session.playback.load()), k.state) << name;
   }
-  f.ForwardButton->click();
+  f.transport_bar().forward_button()->click();
   session.tool_switches.line_show = false;
   press(Qt::Key_V);
   EXPECT_EQ(f.player().position_ms(), 5200) << "V jumps only while the lines are shown";
@@ -268,51 +276,55 @@ TEST_F(PlayingWindow, TransportKeys) {
 TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
   // Low rows, so that the menu fits on the 600-pixel screen below the buttons.
   std::ofstream(program_.file("SonaroD.ini")) << "[Player]\nForward=1500\n[Window]\nLineWidth=4\n";
-  TForm1& f = start_ready();
-  EXPECT_EQ(f.ForwardButton->text(), "+1 s");
+  MainWindow& f = start_ready();
+  EXPECT_EQ(f.transport_bar().forward_button()->text(), "+1 s");
   const struct {
     int which;
-    TaggedButton* button;
+    StepButton* button;
     QAction* checked;
     QAction* chosen;
-    int tag;
+    int step_ms;
     const char* caption;
   } cases[] = {
-      {0, f.ForwardButton, f.pop50000, f.pop500, 500, "+0.5 s"},  // 1500 is no item: "50 s" is checked
-      {1, f.BackButton1, f.pop5000, f.pop20000, -20000, "-20 s"},
-      {2, f.BackButton2, f.pop500, f.pop1000, -1000, "-1 s"},
+      {0, f.transport_bar().forward_button(), f.transport_bar().step_menu_action(50000),
+       f.transport_bar().step_menu_action(500), 500, "+0.5 s"},  // 1500 is no item: "50 s" is checked
+      {1, f.transport_bar().back_button(), f.transport_bar().step_menu_action(5000),
+       f.transport_bar().step_menu_action(20000), -20000, "-20 s"},
+      {2, f.transport_bar().second_back_button(), f.transport_bar().step_menu_action(500),
+       f.transport_bar().step_menu_action(1000), -1000, "-1 s"},
   };
   for (const auto& c : cases) {
     const QPoint pointer(7, 5);
     QTest::mousePress(f.windowHandle(), Qt::RightButton, {}, in_window(c.button, pointer));
-    ASSERT_TRUE(f.PopupMenu1->isVisible()) << c.which;
-    EXPECT_EQ(f.PopupMenu1->Tag, c.which);
+    ASSERT_TRUE(f.transport_bar().step_menu()->isVisible()) << c.which;
+    EXPECT_EQ(f.transport_bar().step_menu_button(), c.which);
     EXPECT_TRUE(c.checked->isChecked()) << c.which;
-    EXPECT_EQ(f.PopupMenu1->pos(),
-              f.graph_area()->mapToGlobal(QPoint(c.button->x() + 7 + 10, c.button->y())));
-    QTest::mouseClick(f.PopupMenu1, Qt::LeftButton, {}, f.PopupMenu1->actionGeometry(c.chosen).center());
-    EXPECT_FALSE(f.PopupMenu1->isVisible());
+    EXPECT_EQ(f.transport_bar().step_menu()->pos(),
+              f.transport_bar().mapToGlobal(QPoint(c.button->x() + 7 + 10, c.button->y())));
+    QTest::mouseClick(f.transport_bar().step_menu(), Qt::LeftButton, {},
+                      f.transport_bar().step_menu()->actionGeometry(c.chosen).center());
+    EXPECT_FALSE(f.transport_bar().step_menu()->isVisible());
     QTest::mouseRelease(f.windowHandle(), Qt::RightButton, {}, in_window(c.button, pointer));
-    EXPECT_EQ(c.button->Tag, c.tag) << c.which;
+    EXPECT_EQ(c.button->step_ms(), c.step_ms) << c.which;
     EXPECT_EQ(c.button->text().toStdString(), c.caption);
   }
   EXPECT_EQ(session.playback, PlaybackState::Ready) << "the right button does not click";
   EXPECT_EQ(session.view.first_frame, 0);
-  f.ForwardButton->click();
+  f.transport_bar().forward_button()->click();
   EXPECT_EQ(session.view.first_frame, 25) << "the new step";
 
-  f.Saveini->trigger();
-  TForm1& g = start();
-  EXPECT_EQ(g.ForwardButton->text(), "+0.5 s");
-  EXPECT_EQ(g.BackButton1->Tag, -20000);
-  EXPECT_EQ(g.BackButton2->text(), "-1 s");
+  f.save_settings_action()->trigger();
+  MainWindow& g = start();
+  EXPECT_EQ(g.transport_bar().forward_button()->text(), "+0.5 s");
+  EXPECT_EQ(g.transport_bar().back_button()->step_ms(), -20000);
+  EXPECT_EQ(g.transport_bar().second_back_button()->text(), "-1 s");
 }
 
 TEST_F(PlayingWindow, DraggingTheSliderSeeksOnceWhenTheButtonIsUp) {
-  TForm1& f = start_ready();
-  f.PlayButton->click();
+  MainWindow& f = start_ready();
+  f.transport_bar().play_button()->click();
   play_on(1000, "1.0 s");
-  QSlider* slider = f.TrackBar3;
+  QSlider* slider = f.transport_bar().position_slider();
   QStyleOptionSlider option;
   option.initFrom(slider);
   option.orientation = Qt::Horizontal;
@@ -339,28 +351,28 @@ TEST_F(PlayingWindow, DraggingTheSliderSeeksOnceWhenTheButtonIsUp) {
   ASSERT_TRUE(run_until([&] { return !f.transport().seek_pending(); }));
   const int target = static_cast<int>(std::nearbyint(dragged * 6000.0 / 200.0));
   EXPECT_EQ(f.player().position_ms(), target);
-  EXPECT_EQ(f.focusWidget(), f.StaticText1);
+  EXPECT_EQ(f.focusWidget(), f.transport_bar().time_label());
   clock_.advance_ms(1000);
-  ASSERT_TRUE(run_until([&] { return form_->canvas().play_line_frame == (target + 1000) / 20; })) << "one seek only";
+  ASSERT_TRUE(run_until([&] { return window_->canvas().play_line_frame == (target + 1000) / 20; })) << "one seek only";
   EXPECT_EQ(f.player().position_ms(), target + 1000);
 }
 
 TEST_F(PlayingWindow, SliderScrollsTheGraphWhenReady) {
-  TForm1& f = start_ready();
-  f.TrackBar3->setValue(100);
+  MainWindow& f = start_ready();
+  f.transport_bar().position_slider()->setValue(100);
   EXPECT_EQ(session.view.first_frame, 150);
-  EXPECT_EQ(f.StaticText1->text(), "3.0 s");
-  f.TrackBar3->setValue(200);
+  EXPECT_EQ(f.transport_bar().time_label()->text(), "3.0 s");
+  f.transport_bar().position_slider()->setValue(200);
   EXPECT_EQ(session.view.first_frame, Frames);
 }
 
 TEST_F(PlayingWindow, MidiOutputStartsWithControllersAndTheProgramsOfTheSettings) {
   std::ofstream(program_.file("SonaroD.ini")) << "[MIDI]\nPort=128:0\nProgram=5\nVolume=100\nDelay=4\n";
-  TForm1& f = start();
+  MainWindow& f = start();
   EXPECT_EQ(ports_, std::vector<std::string>{"128:0"});
   EXPECT_TRUE(session.midi.opened);
   EXPECT_EQ(f.midi_out()->description(), "recorder");
-  EXPECT_TRUE(f.MidiSetMenu->isEnabled());
+  EXPECT_TRUE(f.midi_settings_action()->isEnabled());
   Messages expected;
   for (int ch = 0; ch <= 8; ++ch) {
     expected.push_back(pack_short_message(0xB0 + ch, 7, 127));
@@ -392,33 +404,33 @@ TEST_F(PlayingWindow, MidiSettingsOutOfRangeAreBroughtIntoRange) {
 }
 
 TEST_F(PlayingWindow, WithoutMidiTheMenuIsDisabledAndPlaybackStillRuns) {
-  TForm1& f = start_ready(false);
+  MainWindow& f = start_ready(false);
   EXPECT_FALSE(session.midi.opened);
   EXPECT_EQ(f.midi_out(), nullptr);
-  EXPECT_FALSE(f.MidiSetMenu->isEnabled());
+  EXPECT_FALSE(f.midi_settings_action()->isEnabled());
   for (int frame = 0; frame < 100; ++frame) session.drawing[frame][27] = 1;
-  f.PlayButton->click();
+  f.transport_bar().play_button()->click();
   play_on(1000, "1.0 s");
   EXPECT_TRUE(line_at(50));
   EXPECT_TRUE(midi_.messages.empty());
 }
 
 TEST_F(PlayingWindow, DrawnNotesSoundAndPauseAndCloseSilenceThem) {
-  TForm1& f = start_ready();
+  MainWindow& f = start_ready();
   for (int frame = 4; frame < 200; ++frame) {
     session.drawing[frame][27] = 1;   // middle C on channel 1
     session.drawing[frame][40] = 10;  // colour 10 plays on channel 2
   }
-  f.PlayButton->click();
+  f.transport_bar().play_button()->click();
   play_on(100, "0.1 s");
   EXPECT_EQ(take_midi(), (Messages{pack_short_message(0x91, 60, 127), pack_short_message(0x92, 73, 127)}));
 
-  f.PauseButton->click();
+  f.transport_bar().pause_button()->click();
   EXPECT_EQ(take_midi(), (Messages{pack_short_message(0x81, 60, 0), pack_short_message(0x82, 73, 0)}));
-  f.PauseButton->click();
+  f.transport_bar().pause_button()->click();
   play_on(400, "0.5 s");
   EXPECT_TRUE(midi_.messages.empty()) << "a long mark does not start again on resuming";
-  f.PlayButton->click();  // from the start: the marks are new again at frame 5
+  f.transport_bar().play_button()->click();  // from the start: the marks are new again at frame 5
   play_on(100, "0.1 s");
   EXPECT_EQ(take_midi(), (Messages{pack_short_message(0x91, 60, 127), pack_short_message(0x92, 73, 127)}));
 
@@ -431,18 +443,18 @@ TEST_F(PlayingWindow, DrawnNotesSoundAndPauseAndCloseSilenceThem) {
 }
 
 TEST_F(PlayingWindow, PenMidiSwitchUpKeepsDrawnNotesSilent) {
-  TForm1& f = start_ready();
+  MainWindow& f = start_ready();
   for (int frame = 4; frame < 200; ++frame) session.drawing[frame][27] = 1;
   session.tool_switches.pen_midi = false;
-  f.PlayButton->click();
+  f.transport_bar().play_button()->click();
   play_on(100, "0.1 s");
   EXPECT_TRUE(midi_.messages.empty());
 }
 
 TEST_F(PlayingWindow, AFileGoneSinceOpeningIsReportedAndStaysReady) {
-  TForm1& f = start_ready();
+  MainWindow& f = start_ready();
   fs::remove(song_);
-  f.PlayButton->click();
+  f.transport_bar().play_button()->click();
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_NE(dialogs_.messages[0].find(song_), std::string::npos) << dialogs_.messages[0];
@@ -450,24 +462,25 @@ TEST_F(PlayingWindow, AFileGoneSinceOpeningIsReportedAndStaysReady) {
 }
 
 TEST_F(PlayingWindow, MidiSettingsWindowOpensModallyFromTheMenu) {
-  TForm1& f = start();
+  MainWindow& f = start();
   midi_.messages.clear();
-  ASSERT_NE(f.Form3, nullptr);
-  EXPECT_EQ(f.Form3->windowTitle(), "MIDI の設定");
+  ASSERT_NE(f.midi_settings_dialog(), nullptr);
+  EXPECT_EQ(f.midi_settings_dialog()->windowTitle(), "MIDI の設定");
   // The swatches of channel 1: grid cells 0 (black) and 8 (grey); of channel 2: maroon and red.
-  EXPECT_EQ(f.Form3->Panel[0]->palette().color(QPalette::Window), QColor(0, 0, 0));
-  EXPECT_EQ(f.Form3->Panel[1]->palette().color(QPalette::Window), QColor(128, 128, 128));
-  EXPECT_EQ(f.Form3->Panel[2]->palette().color(QPalette::Window), QColor(128, 0, 0));
-  EXPECT_EQ(f.Form3->Panel[3]->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(f.midi_settings_dialog()->colour_swatch(0)->palette().color(QPalette::Window), QColor(0, 0, 0));
+  EXPECT_EQ(f.midi_settings_dialog()->colour_swatch(1)->palette().color(QPalette::Window),
+            QColor(128, 128, 128));
+  EXPECT_EQ(f.midi_settings_dialog()->colour_swatch(2)->palette().color(QPalette::Window), QColor(128, 0, 0));
+  EXPECT_EQ(f.midi_settings_dialog()->colour_swatch(3)->palette().color(QPalette::Window), QColor(255, 0, 0));
 
   bool shown_modally = false, pen_midi_while_open = true;
   QTimer::singleShot(0, &f, [&] {
-    shown_modally = f.Form3->isVisible() && f.Form3->isModal();
+    shown_modally = f.midi_settings_dialog()->isVisible() && f.midi_settings_dialog()->isModal();
     pen_midi_while_open = session.tool_switches.pen_midi;
-    f.Form3->SpinEdit[0]->stepUp();  // program 1 on channel 0, with its preview note
-    f.Form3->reject();
+    f.midi_settings_dialog()->program_spin_box(0)->stepUp();  // program 1 on channel 0, with its preview note
+    f.midi_settings_dialog()->reject();
   });
-  f.MidiSetMenu->trigger();
+  f.midi_settings_action()->trigger();
   EXPECT_TRUE(shown_modally);
   EXPECT_FALSE(pen_midi_while_open);
   EXPECT_TRUE(session.tool_switches.pen_midi) << "restored when the window closes";

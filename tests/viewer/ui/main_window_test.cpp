@@ -11,6 +11,8 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,9 @@
 #include "viewer/session/session.h"
 #include "viewer/render/bmp_file.h"
 #include "viewer/render/color_scale.h"
+#include "viewer/ui/graph_view.h"
+#include "viewer/ui/transport_bar.h"
+#include "viewer/ui/view_menu.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -50,7 +55,7 @@ class PaintRecorder : public QObject {
   }
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
   std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
   Session& session = *owned_session_;
@@ -62,14 +67,14 @@ class MainWindow : public ::testing::Test {
     sonarod::platform::set_program_folder(program_.path());
   }
   void TearDown() override {
-    form_.reset();
+    window_.reset();
     fs::current_path(previous_folder_);
     sonarod::platform::set_program_folder({});
   }
 
-  TForm1& start(int screen_height = 1024) {
-    form_.reset();
-    TForm1Environment environment;
+  MainWindow& start(int screen_height = 1024) {
+    window_.reset();
+    MainWindowEnvironment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = screen_height;
     environment.open_url = [this](const QUrl& url) { urls_.push_back(url); };
@@ -77,8 +82,8 @@ class MainWindow : public ::testing::Test {
     environment.clock = &clock_;
     environment.audio_outputs = sonarod::platform::AudioOutputFactory{};
     environment.midi_outputs = [](const std::string&) { return std::unique_ptr<sonarod::platform::MidiOut>(); };
-    form_ = std::make_unique<TForm1>(session, environment);
-    return *form_;
+    window_ = std::make_unique<MainWindow>(session, environment);
+    return *window_;
   }
 
   void write_settings(const std::string& text) { write_text(program_.file("SonaroD.ini"), text); }
@@ -105,7 +110,7 @@ class MainWindow : public ::testing::Test {
 
   void open_with_dialog(const std::optional<std::string>& answer) {
     dialogs_.open_answers.push_back(answer);
-    form_->Open1->trigger();
+    window_->open_action()->trigger();
   }
 
   test_support::ScratchFolder current_;
@@ -114,109 +119,114 @@ class MainWindow : public ::testing::Test {
   sonarod::platform::ScriptedDialogs dialogs_;
   sonarod::platform::ManualClock clock_;
   std::vector<QUrl> urls_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> window_;
   fs::path previous_folder_;
 };
 
-bool transport_enabled(const TForm1& f) {
-  return f.PlayButton->isEnabled() && f.Stopbutton->isEnabled() && f.PauseButton->isEnabled() &&
-         f.ForwardButton->isEnabled() && f.BackButton1->isEnabled() && f.BackButton2->isEnabled() &&
-         f.TrackBar3->isEnabled();
+bool transport_enabled(const MainWindow& f) {
+  return f.transport_bar().play_button()->isEnabled() && f.transport_bar().stop_button()->isEnabled() &&
+         f.transport_bar().pause_button()->isEnabled() && f.transport_bar().forward_button()->isEnabled() &&
+         f.transport_bar().back_button()->isEnabled() &&
+         f.transport_bar().second_back_button()->isEnabled() &&
+         f.transport_bar().position_slider()->isEnabled();
 }
-bool transport_disabled(const TForm1& f) {
-  return !f.PlayButton->isEnabled() && !f.Stopbutton->isEnabled() && !f.PauseButton->isEnabled() &&
-         !f.ForwardButton->isEnabled() && !f.BackButton1->isEnabled() && !f.BackButton2->isEnabled() &&
-         !f.TrackBar3->isEnabled();
+bool transport_disabled(const MainWindow& f) {
+  return !f.transport_bar().play_button()->isEnabled() && !f.transport_bar().stop_button()->isEnabled() &&
+         !f.transport_bar().pause_button()->isEnabled() && !f.transport_bar().forward_button()->isEnabled() &&
+         !f.transport_bar().back_button()->isEnabled() &&
+         !f.transport_bar().second_back_button()->isEnabled() &&
+         !f.transport_bar().position_slider()->isEnabled();
 }
 
-TEST_F(MainWindow, StartsWithTheDefaultsWithoutASettingsFile) {
-  TForm1& f = start(1024);
+TEST_F(MainWindowTest, StartsWithTheDefaultsWithoutASettingsFile) {
+  MainWindow& f = start(1024);
   EXPECT_EQ(f.windowTitle(), "SonaroD");
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
   EXPECT_TRUE(transport_disabled(f));
-  EXPECT_EQ(f.StaticText1->text(), "0.0 s");
+  EXPECT_EQ(f.transport_bar().time_label()->text(), "0.0 s");
   EXPECT_EQ(session.view.row_height_px, 10);
-  for (int n = 4; n <= 12; ++n) EXPECT_EQ(f.LineWItem[n]->isEnabled(), n <= 11) << n;
-  EXPECT_TRUE(f.LineWItem[10]->isChecked());
+  for (int n = 4; n <= 12; ++n) EXPECT_EQ(f.view_menu().row_height_action(n)->isEnabled(), n <= 11) << n;
+  EXPECT_TRUE(f.view_menu().row_height_action(10)->isChecked());
   EXPECT_EQ(session.view.frame_pixels, 1);
-  EXPECT_EQ(f.ScrollButton->text(), "50 pixel/s");
-  EXPECT_EQ(f.TrackBar1->value(), 40);
-  EXPECT_EQ(f.TrackBar2->value(), 0);
-  EXPECT_EQ(f.TrackBar1->Tag, 0);
-  EXPECT_EQ(f.ForwardButton->text(), "+5 s");
-  EXPECT_EQ(f.BackButton1->text(), "-5 s");
-  EXPECT_EQ(f.BackButton2->text(), "-0.5 s");
+  EXPECT_EQ(f.transport_bar().scroll_speed_button()->text(), "50 pixel/s");
+  EXPECT_EQ(f.transport_bar().sensitivity_slider()->value(), 40);
+  EXPECT_EQ(f.transport_bar().colour_slider()->value(), 0);
+  EXPECT_EQ(f.transport_bar().sensitivity_slider()->signalsBlocked(), false);
+  EXPECT_EQ(f.transport_bar().forward_button()->text(), "+5 s");
+  EXPECT_EQ(f.transport_bar().back_button()->text(), "-5 s");
+  EXPECT_EQ(f.transport_bar().second_back_button()->text(), "-0.5 s");
   EXPECT_EQ(session.midi.velocity[0], 127);
   EXPECT_EQ(session.midi.program[0], 0);
   EXPECT_EQ(session.midi.delay_frames, 0);
   // No data files: their items stay disabled; the left strip keeps its tick.
-  EXPECT_FALSE(f.Loudness->isEnabled());
-  EXPECT_FALSE(f.Groupingcolor->isEnabled());
-  EXPECT_FALSE(f.ShowLeft->isEnabled());
-  EXPECT_TRUE(f.ShowLeft->isChecked());
-  EXPECT_FALSE(f.ShowRight->isChecked());
-  EXPECT_FALSE(f.MidiSetMenu->isEnabled());
+  EXPECT_FALSE(f.view_menu().loudness_action()->isEnabled());
+  EXPECT_FALSE(f.view_menu().grouping_colours_action()->isEnabled());
+  EXPECT_FALSE(f.view_menu().show_left_scale_action()->isEnabled());
+  EXPECT_TRUE(f.view_menu().show_left_scale_action()->isChecked());
+  EXPECT_FALSE(f.view_menu().show_right_scale_action()->isChecked());
+  EXPECT_FALSE(f.midi_settings_action()->isEnabled());
   // Top left, design width, height from the row height; an empty graph.
   EXPECT_EQ(f.pos(), QPoint(0, 0));
   EXPECT_EQ(f.width() + 8, 804);
-  EXPECT_EQ(form_->canvas().graph.width(), 796);
-  EXPECT_EQ(form_->canvas().graph.height(), 74 * 10 + 29);
+  EXPECT_EQ(window_->canvas().graph.width(), 796);
+  EXPECT_EQ(window_->canvas().graph.height(), 74 * 10 + 29);
   EXPECT_TRUE(dialogs_.open_requests.empty());
   f.show();
   QApplication::processEvents();
-  EXPECT_EQ(f.graph_area()->height(), 74 * 10 + 29 + ControlBandHeight);
+  EXPECT_EQ(f.graph_view().height(), 74 * 10 + 29 + ControlBandHeight);
 }
 
-TEST_F(MainWindow, RowHeightsOfferedFollowTheScreen) {
+TEST_F(MainWindowTest, RowHeightsOfferedFollowTheScreen) {
   const struct {
     int screen, width, highest;
   } cases[] = {{768, 7, 8}, {1080, 11, 12}, {1200, 12, 12}};
   for (const auto& c : cases) {
-    TForm1& f = start(c.screen);
+    MainWindow& f = start(c.screen);
     EXPECT_EQ(session.view.row_height_px, c.width) << c.screen;
-    for (int n = 4; n <= 12; ++n) EXPECT_EQ(f.LineWItem[n]->isEnabled(), n <= c.highest) << c.screen << " " << n;
+    for (int n = 4; n <= 12; ++n)
+      EXPECT_EQ(f.view_menu().row_height_action(n)->isEnabled(), n <= c.highest) << c.screen << " " << n;
   }
 }
 
-TEST_F(MainWindow, DataFilesSwitchTheirFeaturesOn) {
+TEST_F(MainWindowTest, DataFilesSwitchTheirFeaturesOn) {
   write_data_files();
-  TForm1& f = start();
-  EXPECT_TRUE(f.Loudness->isEnabled());
-  EXPECT_TRUE(f.Loudness->isChecked());
+  MainWindow& f = start();
+  EXPECT_TRUE(f.view_menu().loudness_action()->isEnabled());
+  EXPECT_TRUE(f.view_menu().loudness_action()->isChecked());
   EXPECT_EQ(session.loudness[36], -6.0f);
-  EXPECT_TRUE(f.ShowLeft->isEnabled());
-  EXPECT_TRUE(f.ShowRight->isEnabled());
-  EXPECT_TRUE(f.Groupingcolor->isEnabled());
-  EXPECT_EQ(form_->canvas().class_colours.width(), 504);
+  EXPECT_TRUE(f.view_menu().show_left_scale_action()->isEnabled());
+  EXPECT_TRUE(f.view_menu().show_right_scale_action()->isEnabled());
+  EXPECT_TRUE(f.view_menu().grouping_colours_action()->isEnabled());
+  EXPECT_EQ(window_->canvas().class_colours.width(), 504);
 }
 
-TEST_F(MainWindow, UnusablePicturesAndLoudnessFilesCountAsMissing) {
+TEST_F(MainWindowTest, UnusablePicturesAndLoudnessFilesCountAsMissing) {
   write_text(current_.file("loudness.dat"), "1\n2\n3\n4\nabc\n");
   ASSERT_TRUE(write_bmp_file(current_.file("Sonarofont.bmp"), Bitmap24(143, 132)));
   std::vector<std::uint8_t> eight_bit = encode_bmp(Bitmap24(504, 22));
   eight_bit[28] = 8;
   write_text(current_.file("Sonarocolor.bmp"), std::string(eight_bit.begin(), eight_bit.end()));
   write_settings("[View]\nLoudness=1\nGroupingColor=1\n");
-  TForm1& f = start();
-  EXPECT_FALSE(f.Loudness->isEnabled()) << "even though the settings tick it";
-  EXPECT_FALSE(f.ShowLeft->isEnabled());
-  EXPECT_FALSE(f.Groupingcolor->isEnabled());
-  EXPECT_TRUE(form_->canvas().glyphs.empty());
-  EXPECT_EQ(form_->canvas().level_colours.colour(0, 511), (Rgb{215, 49, 0})) << "standard colours";
+  MainWindow& f = start();
+  EXPECT_FALSE(f.view_menu().loudness_action()->isEnabled()) << "even though the settings tick it";
+  EXPECT_FALSE(f.view_menu().show_left_scale_action()->isEnabled());
+  EXPECT_FALSE(f.view_menu().grouping_colours_action()->isEnabled());
+  EXPECT_TRUE(window_->canvas().glyphs.empty());
+  EXPECT_EQ(window_->canvas().level_colours.colour(0, 511), (Rgb{215, 49, 0})) << "standard colours";
 }
 
-TEST_F(MainWindow, DataFilesAreFoundBesideTheProgram) {
+TEST_F(MainWindowTest, DataFilesAreFoundBesideTheProgram) {
   write_data_files();
   for (const char* name : {"loudness.dat", "Sonarofont.bmp", "Sonarocolor.bmp"}) {
     fs::rename(current_.file(name), program_.file(name));
   }
-  TForm1& f = start();
-  EXPECT_TRUE(f.Loudness->isEnabled());
-  EXPECT_TRUE(f.ShowLeft->isEnabled());
-  EXPECT_TRUE(f.Groupingcolor->isEnabled());
+  MainWindow& f = start();
+  EXPECT_TRUE(f.view_menu().loudness_action()->isEnabled());
+  EXPECT_TRUE(f.view_menu().show_left_scale_action()->isEnabled());
+  EXPECT_TRUE(f.view_menu().grouping_colours_action()->isEnabled());
 }
 
-TEST_F(MainWindow, StartsFromTheSettingsFile) {
+TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
   write_data_files();
   write_settings(
       "[Dir]\nDefaultDir=/music/takes\n"
@@ -225,37 +235,37 @@ TEST_F(MainWindow, StartsFromTheSettingsFile) {
       "[Graphics]\nScrollSpeed=4\nSensitivity=70\nColor=30\n"
       "[MIDI]\nDelay=3\nProgram=5\nVolume=100\n"
       "[Window]\nLineWidth=6\nWidth=1001\nLeft=20\nTop=30\nMaximized=1\n");
-  TForm1& f = start();
-  EXPECT_FALSE(f.Loudness->isChecked());
-  EXPECT_TRUE(f.Groupingcolor->isChecked()) << "a boolean stored as 2 is true";
-  EXPECT_EQ(form_->canvas().level_colours.colour(0, 511), (Rgb{254, 0, 0})) << "grouping colours built from the picture";
-  EXPECT_FALSE(f.ShowLeft->isChecked());
-  EXPECT_TRUE(f.ShowRight->isChecked());
-  EXPECT_TRUE(f.ShowFrq->isChecked());
-  EXPECT_EQ(f.ForwardButton->text(), "+1 s");
-  EXPECT_EQ(f.ForwardButton->Tag, 1500);
-  EXPECT_EQ(f.BackButton1->text(), "-10 s");
+  MainWindow& f = start();
+  EXPECT_FALSE(f.view_menu().loudness_action()->isChecked());
+  EXPECT_TRUE(f.view_menu().grouping_colours_action()->isChecked()) << "a boolean stored as 2 is true";
+  EXPECT_EQ(window_->canvas().level_colours.colour(0, 511), (Rgb{254, 0, 0})) << "grouping colours built from the picture";
+  EXPECT_FALSE(f.view_menu().show_left_scale_action()->isChecked());
+  EXPECT_TRUE(f.view_menu().show_right_scale_action()->isChecked());
+  EXPECT_TRUE(f.view_menu().show_frequency_action()->isChecked());
+  EXPECT_EQ(f.transport_bar().forward_button()->text(), "+1 s");
+  EXPECT_EQ(f.transport_bar().forward_button()->step_ms(), 1500);
+  EXPECT_EQ(f.transport_bar().back_button()->text(), "-10 s");
   EXPECT_EQ(session.view.frame_pixels, 4);
-  EXPECT_EQ(f.ScrollButton->text(), "200 pixel/s");
-  EXPECT_EQ(f.TrackBar1->value(), 70);
-  EXPECT_EQ(f.TrackBar2->value(), 30);
+  EXPECT_EQ(f.transport_bar().scroll_speed_button()->text(), "200 pixel/s");
+  EXPECT_EQ(f.transport_bar().sensitivity_slider()->value(), 70);
+  EXPECT_EQ(f.transport_bar().colour_slider()->value(), 30);
   EXPECT_EQ(session.midi.delay_frames, 3);
   EXPECT_EQ(session.midi.program[0], 5);
   EXPECT_EQ(session.midi.velocity[0], 100);
   EXPECT_EQ(session.view.row_height_px, 6);
-  EXPECT_TRUE(f.LineWItem[6]->isChecked());
-  EXPECT_EQ(form_->canvas().graph.height(), 74 * 6 + 29);
+  EXPECT_TRUE(f.view_menu().row_height_action(6)->isChecked());
+  EXPECT_EQ(window_->canvas().graph.height(), 74 * 6 + 29);
   EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(f.normalGeometry().width() + 8, 1000);
   EXPECT_EQ(f.pos(), QPoint(20, 30));
   dialogs_.open_answers.push_back(std::nullopt);
-  f.Open1->trigger();
+  f.open_action()->trigger();
   ASSERT_EQ(dialogs_.open_requests.size(), 1u);
   EXPECT_EQ(dialogs_.open_requests[0].initial_folder, "/music/takes");
   EXPECT_EQ(dialogs_.open_requests[0].filter, "wavファイル (*.wav)|*.wav|その他 (*.*)|*.*");
 }
 
-TEST_F(MainWindow, OutOfRangeSettingsAreBroughtIntoRange) {
+TEST_F(MainWindowTest, OutOfRangeSettingsAreBroughtIntoRange) {
   const struct {
     const char* line_width;
     const char* scroll_speed;
@@ -264,78 +274,78 @@ TEST_F(MainWindow, OutOfRangeSettingsAreBroughtIntoRange) {
   for (const auto& c : cases) {
     write_settings(std::string("[Graphics]\nScrollSpeed=") + c.scroll_speed + "\nSensitivity=500\n[Window]\nLineWidth=" +
                    c.line_width + "\nWidth=-40\n");
-    TForm1& f = start(1024);
+    MainWindow& f = start(1024);
     EXPECT_EQ(session.view.row_height_px, c.width) << c.line_width;
     EXPECT_EQ(session.view.frame_pixels, c.frame_pixels) << c.scroll_speed;
-    EXPECT_EQ(f.TrackBar1->value(), 100);
+    EXPECT_EQ(f.transport_bar().sensitivity_slider()->value(), 100);
     EXPECT_EQ(f.width() + 8, 600);
   }
 }
 
-TEST_F(MainWindow, SettingsRoundTrip) {
+TEST_F(MainWindowTest, SettingsRoundTrip) {
   write_data_files();
-  TForm1& f = start(1200);
+  MainWindow& f = start(1200);
   const std::string song = tone();
   open_with_dialog(song);
-  f.ShowFrq->trigger();
-  f.ShowRight->trigger();
-  f.Groupingcolor->trigger();
-  f.Loudness->trigger();
-  f.LineWItem[5]->trigger();
-  f.ScrollButton->click();
-  f.TrackBar1->setValue(12);
-  f.TrackBar2->setValue(77);
+  f.view_menu().show_frequency_action()->trigger();
+  f.view_menu().show_right_scale_action()->trigger();
+  f.view_menu().grouping_colours_action()->trigger();
+  f.view_menu().loudness_action()->trigger();
+  f.view_menu().row_height_action(5)->trigger();
+  f.transport_bar().scroll_speed_button()->click();
+  f.transport_bar().sensitivity_slider()->setValue(12);
+  f.transport_bar().colour_slider()->setValue(77);
   f.resize(900 - 8, f.height());
   f.move(33, 44);
-  f.Saveini->trigger();
+  f.save_settings_action()->trigger();
   EXPECT_NE(settings_text().find("DefaultDir=" + recordings_.path().string() + "\n"), std::string::npos)
       << settings_text();
   EXPECT_NE(settings_text().find("Maximized=0"), std::string::npos);
 
-  TForm1& g = start(1200);
-  EXPECT_TRUE(g.ShowFrq->isChecked());
-  EXPECT_TRUE(g.ShowRight->isChecked());
-  EXPECT_TRUE(g.Groupingcolor->isChecked());
-  EXPECT_FALSE(g.Loudness->isChecked());
+  MainWindow& g = start(1200);
+  EXPECT_TRUE(g.view_menu().show_frequency_action()->isChecked());
+  EXPECT_TRUE(g.view_menu().show_right_scale_action()->isChecked());
+  EXPECT_TRUE(g.view_menu().grouping_colours_action()->isChecked());
+  EXPECT_FALSE(g.view_menu().loudness_action()->isChecked());
   EXPECT_EQ(session.view.row_height_px, 5);
   EXPECT_EQ(session.view.frame_pixels, 2);
-  EXPECT_EQ(g.TrackBar1->value(), 12);
-  EXPECT_EQ(g.TrackBar2->value(), 77);
+  EXPECT_EQ(g.transport_bar().sensitivity_slider()->value(), 12);
+  EXPECT_EQ(g.transport_bar().colour_slider()->value(), 77);
   EXPECT_EQ(g.width() + 8, 900);
   EXPECT_EQ(g.pos(), QPoint(33, 44));
   EXPECT_FALSE(g.windowState() & Qt::WindowMaximized);
   dialogs_.open_answers.push_back(std::nullopt);
-  g.Open1->trigger();
+  g.open_action()->trigger();
   EXPECT_EQ(dialogs_.open_requests.back().initial_folder, recordings_.path().string());
 }
 
-TEST_F(MainWindow, SavingWithoutOpeningAFileKeepsTheStoredFolder) {
+TEST_F(MainWindowTest, SavingWithoutOpeningAFileKeepsTheStoredFolder) {
   write_settings("[Dir]\nDefaultDir=/music/takes\n");
-  TForm1& f = start();
-  f.Saveini->trigger();
-  f.Saveini->trigger();
+  MainWindow& f = start();
+  f.save_settings_action()->trigger();
+  f.save_settings_action()->trigger();
   EXPECT_NE(settings_text().find("DefaultDir=/music/takes\n"), std::string::npos) << settings_text();
 }
 
-TEST_F(MainWindow, SavingWhileMaximisedStoresTheNormalPlace) {
+TEST_F(MainWindowTest, SavingWhileMaximisedStoresTheNormalPlace) {
   write_settings("[Window]\nWidth=900\nLeft=40\nTop=50\nMaximized=1\n");
-  TForm1& f = start();
+  MainWindow& f = start();
   f.show();
   QApplication::processEvents();
   ASSERT_TRUE(f.isMaximized());
-  f.Saveini->trigger();
+  f.save_settings_action()->trigger();
   const std::string text = settings_text();
   EXPECT_NE(text.find("Maximized=1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Width=900\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Left=40\nTop=50\n"), std::string::npos) << text;
 }
 
-TEST_F(MainWindow, OpensARecordingAndTakesItsCacheTheNextTime) {
-  TForm1& f = start();
+TEST_F(MainWindowTest, OpensARecordingAndTakesItsCacheTheNextTime) {
+  MainWindow& f = start();
   f.show();
   QApplication::processEvents();
   PaintRecorder progress;
-  f.StaticText1->installEventFilter(&progress);
+  f.transport_bar().time_label()->installEventFilter(&progress);
   const std::string song = tone("song.wav", 30);
 
   open_with_dialog(song);
@@ -343,13 +353,13 @@ TEST_F(MainWindow, OpensARecordingAndTakesItsCacheTheNextTime) {
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_EQ(session.recording.frame_count, 30);
   EXPECT_TRUE(transport_enabled(f));
-  EXPECT_EQ(f.StaticText1->text(), "0.0 s");
-  EXPECT_EQ(f.MediaFileName, song);
+  EXPECT_EQ(f.transport_bar().time_label()->text(), "0.0 s");
+  EXPECT_EQ(f.transport().file_name(), song);
   EXPECT_EQ(session.recording.drawing_path, recordings_.file("song.sdw"));
   EXPECT_EQ(session.recording.cache_path, recordings_.file("song.sac"));
   EXPECT_TRUE(fs::exists(recordings_.file("song.sac")));
   EXPECT_EQ(session.recording.levels[15][36], 0.0f) << "A4 is the loudest note";
-  EXPECT_NE(form_->canvas().graph.pixel(15, 39 * session.view.row_height_px), Rgb{}) << "the graph shows it";
+  EXPECT_NE(window_->canvas().graph.pixel(15, 39 * session.view.row_height_px), Rgb{}) << "the graph shows it";
   // The progress texts were painted while the analysis ran, each in turn (the window keeps painting
   // during the analysis, so a text may be painted more than once).
   const std::vector<std::string> expected{"0 %", "10 %", "20 %", "30 %", "40 %", "50 %", "60 %", "70 %", "80 %", "90 %"};
@@ -367,8 +377,8 @@ TEST_F(MainWindow, OpensARecordingAndTakesItsCacheTheNextTime) {
   for (const std::string& t : progress.texts) EXPECT_EQ(t.find('%'), std::string::npos) << t;
 }
 
-TEST_F(MainWindow, CancellingTheDialogKeepsTheOpenFile) {
-  TForm1& f = start();
+TEST_F(MainWindowTest, CancellingTheDialogKeepsTheOpenFile) {
+  MainWindow& f = start();
   open_with_dialog(tone());
   session.recording.levels[3][40] = -7.0f;
   open_with_dialog(std::nullopt);
@@ -378,11 +388,11 @@ TEST_F(MainWindow, CancellingTheDialogKeepsTheOpenFile) {
   EXPECT_TRUE(transport_enabled(f));
 }
 
-TEST_F(MainWindow, ARefusedOrVanishedFileLeavesNoFileOpen) {
+TEST_F(MainWindowTest, ARefusedOrVanishedFileLeavesNoFileOpen) {
   const std::string high_rate = recordings_.file("high.wav");
   test_support::write_wav(high_rate, test_support::sine(440.0, 8000, 4800, 48000), 48000);
   for (const std::string& path : {high_rate, recordings_.file("vanished.wav")}) {
-    TForm1& f = start();
+    MainWindow& f = start();
     open_with_dialog(tone());
     dialogs_.messages.clear();
     open_with_dialog(path);
@@ -396,8 +406,8 @@ TEST_F(MainWindow, ARefusedOrVanishedFileLeavesNoFileOpen) {
   }
 }
 
-TEST_F(MainWindow, ACacheThatCannotBeWrittenAbandonsTheOpen) {
-  TForm1& f = start();
+TEST_F(MainWindowTest, ACacheThatCannotBeWrittenAbandonsTheOpen) {
+  MainWindow& f = start();
   const std::string song = tone();
   // Seen through /proc/self/fd, the recording lies in a folder where no file can be created, and
   // the program's folder refuses too.
@@ -413,40 +423,40 @@ TEST_F(MainWindow, ACacheThatCannotBeWrittenAbandonsTheOpen) {
   EXPECT_TRUE(transport_disabled(f));
 }
 
-TEST_F(MainWindow, LoudnessToggleReappliesTheCorrectionFromTheCache) {
+TEST_F(MainWindowTest, LoudnessToggleReappliesTheCorrectionFromTheCache) {
   write_data_files();  // A4 (column 36) corrected by −6 dB
-  TForm1& f = start();
+  MainWindow& f = start();
   open_with_dialog(tone());
   const float a4_on = session.recording.levels[15][36];
   const float bb4_on = session.recording.levels[15][37];
-  f.Loudness->trigger();
-  EXPECT_FALSE(f.Loudness->isChecked());
+  f.view_menu().loudness_action()->trigger();
+  EXPECT_FALSE(f.view_menu().loudness_action()->isChecked());
   EXPECT_EQ(session.recording.levels[15][36], 0.0f) << "uncorrected, A4 is the loudest note";
   EXPECT_NEAR((session.recording.levels[15][36] - session.recording.levels[15][37]) - (a4_on - bb4_on), 6.0f, 1e-3f);
-  f.Loudness->trigger();
+  f.view_menu().loudness_action()->trigger();
   EXPECT_EQ(session.recording.levels[15][36], a4_on) << "the same levels as before the first toggle";
   EXPECT_EQ(session.recording.levels[15][37], bb4_on);
 }
 
-TEST_F(MainWindow, StartFileOpensAsTheMenuWould) {
-  TForm1& f = start();
+TEST_F(MainWindowTest, StartFileOpensAsTheMenuWould) {
+  MainWindow& f = start();
   f.open_file(tone("start.wav"));
   EXPECT_EQ(f.windowTitle(), "SonaroD - start.wav");
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_TRUE(dialogs_.open_requests.empty());
 }
 
-TEST_F(MainWindow, LineWidthAndWindowWidthSetTheGeometry) {
-  TForm1& f = start(1200);
+TEST_F(MainWindowTest, LineWidthAndWindowWidthSetTheGeometry) {
+  MainWindow& f = start(1200);
   f.show();
   QApplication::processEvents();
-  f.LineWItem[12]->trigger();
+  f.view_menu().row_height_action(12)->trigger();
   EXPECT_EQ(session.view.row_height_px, 12);
-  EXPECT_TRUE(f.LineWItem[12]->isChecked());
-  EXPECT_FALSE(f.LineWItem[10]->isChecked());
-  EXPECT_EQ(form_->canvas().graph.height(), 917);
-  EXPECT_EQ(form_->canvas().play_line.height(), 74 * 12);
-  EXPECT_EQ(f.graph_area()->height(), 917 + ControlBandHeight);
+  EXPECT_TRUE(f.view_menu().row_height_action(12)->isChecked());
+  EXPECT_FALSE(f.view_menu().row_height_action(10)->isChecked());
+  EXPECT_EQ(window_->canvas().graph.height(), 917);
+  EXPECT_EQ(window_->canvas().play_line.height(), 74 * 12);
+  EXPECT_EQ(f.graph_view().height(), 917 + ControlBandHeight);
 
   const struct {
     int dragged, width;
@@ -455,80 +465,80 @@ TEST_F(MainWindow, LineWidthAndWindowWidthSetTheGeometry) {
   for (const auto& c : cases) {
     f.resize(c.dragged - 8, f.height() + 50);
     EXPECT_EQ(f.width() + 8, c.width) << c.dragged;
-    EXPECT_EQ(form_->canvas().graph.width(), c.width - 8) << c.dragged;
-    EXPECT_EQ(f.graph_area()->height(), 917 + ControlBandHeight) << "the height follows the row height";
-    EXPECT_EQ(f.TrackBar3->isVisibleTo(&f), c.slider) << c.dragged;
+    EXPECT_EQ(window_->canvas().graph.width(), c.width - 8) << c.dragged;
+    EXPECT_EQ(f.graph_view().height(), 917 + ControlBandHeight) << "the height follows the row height";
+    EXPECT_EQ(f.transport_bar().position_slider()->isVisibleTo(&f), c.slider) << c.dragged;
   }
 }
 
-TEST_F(MainWindow, ViewCommandsRedrawTheGraph) {
+TEST_F(MainWindowTest, ViewCommandsRedrawTheGraph) {
   write_data_files();
-  TForm1& f = start(1024);
+  MainWindow& f = start(1024);
   for (int frame = 0; frame <= 150; ++frame) session.recording.levels[frame][75] = 0.0f;  // C8, shown even with no file open
-  f.write_graph();
-  EXPECT_EQ(form_->canvas().graph.pixel(0, 0), (Rgb{215, 49, 0}));
-  f.Groupingcolor->trigger();
-  EXPECT_EQ(form_->canvas().graph.pixel(0, 0), (Rgb{254, 0, 0})) << "the picture's C colour";
-  f.Groupingcolor->trigger();
+  f.graph_view().write_graph();
+  EXPECT_EQ(window_->canvas().graph.pixel(0, 0), (Rgb{215, 49, 0}));
+  f.view_menu().grouping_colours_action()->trigger();
+  EXPECT_EQ(window_->canvas().graph.pixel(0, 0), (Rgb{254, 0, 0})) << "the picture's C colour";
+  f.view_menu().grouping_colours_action()->trigger();
   for (int frame = 0; frame <= 150; ++frame) session.recording.levels[frame][75] = -20.0f;
-  f.write_graph();
-  const Rgb at_40 = form_->canvas().graph.pixel(0, 0);
-  f.TrackBar1->setValue(100);
-  EXPECT_NE(form_->canvas().graph.pixel(0, 0), at_40) << "the sensitivity slider redraws";
-  EXPECT_EQ(form_->canvas().graph.pixel(0, 0), form_->canvas().level_colours.colour(0, level_index(-20.0f, mapping_parameters(100, 0))));
+  f.graph_view().write_graph();
+  const Rgb at_40 = window_->canvas().graph.pixel(0, 0);
+  f.transport_bar().sensitivity_slider()->setValue(100);
+  EXPECT_NE(window_->canvas().graph.pixel(0, 0), at_40) << "the sensitivity slider redraws";
+  EXPECT_EQ(window_->canvas().graph.pixel(0, 0), window_->canvas().level_colours.colour(0, level_index(-20.0f, mapping_parameters(100, 0))));
   // Strips: the picture keeps the graph everywhere, so the strip shows the level colours.
-  EXPECT_EQ(form_->canvas().graph.pixel(LeftStripX, 0), form_->canvas().graph.pixel(0, 0));
-  f.ScrollButton->click();
+  EXPECT_EQ(window_->canvas().graph.pixel(LeftStripX, 0), window_->canvas().graph.pixel(0, 0));
+  f.transport_bar().scroll_speed_button()->click();
   EXPECT_EQ(session.view.frame_pixels, 2);
-  EXPECT_EQ(f.ScrollButton->text(), "100 pixel/s");
-  EXPECT_EQ(form_->canvas().graph.pixel(301, 0), form_->canvas().graph.pixel(0, 0)) << "frame 150 now at x = 300 and 301";
-  EXPECT_EQ(form_->canvas().graph.pixel(302, 0), Rgb{});
-  f.ScrollButton->click();
-  f.ScrollButton->click();
-  EXPECT_EQ(f.ScrollButton->text(), "50 pixel/s");
+  EXPECT_EQ(f.transport_bar().scroll_speed_button()->text(), "100 pixel/s");
+  EXPECT_EQ(window_->canvas().graph.pixel(301, 0), window_->canvas().graph.pixel(0, 0)) << "frame 150 now at x = 300 and 301";
+  EXPECT_EQ(window_->canvas().graph.pixel(302, 0), Rgb{});
+  f.transport_bar().scroll_speed_button()->click();
+  f.transport_bar().scroll_speed_button()->click();
+  EXPECT_EQ(f.transport_bar().scroll_speed_button()->text(), "50 pixel/s");
 }
 
-TEST_F(MainWindow, PointerReadOutNamesTheNoteRow) {
-  TForm1& f = start(1024);  // rows 10 pixels high
+TEST_F(MainWindowTest, PointerReadOutNamesTheNoteRow) {
+  MainWindow& f = start(1024);  // rows 10 pixels high
   f.show();
   QApplication::processEvents();
-  f.ShowNote->trigger();
-  HintInfo hint{QPoint(300, 39 * 10 + 9), {}, 0};
-  f.show_pointer_note(hint);
+  f.view_menu().show_note_number_action()->trigger();
+  PointerTip hint{QPoint(300, 39 * 10 + 9), {}, 0};
+  f.graph_view().fill_pointer_tip(hint);
   EXPECT_EQ(hint.text, "A4\n69 (45h)");
   EXPECT_EQ(hint.reshow_timeout_ms, 600);
 
-  HintInfo below{QPoint(300, 74 * 10), {}, 0};
-  f.show_pointer_note(below);
+  PointerTip below{QPoint(300, 74 * 10), {}, 0};
+  f.graph_view().fill_pointer_tip(below);
   EXPECT_TRUE(below.text.isEmpty());
   EXPECT_EQ(below.reshow_timeout_ms, 0);
 
   // Through the tooltip event of the graph area.
-  QWidget* area = f.graph_area();
+  QWidget* area = &f.graph_view();
   QHelpEvent over(QEvent::ToolTip, QPoint(5, 5), area->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(area, &over);
   EXPECT_EQ(QToolTip::text(), "C8\n108 (6Ch)");
-  EXPECT_TRUE(f.HintTimer.isActive());
-  EXPECT_EQ(f.HintTimer.interval(), 600);
+  EXPECT_TRUE(f.graph_view().tip_timer().isActive());
+  EXPECT_EQ(f.graph_view().tip_timer().interval(), 600);
   QHelpEvent under(QEvent::ToolTip, QPoint(5, 74 * 10 + 3), area->mapToGlobal(QPoint(5, 74 * 10 + 3)));
   QApplication::sendEvent(area, &under);
-  EXPECT_FALSE(f.HintTimer.isActive());
+  EXPECT_FALSE(f.graph_view().tip_timer().isActive());
 }
 
-TEST_F(MainWindow, HelpCommandsAndClosing) {
+TEST_F(MainWindowTest, HelpCommandsAndClosing) {
   write_text(current_.file("SonaroD-guide.html"), "<html></html>");
   write_text(program_.file("SonaroD.tmp"), "left over");
-  TForm1& f = start();
-  f.About1->trigger();
+  MainWindow& f = start();
+  f.about_action()->trigger();
   ASSERT_EQ(dialogs_.informations.size(), 1u);
   EXPECT_NE(dialogs_.informations[0].find("SonaroD"), std::string::npos);
   EXPECT_NE(dialogs_.informations[0].find("Ver.1.00"), std::string::npos);
-  f.SupportPage->trigger();
+  f.support_page_action()->trigger();
   ASSERT_EQ(urls_.size(), 1u);
   EXPECT_EQ(urls_[0], QUrl::fromLocalFile(QString::fromStdString(current_.file("SonaroD-guide.html"))));
 
   open_with_dialog(tone());
-  f.Exit1->trigger();
+  f.exit_action()->trigger();
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
   EXPECT_FALSE(fs::exists(program_.file("SonaroD.tmp")));
   EXPECT_FALSE(fs::exists(program_.file("SonaroD.ini"))) << "closing does not save the settings";

@@ -1,4 +1,4 @@
-// The MIDI settings window: preview notes, velocity changes, and what showing and hiding do.
+// The MIDI settings dialog: preview notes, velocity changes, and what showing and hiding do.
 #include "viewer/ui/midi_settings_dialog.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ std::array<QColor, 16> test_palette() {
   return colours;
 }
 
-class TForm3Test : public ::testing::Test {
+class MidiSettingsDialogTest : public ::testing::Test {
  protected:
   std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
   Session& session = *owned_session_;
@@ -46,34 +46,35 @@ class TForm3Test : public ::testing::Test {
 
   sonarod::platform::MidiRecorder midi;
   bool pen_midi = true;
-  TForm3 form{session, test_palette(), {[this] { return pen_midi; }, [this](bool down) { pen_midi = down; }}};
+  MidiSettingsDialog dialog{
+      session, test_palette(), {[this] { return pen_midi; }, [this](bool down) { pen_midi = down; }}};
 };
 
-TEST_F(TForm3Test, SwatchesShowTheTwoColoursOfEachChannel) {
+TEST_F(MidiSettingsDialogTest, SwatchesShowTheTwoColoursOfEachChannel) {
   const auto colours = test_palette();
-  EXPECT_EQ(form.windowTitle(), QString("MIDI の設定"));
+  EXPECT_EQ(dialog.windowTitle(), QString("MIDI の設定"));
   for (int k = 0; k < 8; ++k) {
-    EXPECT_EQ(form.Panel[2 * k]->palette().color(QPalette::Window), colours[std::size_t(k)]);
-    EXPECT_EQ(form.Panel[2 * k + 1]->palette().color(QPalette::Window), colours[std::size_t(k + 8)]);
+    EXPECT_EQ(dialog.colour_swatch(2 * k)->palette().color(QPalette::Window), colours[std::size_t(k)]);
+    EXPECT_EQ(dialog.colour_swatch(2 * k + 1)->palette().color(QPalette::Window), colours[std::size_t(k + 8)]);
   }
 }
 
-TEST_F(TForm3Test, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTheControlsQuietly) {
+TEST_F(MidiSettingsDialogTest, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTheControlsQuietly) {
   session.midi.sounding[3][0] = 40;
   session.midi.program[2] = 19;
   session.midi.velocity[5] = 64;
   session.midi.delay_frames = 7;
-  form.show();
+  dialog.show();
   EXPECT_FALSE(pen_midi);
   EXPECT_EQ(take(), Messages{pack_short_message(0x83, 73, 0)}) << "setting the controls previews nothing";
-  EXPECT_EQ(form.SpinEdit[2]->value(), 19);
-  EXPECT_EQ(form.TrackBar[5]->value(), 64);
-  EXPECT_EQ(form.MidiDelaySpinEdit1->value(), 7);
-  EXPECT_FALSE(form.Timer1.isActive());
+  EXPECT_EQ(dialog.program_spin_box(2)->value(), 19);
+  EXPECT_EQ(dialog.velocity_slider(5)->value(), 64);
+  EXPECT_EQ(dialog.look_ahead_spin_box()->value(), 7);
+  EXPECT_FALSE(dialog.preview_timer().isActive());
 
-  form.MidiDelaySpinEdit1->setValue(12);
+  dialog.look_ahead_spin_box()->setValue(12);
   EXPECT_EQ(session.midi.delay_frames, 7) << "the look-ahead waits for the window to hide";
-  form.hide();
+  dialog.hide();
   EXPECT_TRUE(pen_midi);
   EXPECT_EQ(session.midi.delay_frames, 12);
   const Messages programs = take();
@@ -83,29 +84,29 @@ TEST_F(TForm3Test, ShowingSilencesDrawnNotesTurnsPenMidiOffAndSetsTheControlsQui
   session.midi.velocity[5] = 127;
 }
 
-TEST_F(TForm3Test, ProgramChangePreviewsMiddleCForOneSecondFromTheFirstChange) {
+TEST_F(MidiSettingsDialogTest, ProgramChangePreviewsMiddleCForOneSecondFromTheFirstChange) {
   pen_midi = false;
-  form.show();
+  dialog.show();
   take();
-  form.TrackBar[4]->setValue(90);
+  dialog.velocity_slider(4)->setValue(90);
   EXPECT_TRUE(take().empty()) << "a velocity change sends nothing";
   EXPECT_EQ(session.midi.velocity[4], 90);
 
-  form.SpinEdit[4]->stepUp();
+  dialog.program_spin_box(4)->stepUp();
   EXPECT_EQ(take(), (Messages{pack_short_message(0xC4, 1), pack_short_message(0x94, 60, 90)}));
-  EXPECT_TRUE(form.Timer1.isActive());
-  const int remaining = form.Timer1.remainingTime();
+  EXPECT_TRUE(dialog.preview_timer().isActive());
+  const int remaining = dialog.preview_timer().remainingTime();
 
   // A second change within the second cuts the first preview; the timer is not restarted.
-  form.SpinEdit[0]->stepUp();
+  dialog.program_spin_box(0)->stepUp();
   EXPECT_EQ(take(), (Messages{pack_short_message(0x84, 60, 0), pack_short_message(0xC0, 1),
                               pack_short_message(0x90, 60, 127)}));
-  EXPECT_LE(form.Timer1.remainingTime(), remaining);
-  form.Timer1Timer();  // the second is over
+  EXPECT_LE(dialog.preview_timer().remainingTime(), remaining);
+  dialog.end_preview();  // the second is over
   EXPECT_EQ(take(), Messages{pack_short_message(0x80, 60, 0)});
-  EXPECT_FALSE(form.Timer1.isActive());
+  EXPECT_FALSE(dialog.preview_timer().isActive());
 
-  form.hide();
+  dialog.hide();
   EXPECT_FALSE(pen_midi) << "the switch goes back to how it was";
   for (int ch = 0; ch <= 8; ++ch) session.midi.program[ch] = 0;
   session.midi.velocity[4] = 127;

@@ -1,0 +1,180 @@
+#include "viewer/ui/graph_view.h"
+
+#include <QCursor>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "viewer/render/bmp_file.h"
+#include "viewer/render/pointer_text.h"
+#include "viewer/ui/graph_mouse_editing.h"
+
+namespace sonarod::viewer {
+namespace {
+
+constexpr int TipReshowMs = 600;
+
+}  // namespace
+
+GraphView::GraphView(Session& session, GraphViewSources sources, QWidget* parent)
+    : QWidget(parent),
+      session_(session),
+      sources_(std::move(sources)),
+      mouse_editing_(std::make_unique<GraphMouseEditing>(session, *this)) {
+  tip_timer_.setSingleShot(true);
+  connect(&tip_timer_, &QTimer::timeout, this, [this] { reshow_tip(); });
+}
+
+GraphView::~GraphView() = default;
+
+GraphInputs GraphView::graph_inputs() const {
+  GraphInputs in = sources_.view_settings();
+  in.media_position_ms = media_position_ms_;
+  return in;
+}
+
+// --- Drawing -------------------------------------------------------------------------------------
+
+void GraphView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), palette().window());
+  if (canvas_.screen.empty()) return;
+  const QImage image(canvas_.screen.data(), canvas_.screen.width(), canvas_.screen.height(),
+                     canvas_.screen.stride(), QImage::Format_BGR888);
+  const QRect part = event->rect() & image.rect();
+  if (!part.isEmpty()) painter.drawImage(part.topLeft(), image, part);
+}
+
+void GraphView::show_screen_rect(const ScreenRect& rect) {
+  if (!rect.empty()) update(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GraphView::show_screen_damage() { show_screen_rect(take_screen_damage(canvas_)); }
+
+void GraphView::write_graph() {
+  if (sources_.levels_being_written()) return;
+  sonarod::viewer::write_graph(session_, canvas_, graph_inputs());
+  show_screen_damage();
+}
+
+void GraphView::write_line(int frame) {
+  if (sources_.levels_being_written()) return;
+  sonarod::viewer::write_line(session_, canvas_, frame, graph_inputs());
+  show_screen_damage();
+}
+
+void GraphView::restore_column(int frame) {
+  if (sources_.levels_being_written()) return;
+  sonarod::viewer::restore_column(session_, canvas_, frame, graph_inputs());
+  show_screen_damage();
+}
+
+// --- Pictures ------------------------------------------------------------------------------------
+
+void GraphView::clear_canvas() {
+  canvas_.rubber_band_active = false;
+  for (Bitmap24* b : {&canvas_.graph, &canvas_.play_line, &canvas_.column_scratch, &canvas_.glyphs,
+                      &canvas_.line_column_scratch, &canvas_.class_colours, &canvas_.screen}) {
+    b->resize(0, 0);
+  }
+  canvas_.play_line_frame = 0;
+}
+
+// A picture that is not a large enough 24-bit picture counts as missing.
+bool GraphView::load_glyph_picture(const std::string& path) {
+  auto picture = read_bmp_file(path);
+  if (!picture || !usable_font_bitmap(*picture)) return false;
+  canvas_.glyphs = std::move(*picture);
+  return true;
+}
+
+bool GraphView::load_class_colour_picture(const std::string& path) {
+  auto picture = read_bmp_file(path);
+  if (!picture || !usable_color_bitmap(*picture)) return false;
+  canvas_.class_colours = std::move(*picture);
+  return true;
+}
+
+void GraphView::build_level_colours(bool grouping) {
+  build_color_tables(canvas_.level_colours, grouping, canvas_.class_colours);
+}
+
+void GraphView::paint_line_pictures() { init_line_bitmaps(session_, canvas_); }
+
+void GraphView::resize_canvas(const WindowLayout& layout) {
+  canvas_.graph.resize(layout.graph_width, layout.graph_height);
+  for (Bitmap24* column : {&canvas_.play_line, &canvas_.column_scratch, &canvas_.line_column_scratch}) {
+    column->resize(1, layout.column_height);
+  }
+  paint_line_pictures();
+}
+
+// --- Mouse ---------------------------------------------------------------------------------------
+
+void GraphView::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  mouse_editing_->press(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+// The second press of a double click is a press too.
+void GraphView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void GraphView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  mouse_editing_->move(event->buttons(), p.x(), p.y());
+}
+
+void GraphView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  mouse_editing_->release(event->button(), event->modifiers(), p.y());
+}
+
+// --- Pointer tooltip -----------------------------------------------------------------------------
+
+void GraphView::set_pointer_text(bool show_frequency, bool show_note_number) {
+  tip_shows_frequency_ = show_frequency;
+  tip_shows_note_number_ = show_note_number;
+}
+
+void GraphView::fill_pointer_tip(PointerTip& tip) const {
+  const auto text = pointer_note_text(tip.pos.y(), session_.view.row_height_px, tip_shows_frequency_,
+                                      tip_shows_note_number_);
+  if (!text) return;
+  tip.text = QString::fromStdString(*text);
+  tip.reshow_timeout_ms = TipReshowMs;
+}
+
+bool GraphView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) return show_tip(static_cast<QHelpEvent*>(event));
+  return QWidget::event(event);
+}
+
+bool GraphView::show_tip(QHelpEvent* help) {
+  PointerTip tip{help->pos(), {}, 0};
+  fill_pointer_tip(tip);
+  if (tip.text.isEmpty()) {
+    QToolTip::hideText();
+    tip_timer_.stop();
+    help->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), tip.text, this);
+    tip_timer_.start(tip.reshow_timeout_ms);
+  }
+  return true;
+}
+
+void GraphView::reshow_tip() {
+  const QPoint global = QCursor::pos();
+  PointerTip tip{mapFromGlobal(global), {}, 0};
+  if (rect().contains(tip.pos)) fill_pointer_tip(tip);
+  if (tip.text.isEmpty()) {
+    QToolTip::hideText();
+    return;
+  }
+  QToolTip::showText(global, tip.text, this);
+  tip_timer_.start(tip.reshow_timeout_ms);
+}
+
+}  // namespace sonarod::viewer

@@ -1,0 +1,116 @@
+// The graph view: the widget that fills the main window's client area and shows the graph at its
+// top. It owns the canvas the graph is rendered into and shows the canvas's screen picture, which
+// write_graph, write_line and restore_column change; it takes the mouse on the graph (the editing
+// tools, through GraphMouseEditing) and shows the pointer tooltip that names the note row.
+//
+// The transport bar lies over the band below the graph as a child of this view; a press on the
+// band's background falls through to the view as a press below the graph.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "viewer/editing/editing.h"
+#include "viewer/render/graph_rendering.h"
+#include "viewer/render/view_geometry.h"
+
+class QHelpEvent;
+
+namespace sonarod::viewer {
+
+class GraphMouseEditing;
+
+// The pointer tooltip over the graph: pointer position in graph pixels, the text, and the time in
+// ms after which the tooltip is shown anew (0: not shown anew).
+struct PointerTip {
+  QPoint pos;
+  QString text;
+  int reshow_timeout_ms = 0;
+};
+
+// The height of the band of controls under the graph, pixels.
+inline constexpr int ControlBandHeight = 71;
+
+// What the graph view reads of the rest of the window each time it draws.
+struct GraphViewSources {
+  // The sliders' and the View menu's settings (the media position is the view's own).
+  std::function<GraphInputs()> view_settings;
+  // The drawing tool's state.
+  std::function<ToolState()> tool_state;
+  // True while an opening's analysis writes the levels on its worker: nothing is drawn then.
+  std::function<bool()> levels_being_written;
+};
+
+class GraphView : public QWidget {
+ public:
+  GraphView(Session& session, GraphViewSources sources, QWidget* parent);
+  ~GraphView() override;
+
+  GraphCanvas& canvas() { return canvas_; }
+  const GraphCanvas& canvas() const { return canvas_; }
+  // Everything the graph is drawn with.
+  GraphInputs graph_inputs() const;
+  ToolState tool_state() const { return sources_.tool_state(); }
+
+  // The player's position in ms, which the play line and the mouse tools follow; empty: none.
+  void set_media_position(std::function<int()> position_ms) { media_position_ms_ = std::move(position_ms); }
+  const std::function<int()>& media_position() const { return media_position_ms_; }
+
+  // --- Drawing -----------------------------------------------------------------------------------
+  void write_graph();
+  void write_line(int frame);
+  void restore_column(int frame);
+  // Shows what changed of the screen picture.
+  void show_screen_damage();
+  // Shows `rect` of the screen picture anew.
+  void show_screen_rect(const ScreenRect& rect);
+
+  // --- Pictures ----------------------------------------------------------------------------------
+  // Start: no drag, no pictures yet (layout sizes them), no play line repaired.
+  void clear_canvas();
+  // The note-name glyphs and the pitch-class colours; true when the file is a picture large enough.
+  bool load_glyph_picture(const std::string& path);
+  bool load_class_colour_picture(const std::string& path);
+  // The level colours, grouped by pitch class or not.
+  void build_level_colours(bool grouping);
+  // The play line's picture and the separator pixels of the column pictures anew.
+  void paint_line_pictures();
+  // The graph and the column pictures at the sizes of `layout`, their line pictures painted.
+  void resize_canvas(const WindowLayout& layout);
+
+  // --- Pointer tooltip ---------------------------------------------------------------------------
+  // The View menu's choices of what the tooltip adds to the note name.
+  void set_pointer_text(bool show_frequency, bool show_note_number);
+  // Fills the tip for a pointer over a note row.
+  void fill_pointer_tip(PointerTip& tip) const;
+  // Shows the tooltip anew while the pointer rests.
+  const QTimer& tip_timer() const { return tip_timer_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool show_tip(QHelpEvent* help);
+  void reshow_tip();
+
+  Session& session_;
+  GraphViewSources sources_;
+  GraphCanvas canvas_;
+  std::function<int()> media_position_ms_;
+  std::unique_ptr<GraphMouseEditing> mouse_editing_;
+  bool tip_shows_frequency_ = false;
+  bool tip_shows_note_number_ = false;
+  QTimer tip_timer_;
+};
+
+}  // namespace sonarod::viewer

@@ -1,0 +1,46 @@
+// The viewer's keys. While an opening's analysis runs, Esc cancels it and every other key is
+// ignored. Otherwise Delete and F1 to F4 act on the drawing tool first, then P (PLAY), S (STOP),
+// Esc (PAUSE), PageDown, PageUp and B (the three step buttons) and V (back to the last vertical
+// line) drive the transport, whatever Shift and Ctrl say; Alt matters only for V, which with Alt
+// opens the View menu instead.
+//
+// The keys are not shortcuts: the focused control gets every key too (PageDown steps the transport
+// and also moves a focused slider), the keys work with any modifier, and keys pressed in the
+// drawing-tool window count as well. So this filter sees every key pressed in the main window
+// before the focused control does; the drawing-tool window hands in its own keys.
+#pragma once
+
+#include <QObject>
+#include <Qt>
+
+class QWidget;
+
+namespace sonarod::viewer {
+
+class AnalysisRunner;
+class DrawingToolWindow;
+class Transport;
+
+class KeyCommands : public QObject {
+ public:
+  // Watches the keys pressed in `window` from now on, until destroyed.
+  KeyCommands(QWidget& window, AnalysisRunner& analysis, Transport& transport);
+  ~KeyCommands() override;
+
+  // The drawing tool the drawing keys go to; null: none.
+  void set_drawing_tool(DrawingToolWindow* tool) { drawing_tool_ = tool; }
+
+  // A key pressed in the main window or in the drawing-tool window; `key` is a Qt::Key.
+  void key_pressed(int key, Qt::KeyboardModifiers modifiers);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget& window_;
+  AnalysisRunner& analysis_;
+  Transport& transport_;
+  DrawingToolWindow* drawing_tool_ = nullptr;
+};
+
+}  // namespace sonarod::viewer

@@ -1,0 +1,276 @@
+#include "viewer/ui/transport_bar.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <algorithm>
+#include <cstdlib>
+
+#include "viewer/app/settings_file.h"
+#include "viewer/render/view_geometry.h"
+#include "viewer/session/session.h"
+#include "viewer/ui/graph_view.h"
+
+namespace sonarod::viewer {
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The design width of the client area, from which the right-hand controls keep their distance.
+constexpr int DesignClientWidth = 796;
+
+}  // namespace
+
+TransportBar::TransportBar(Session& session, platform::AudioPlayer& player, PlayLineControl& play_line,
+                           GraphView& graph)
+    : QWidget(&graph), session_(session), graph_(graph), transport_(session, player, *this, play_line) {
+  create_controls();
+  create_step_menu();
+  connect_transport();
+}
+
+void TransportBar::create_controls() {
+  auto button = [this](const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->resize(60, 25);
+    return b;
+  };
+  auto step_button = [this](const char* caption, int step_ms) {
+    auto* b = new StepButton(QString::fromUtf8(caption), step_ms, this);
+    b->resize(60, 25);
+    return b;
+  };
+  auto picture_slider = [this](int value) {
+    auto* s = new QSlider(Qt::Horizontal, this);
+    s->setRange(0, 100);
+    s->setTickInterval(10);
+    s->setTickPosition(QSlider::TicksBelow);
+    s->setValue(value);
+    s->resize(150, 20);
+    return s;
+  };
+  play_button_ = button("PLAY");
+  stop_button_ = button("STOP");
+  pause_button_ = button("PAUSE");
+  forward_button_ = step_button("+5 s", 5000);
+  back_button_ = step_button("-5 s", -5000);
+  second_back_button_ = step_button("-0.5 s", -500);
+
+  time_label_ = new QLabel("0.0 s", this);
+  time_label_->setFocusPolicy(Qt::ClickFocus);
+  time_label_->setMinimumWidth(60);
+  position_slider_ = new QSlider(Qt::Horizontal, this);
+  position_slider_->setRange(0, 200);
+  position_slider_->setTickInterval(20);
+  position_slider_->setTickPosition(QSlider::TicksBothSides);
+
+  sensitivity_label_ = new QLabel("感度", this);
+  sensitivity_slider_ = picture_slider(40);
+  colour_label_ = new QLabel("色調整", this);
+  colour_slider_ = picture_slider(0);
+  connect(sensitivity_slider_, &QSlider::valueChanged, this, [this] { picture_slider_moved(); });
+  connect(colour_slider_, &QSlider::valueChanged, this, [this] { picture_slider_moved(); });
+
+  scroll_speed_button_ = new QPushButton("50 pixel/s", this);
+  scroll_speed_button_->resize(75, 25);
+  connect(scroll_speed_button_, &QPushButton::clicked, this, [this] { next_scroll_speed(); });
+
+  // Every control keeps the keyboard out of the graph's way except the buttons.
+  for (QWidget* w : std::initializer_list<QWidget*>{sensitivity_slider_, colour_slider_, position_slider_}) {
+    w->setFocusPolicy(Qt::ClickFocus);
+  }
+}
+
+// The steps: an item gives the button the menu was opened for its step.
+void TransportBar::create_step_menu() {
+  step_menu_ = new QMenu(this);
+  auto* steps = new QActionGroup(step_menu_);
+  auto item = [this, steps](const char* caption, int ms) {
+    QAction* action = step_menu_->addAction(caption);
+    action->setCheckable(true);
+    steps->addAction(action);
+    connect(action, &QAction::triggered, this, [this, ms] { transport_.set_step(step_menu_button_, ms); });
+    step_menu_actions_[ms] = action;
+  };
+  item("0.5 s", 500);
+  step_menu_->addSeparator();
+  item("1 s", 1000);
+  item("2 s", 2000);
+  item("3 s", 3000);
+  item("5 s", 5000);
+  step_menu_->addSeparator();
+  item("10 s", 10000);
+  item("20 s", 20000);
+  item("30 s", 30000);
+  item("50 s", 50000);
+}
+
+// The buttons, the position slider and the step menu on the step buttons' right button go to the
+// transport.
+void TransportBar::connect_transport() {
+  connect(play_button_, &QPushButton::clicked, this, [this] { transport_.press_play(); });
+  connect(stop_button_, &QPushButton::clicked, this, [this] { transport_.press_stop(); });
+  connect(pause_button_, &QPushButton::clicked, this, [this] { transport_.press_pause(); });
+  for (int which = 0; which <= 2; ++which) {
+    StepButton* button = step_button(which);
+    connect(button, &QPushButton::clicked, this, [this, which] { transport_.press_step(which); });
+    button->installEventFilter(this);
+  }
+  // QSlider reports every change of its value, the program's own included.
+  connect(position_slider_, &QSlider::valueChanged, this, [this] { transport_.slider_changed(); });
+}
+
+// A right press on an enabled step button opens the step menu; the button still sees the press.
+bool TransportBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    for (int which = 0; which <= 2; ++which) {
+      StepButton* button = step_button(which);
+      if (watched != button || !button->isEnabled()) continue;
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::RightButton) open_step_menu(which, qRound(mouse->position().x()));
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+StepButton* TransportBar::step_button(int which) const {
+  return which == 0 ? forward_button_ : which == 1 ? back_button_ : second_back_button_;
+}
+
+void TransportBar::place(int graph_height, int client_width) {
+  setGeometry(0, graph_height, client_width, ControlBandHeight);
+  const int right = client_width - DesignClientWidth;
+  play_button_->move(8, 5);
+  stop_button_->move(72, 5);
+  pause_button_->move(136, 5);
+  forward_button_->move(8, 35);
+  back_button_->move(72, 35);
+  second_back_button_->move(136, 35);
+  time_label_->move(216, 11);
+  position_slider_->setGeometry(216, 27, std::max(client_width - 216 - 350, 10), 33);
+  sensitivity_label_->move(488 + right, 15);
+  sensitivity_slider_->move(520 + right, 11);
+  colour_label_->move(480 + right, 43);
+  colour_slider_->move(520 + right, 39);
+  scroll_speed_button_->move(704 + right, 21);
+}
+
+// --- Settings ----------------------------------------------------------------------------------
+
+void TransportBar::apply_settings(const ViewerSettings& settings) {
+  forward_button_->set_step_ms(settings.Forward);
+  back_button_->set_step_ms(settings.Back1);
+  second_back_button_->set_step_ms(settings.Back2);
+  const QSignalBlocker quiet_sensitivity(sensitivity_slider_);
+  const QSignalBlocker quiet_colour(colour_slider_);
+  sensitivity_slider_->setValue(settings.Sensitivity);
+  colour_slider_->setValue(settings.Color);
+}
+
+void TransportBar::store_settings(ViewerSettings& settings) const {
+  settings.Forward = forward_button_->step_ms();
+  settings.Back1 = back_button_->step_ms();
+  settings.Back2 = second_back_button_->step_ms();
+  settings.Sensitivity = sensitivity_slider_->value();
+  settings.Color = colour_slider_->value();
+}
+
+// --- The picture's controls --------------------------------------------------------------------
+
+void TransportBar::picture_slider_moved() {
+  graph_.write_graph();
+  time_label_->setFocus();
+}
+
+void TransportBar::show_scroll_speed() {
+  scroll_speed_button_->setText(scroll_caption(session_.view.frame_pixels));
+}
+
+// While a file plays or is paused the play line keeps its place on the screen.
+void TransportBar::next_scroll_speed() {
+  const int old_pixels = session_.view.frame_pixels;
+  session_.view.frame_pixels = next_frame_pixels(old_pixels);
+  show_scroll_speed();
+  const auto& position_ms = graph_.media_position();
+  if ((session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) &&
+      position_ms) {
+    const int play_frame = frame_of_position(position_ms());
+    session_.view.first_frame =
+        first_frame_keeping_play_line(play_frame, session_.view.first_frame, old_pixels,
+                                      session_.view.frame_pixels, session_.recording.frame_count);
+  }
+  graph_.write_graph();
+}
+
+void TransportBar::show_progress(const std::string& text) {
+  time_label_->setText(qs(text));
+  time_label_->repaint();  // every step is shown, however fast the next one follows
+}
+
+// --- Step menu ---------------------------------------------------------------------------------
+
+void TransportBar::check_step_menu_item(int ms) {
+  step_menu_actions_.at(step_menu_item(ms))->setChecked(true);
+}
+
+// The step menu opens beside the pointer, level with the button's top edge.
+void TransportBar::open_step_menu(int which, int pointer_x) {
+  StepButton* button = step_button(which);
+  check_step_menu_item(std::abs(button->step_ms()));
+  step_menu_button_ = which;
+  step_menu_->popup(mapToGlobal(QPoint(button->x() + pointer_x + 10, button->y())));
+}
+
+// --- TransportView -----------------------------------------------------------------------------
+
+void TransportBar::set_transport_enabled(bool enabled) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{play_button_, stop_button_, pause_button_, forward_button_,
+                                       back_button_, second_back_button_, position_slider_}) {
+    w->setEnabled(enabled);
+  }
+}
+
+bool TransportBar::control_enabled(TransportControl control) const {
+  switch (control) {
+    case TransportControl::Play: return play_button_->isEnabled();
+    case TransportControl::Stop: return stop_button_->isEnabled();
+    case TransportControl::Pause: return pause_button_->isEnabled();
+    case TransportControl::Forward: return forward_button_->isEnabled();
+    case TransportControl::Back: return back_button_->isEnabled();
+    case TransportControl::SecondBack: return second_back_button_->isEnabled();
+    case TransportControl::Slider: return position_slider_->isEnabled();
+  }
+  return false;
+}
+
+int TransportBar::slider_position() const { return position_slider_->value(); }
+// A new value raises valueChanged and so the transport's slider_changed.
+void TransportBar::set_slider_position(int position) { position_slider_->setValue(position); }
+void TransportBar::set_time_text(const std::string& text) { time_label_->setText(qs(text)); }
+void TransportBar::set_caption(const std::string& caption) { window()->setWindowTitle(qs(caption)); }
+int TransportBar::step_ms(int which) const { return step_button(which)->step_ms(); }
+
+void TransportBar::set_step_button(int which, int step_ms, const std::string& caption) {
+  StepButton* button = step_button(which);
+  button->set_step_ms(step_ms);
+  button->setText(qs(caption));
+}
+
+void TransportBar::write_graph() { graph_.write_graph(); }
+void TransportBar::write_line(int frame) { graph_.write_line(frame); }
+int TransportBar::play_line_frame() const { return graph_.canvas().play_line_frame; }
+bool TransportBar::left_button_down() const {
+  return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+void TransportBar::focus_time_label() { time_label_->setFocus(); }
+void TransportBar::focus_pause_button() { pause_button_->setFocus(); }
+bool TransportBar::pen_midi_on() const { return session_.tool_switches.pen_midi; }
+bool TransportBar::line_show_on() const { return session_.tool_switches.line_show; }
+
+}  // namespace sonarod::viewer

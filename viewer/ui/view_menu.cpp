@@ -1,0 +1,145 @@
+#include "viewer/ui/view_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "viewer/analysis/loudness.h"
+#include "viewer/app/data_files.h"
+#include "viewer/app/settings_file.h"
+#include "viewer/session/open_recording.h"
+#include "viewer/session/session.h"
+#include "viewer/ui/graph_view.h"
+
+namespace sonarod::viewer {
+
+ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar, std::function<void()> relayout)
+    : QObject(&menu_bar), session_(session), graph_(graph), relayout_(std::move(relayout)) {
+  auto check_item = [this](QMenu* menu, const char* caption, bool enabled, bool checked) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setEnabled(enabled);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return action;
+  };
+  QMenu* view = menu_bar.addMenu("表示 (&V)");
+  loudness_action_ = check_item(view, "ラウドネス補正 (&A)", false, false);
+  grouping_colours_action_ = check_item(view, "音階色別表示 (&C)", false, false);
+  view->addSeparator();
+  show_left_scale_action_ = check_item(view, "音階表示 - 左 (&L)", false, true);
+  show_right_scale_action_ = check_item(view, "音階表示 - 右 (&R)", false, false);
+  view->addSeparator();
+  show_frequency_action_ = check_item(view, "周波数 (&F)", true, false);
+  show_note_number_action_ = check_item(view, "ノート番号 (&N)", true, false);
+  connect(loudness_action_, &QAction::triggered, this, [this] { toggle_loudness(); });
+  connect(grouping_colours_action_, &QAction::triggered, this, [this] { toggle_grouping_colours(); });
+  connect(show_left_scale_action_, &QAction::triggered, this, [this] { graph_.write_graph(); });
+  connect(show_right_scale_action_, &QAction::triggered, this, [this] { graph_.write_graph(); });
+  // The pointer tooltip follows these two ticks, however they change.
+  connect(show_frequency_action_, &QAction::toggled, this, [this] { update_pointer_text(); });
+  connect(show_note_number_action_, &QAction::toggled, this, [this] { update_pointer_text(); });
+
+  QMenu* row_heights = menu_bar.addMenu("ライン幅 (&L)");
+  auto* exclusive = new QActionGroup(this);
+  exclusive->setExclusive(true);
+  for (int px = MinLineWidth; px <= MaxLineWidth; ++px) {
+    QAction* action = row_heights->addAction(QString::number(px));
+    action->setCheckable(true);
+    action->setEnabled(px == MinLineWidth);
+    exclusive->addAction(action);
+    connect(action, &QAction::triggered, this, [this, px] { choose_row_height(px); });
+    row_height_actions_[std::size_t(px)] = action;
+  }
+}
+
+// --- Start-up ------------------------------------------------------------------------------------
+
+void ViewMenu::load_loudness_corrections() {
+  const std::string path = find_data_file(LoudnessFileName);
+  if (path.empty() || !read_loudness_file(path, session_.loudness)) return;
+  loudness_action_->setEnabled(true);
+  loudness_action_->setChecked(true);
+}
+
+void ViewMenu::offer_row_heights(int start_px) {
+  for (int px = MinLineWidth; px <= MaxLineWidth; ++px) {
+    row_height_actions_[std::size_t(px)]->setEnabled(line_width_item_enabled(px, start_px));
+  }
+}
+
+void ViewMenu::load_graph_pictures() {
+  if (const std::string path = find_data_file("Sonarofont.bmp");
+      !path.empty() && graph_.load_glyph_picture(path)) {
+    show_left_scale_action_->setEnabled(true);
+    show_right_scale_action_->setEnabled(true);
+  }
+  if (const std::string path = find_data_file("Sonarocolor.bmp");
+      !path.empty() && graph_.load_class_colour_picture(path)) {
+    grouping_colours_action_->setEnabled(true);
+  }
+}
+
+void ViewMenu::apply_settings(const ViewerSettings& settings) {
+  loudness_action_->setChecked(settings.Loudness);
+  grouping_colours_action_->setChecked(settings.GroupingColor);
+  show_left_scale_action_->setChecked(settings.LeftNote);
+  show_right_scale_action_->setChecked(settings.RightNote);
+  show_frequency_action_->setChecked(settings.HelpFreq);
+  show_note_number_action_->setChecked(settings.HelpNote);
+}
+
+void ViewMenu::store_settings(ViewerSettings& settings) const {
+  settings.Loudness = loudness_action_->isChecked();
+  settings.GroupingColor = grouping_colours_action_->isChecked();
+  settings.LeftNote = show_left_scale_action_->isChecked();
+  settings.RightNote = show_right_scale_action_->isChecked();
+  settings.HelpFreq = show_frequency_action_->isChecked();
+  settings.HelpNote = show_note_number_action_->isChecked();
+}
+
+// --- State ---------------------------------------------------------------------------------------
+
+void ViewMenu::check_row_height(int px) {
+  if (px >= MinLineWidth && px <= MaxLineWidth) row_height_actions_[std::size_t(px)]->setChecked(true);
+}
+
+bool ViewMenu::loudness_applied() const {
+  return loudness_action_->isEnabled() && loudness_action_->isChecked();
+}
+
+bool ViewMenu::grouping_colours_applied() const {
+  return grouping_colours_action_->isEnabled() && grouping_colours_action_->isChecked();
+}
+
+void ViewMenu::fill_graph_settings(GraphInputs& inputs) const {
+  inputs.grouping = grouping_colours_applied();
+  inputs.strips_enabled = show_left_scale_action_->isEnabled();
+  inputs.show_left = show_left_scale_action_->isChecked();
+  inputs.show_right = show_right_scale_action_->isChecked();
+}
+
+// --- Commands ------------------------------------------------------------------------------------
+
+// The action has inverted its own tick.
+void ViewMenu::toggle_loudness() {
+  refresh_levels(session_, loudness_applied());
+  graph_.write_graph();
+}
+
+void ViewMenu::toggle_grouping_colours() {
+  graph_.build_level_colours(grouping_colours_applied());
+  graph_.paint_line_pictures();
+  graph_.write_graph();
+}
+
+void ViewMenu::choose_row_height(int px) {
+  session_.view.row_height_px = clamp_line_width(px);
+  relayout_();
+}
+
+void ViewMenu::update_pointer_text() {
+  graph_.set_pointer_text(show_frequency_action_->isChecked(), show_note_number_action_->isChecked());
+}
+
+}  // namespace sonarod::viewer
