@@ -11,38 +11,37 @@ namespace sonarod::viewer {
 
 inline constexpr const char* SettingsFileName = "SonaroD.ini";
 
-// Every key of the file, by section.
+// Every key of the file, by section; the file's key name is beside each member where it differs.
 struct ViewerSettings {
-  // [Dir]
-  std::string DefaultDir;  // starting folder of the open dialog
+  std::string default_folder;  // [Dir] DefaultDir: starting folder of the open dialog
   // [View] ticks of menu items
-  bool Loudness = false;
-  bool GroupingColor = false;
-  bool LeftNote = true;
-  bool RightNote = false;
-  bool HelpFreq = false;
-  bool HelpNote = false;
-  // [Player] tags of the skip buttons, ms
-  int Forward = 5000;
-  int Back1 = -5000;
-  int Back2 = -500;
+  bool loudness = false;          // Loudness
+  bool grouping_colour = false;   // GroupingColor
+  bool left_scale = true;         // LeftNote
+  bool right_scale = false;       // RightNote
+  bool show_frequency = false;    // HelpFreq
+  bool show_note_number = false;  // HelpNote
+  // [Player] steps of the skip buttons
+  int forward_step_ms = 5000;      // Forward
+  int back_step_ms = -5000;        // Back1
+  int second_back_step_ms = -500;  // Back2
   // [Graphics]
-  int ScrollSpeed = 1;  // FramePixels
-  int Sensitivity = 40;
-  int Color = 0;
+  int frame_pixels = 1;       // ScrollSpeed: pixels per frame
+  int sensitivity = 40;       // Sensitivity
+  int colour_adjustment = 0;  // Color
   // [MIDI]
-  int Delay = 0;
-  int Program = 0;
-  int Volume = 127;
+  int midi_delay_frames = 0;  // Delay
+  int program = 0;            // Program: channel 0's
+  int velocity = 127;         // Volume: channel 0's
   // The ALSA sequencer port ("client:port") that plays MIDI; empty: the embedded synthesiser.
   // Our addition to the file: read only, never written (saving keeps the line as it is).
-  std::string Port;
+  std::string midi_port;  // Port
   // [Window]
-  int LineWidth = 8;
-  int Width = 804;
-  int Left = 0;
-  int Top = 0;
-  bool Maximized = false;
+  int row_height_px = 8;      // LineWidth
+  int window_width_px = 804;  // Width: the outer width
+  int left_px = 0;            // Left
+  int top_px = 0;             // Top
+  bool maximized = false;     // Maximized
 };
 
 // The file in the program's folder, or in the user's configuration folder (~/.config/SonaroD)

@@ -216,27 +216,27 @@ void MainWindow::choose_start_row_height() {
 
 void MainWindow::read_settings_file() {
   ViewerSettings defaults;
-  defaults.Loudness = view_menu_->loudness_action()->isChecked();
-  defaults.LineWidth = session_.view.row_height_px;
-  defaults.Width = width() + WindowFrameWidth;
-  defaults.Left = x();
-  defaults.Top = y();
+  defaults.loudness = view_menu_->loudness_action()->isChecked();
+  defaults.row_height_px = session_.view.row_height_px;
+  defaults.window_width_px = width() + WindowFrameWidth;
+  defaults.left_px = x();
+  defaults.top_px = y();
   const ViewerSettings s = read_settings(IniFile(settings_file_path().string()), defaults);
 
-  open_dialog_.initial_folder = s.DefaultDir;
+  open_dialog_.initial_folder = s.default_folder;
   view_menu_->apply_settings(s);
   transport_bar_->apply_settings(s);
-  session_.view.frame_pixels = nearest_frame_pixels(s.ScrollSpeed);
+  session_.view.frame_pixels = nearest_frame_pixels(s.frame_pixels);
   // A data byte above 127 would break the MIDI stream, a look-ahead beyond 30 frames would read
   // past the drawing layer: these three are brought into range.
-  session_.midi.delay_frames = clamp_midi_delay(s.Delay);
-  session_.midi.program[0] = clamp_midi_value(s.Program);
-  session_.midi.velocity[0] = clamp_midi_value(s.Volume);
-  session_.view.row_height_px = clamp_line_width(s.LineWidth);
-  start_window_width_px_ = std::clamp(s.Width, MinWindowWidth, MaxStartWindowWidth);
-  start_left_px_ = s.Left;
-  start_top_px_ = s.Top;
-  start_maximized_ = s.Maximized;
+  session_.midi.delay_frames = clamp_midi_delay(s.midi_delay_frames);
+  session_.midi.program[0] = clamp_midi_value(s.program);
+  session_.midi.velocity[0] = clamp_midi_value(s.velocity);
+  session_.view.row_height_px = clamp_line_width(s.row_height_px);
+  start_window_width_px_ = std::clamp(s.window_width_px, MinWindowWidth, MaxStartWindowWidth);
+  start_left_px_ = s.left_px;
+  start_top_px_ = s.top_px;
+  start_maximized_ = s.maximized;
 }
 
 void MainWindow::apply_window_settings() {
@@ -254,22 +254,22 @@ void MainWindow::save_settings() {
   ViewerSettings s;
   // The folder of the file chosen last; while none was chosen since start, the folder the open
   // dialog starts in, so that saving other settings keeps the stored folder.
-  s.DefaultDir = open_dialog_.chosen_file.empty()
+  s.default_folder = open_dialog_.chosen_file.empty()
                      ? open_dialog_.initial_folder
                      : std::filesystem::path(open_dialog_.chosen_file).parent_path().string();
   view_menu_->store_settings(s);
   transport_bar_->store_settings(s);
-  s.ScrollSpeed = session_.view.frame_pixels;
-  s.Delay = session_.midi.delay_frames;
-  s.Program = session_.midi.program[0];
-  s.Volume = session_.midi.velocity[0];
-  s.LineWidth = session_.view.row_height_px;
+  s.frame_pixels = session_.view.frame_pixels;
+  s.midi_delay_frames = session_.midi.delay_frames;
+  s.program = session_.midi.program[0];
+  s.velocity = session_.midi.velocity[0];
+  s.row_height_px = session_.view.row_height_px;
   // A maximised window stores the place and size it returns to.
   remember_normal_place();
-  s.Maximized = isMaximized();
-  s.Width = normal_width_px_;
-  s.Left = normal_left_px_;
-  s.Top = normal_top_px_;
+  s.maximized = isMaximized();
+  s.window_width_px = normal_width_px_;
+  s.left_px = normal_left_px_;
+  s.top_px = normal_top_px_;
   write_settings(file, s);
   file.save();  // a failed write goes unreported, like every settings write
 }

@@ -163,21 +163,21 @@ void TransportBar::place(int graph_height, int client_width) {
 // --- Settings ----------------------------------------------------------------------------------
 
 void TransportBar::apply_settings(const ViewerSettings& settings) {
-  forward_button_->set_step_ms(settings.Forward);
-  back_button_->set_step_ms(settings.Back1);
-  second_back_button_->set_step_ms(settings.Back2);
+  forward_button_->set_step_ms(settings.forward_step_ms);
+  back_button_->set_step_ms(settings.back_step_ms);
+  second_back_button_->set_step_ms(settings.second_back_step_ms);
   const QSignalBlocker quiet_sensitivity(sensitivity_slider_);
   const QSignalBlocker quiet_colour(colour_slider_);
-  sensitivity_slider_->setValue(settings.Sensitivity);
-  colour_slider_->setValue(settings.Color);
+  sensitivity_slider_->setValue(settings.sensitivity);
+  colour_slider_->setValue(settings.colour_adjustment);
 }
 
 void TransportBar::store_settings(ViewerSettings& settings) const {
-  settings.Forward = forward_button_->step_ms();
-  settings.Back1 = back_button_->step_ms();
-  settings.Back2 = second_back_button_->step_ms();
-  settings.Sensitivity = sensitivity_slider_->value();
-  settings.Color = colour_slider_->value();
+  settings.forward_step_ms = forward_button_->step_ms();
+  settings.back_step_ms = back_button_->step_ms();
+  settings.second_back_step_ms = second_back_button_->step_ms();
+  settings.sensitivity = sensitivity_slider_->value();
+  settings.colour_adjustment = colour_slider_->value();
 }
 
 // --- The picture's controls --------------------------------------------------------------------

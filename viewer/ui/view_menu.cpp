@@ -81,21 +81,21 @@ void ViewMenu::load_graph_pictures() {
 }
 
 void ViewMenu::apply_settings(const ViewerSettings& settings) {
-  loudness_action_->setChecked(settings.Loudness);
-  grouping_colours_action_->setChecked(settings.GroupingColor);
-  show_left_scale_action_->setChecked(settings.LeftNote);
-  show_right_scale_action_->setChecked(settings.RightNote);
-  show_frequency_action_->setChecked(settings.HelpFreq);
-  show_note_number_action_->setChecked(settings.HelpNote);
+  loudness_action_->setChecked(settings.loudness);
+  grouping_colours_action_->setChecked(settings.grouping_colour);
+  show_left_scale_action_->setChecked(settings.left_scale);
+  show_right_scale_action_->setChecked(settings.right_scale);
+  show_frequency_action_->setChecked(settings.show_frequency);
+  show_note_number_action_->setChecked(settings.show_note_number);
 }
 
 void ViewMenu::store_settings(ViewerSettings& settings) const {
-  settings.Loudness = loudness_action_->isChecked();
-  settings.GroupingColor = grouping_colours_action_->isChecked();
-  settings.LeftNote = show_left_scale_action_->isChecked();
-  settings.RightNote = show_right_scale_action_->isChecked();
-  settings.HelpFreq = show_frequency_action_->isChecked();
-  settings.HelpNote = show_note_number_action_->isChecked();
+  settings.loudness = loudness_action_->isChecked();
+  settings.grouping_colour = grouping_colours_action_->isChecked();
+  settings.left_scale = show_left_scale_action_->isChecked();
+  settings.right_scale = show_right_scale_action_->isChecked();
+  settings.show_frequency = show_frequency_action_->isChecked();
+  settings.show_note_number = show_note_number_action_->isChecked();
 }
 
 // --- State ---------------------------------------------------------------------------------------

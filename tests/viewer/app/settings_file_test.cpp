@@ -29,17 +29,17 @@ class SettingsFile : public ::testing::Test {
 
 TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
   ViewerSettings defaults;
-  defaults.LineWidth = 10;
-  defaults.Loudness = true;
+  defaults.row_height_px = 10;
+  defaults.loudness = true;
   const ViewerSettings s = read_settings(IniFile(path_), defaults);
-  EXPECT_EQ(s.LineWidth, 10);
-  EXPECT_TRUE(s.Loudness);
-  EXPECT_TRUE(s.LeftNote);
-  EXPECT_EQ(s.Forward, 5000);
-  EXPECT_EQ(s.Back2, -500);
-  EXPECT_EQ(s.Volume, 127);
-  EXPECT_EQ(s.Width, 804);
-  EXPECT_EQ(s.DefaultDir, "");
+  EXPECT_EQ(s.row_height_px, 10);
+  EXPECT_TRUE(s.loudness);
+  EXPECT_TRUE(s.left_scale);
+  EXPECT_EQ(s.forward_step_ms, 5000);
+  EXPECT_EQ(s.second_back_step_ms, -500);
+  EXPECT_EQ(s.velocity, 127);
+  EXPECT_EQ(s.window_width_px, 804);
+  EXPECT_EQ(s.default_folder, "");
 }
 
 TEST_F(SettingsFile, UnreadableValuesAndLinesKeepTheirDefaults) {
@@ -49,46 +49,46 @@ TEST_F(SettingsFile, UnreadableValuesAndLinesKeepTheirDefaults) {
              "[Graphics]\nScrollSpeed=4x\nSensitivity=99999999999\nColor=+30\n"
              "[window]\nlinewidth= 6\r\nWidth=\nMaximized=1\n");
   const ViewerSettings s = read_settings(IniFile(path_), ViewerSettings{});
-  EXPECT_TRUE(s.LeftNote) << "not an integer";
-  EXPECT_TRUE(s.RightNote) << "any integer but 0 is true";
-  EXPECT_TRUE(s.HelpFreq);
-  EXPECT_TRUE(s.HelpNote);
-  EXPECT_EQ(s.ScrollSpeed, 1);
-  EXPECT_EQ(s.Sensitivity, 40) << "out of range of an integer";
-  EXPECT_EQ(s.Color, 30);
-  EXPECT_EQ(s.LineWidth, 6) << "names ignore case, values blank space and line ends";
-  EXPECT_EQ(s.Width, 804);
-  EXPECT_TRUE(s.Maximized);
+  EXPECT_TRUE(s.left_scale) << "not an integer";
+  EXPECT_TRUE(s.right_scale) << "any integer but 0 is true";
+  EXPECT_TRUE(s.show_frequency);
+  EXPECT_TRUE(s.show_note_number);
+  EXPECT_EQ(s.frame_pixels, 1);
+  EXPECT_EQ(s.sensitivity, 40) << "out of range of an integer";
+  EXPECT_EQ(s.colour_adjustment, 30);
+  EXPECT_EQ(s.row_height_px, 6) << "names ignore case, values blank space and line ends";
+  EXPECT_EQ(s.window_width_px, 804);
+  EXPECT_TRUE(s.maximized);
 }
 
 TEST_F(SettingsFile, RoundTripKeepsOtherLines) {
   write_text(path_, "; my notes\n[Window]\nLineWidth=4\nExtra=keep me\n\n[Other]\nA=1\n");
   ViewerSettings s;
-  s.DefaultDir = "/home/someone/songs with spaces";
-  s.GroupingColor = true;
-  s.LeftNote = false;
-  s.Back1 = -10000;
-  s.ScrollSpeed = 4;
-  s.Program = 12;
-  s.LineWidth = 11;
-  s.Width = 1200;
-  s.Left = -8;
-  s.Maximized = true;
+  s.default_folder = "/home/someone/songs with spaces";
+  s.grouping_colour = true;
+  s.left_scale = false;
+  s.back_step_ms = -10000;
+  s.frame_pixels = 4;
+  s.program = 12;
+  s.row_height_px = 11;
+  s.window_width_px = 1200;
+  s.left_px = -8;
+  s.maximized = true;
   IniFile file(path_);
   write_settings(file, s);
   ASSERT_TRUE(file.save());
 
   const ViewerSettings read = read_settings(IniFile(path_), ViewerSettings{});
-  EXPECT_EQ(read.DefaultDir, s.DefaultDir);
-  EXPECT_TRUE(read.GroupingColor);
-  EXPECT_FALSE(read.LeftNote);
-  EXPECT_EQ(read.Back1, -10000);
-  EXPECT_EQ(read.ScrollSpeed, 4);
-  EXPECT_EQ(read.Program, 12);
-  EXPECT_EQ(read.LineWidth, 11);
-  EXPECT_EQ(read.Width, 1200);
-  EXPECT_EQ(read.Left, -8);
-  EXPECT_TRUE(read.Maximized);
+  EXPECT_EQ(read.default_folder, s.default_folder);
+  EXPECT_TRUE(read.grouping_colour);
+  EXPECT_FALSE(read.left_scale);
+  EXPECT_EQ(read.back_step_ms, -10000);
+  EXPECT_EQ(read.frame_pixels, 4);
+  EXPECT_EQ(read.program, 12);
+  EXPECT_EQ(read.row_height_px, 11);
+  EXPECT_EQ(read.window_width_px, 1200);
+  EXPECT_EQ(read.left_px, -8);
+  EXPECT_TRUE(read.maximized);
 
   const std::string text = read_text(path_);
   EXPECT_EQ(text.rfind("; my notes\n[Window]\nLineWidth=11\nExtra=keep me\n", 0), 0u) << text;
@@ -100,15 +100,15 @@ TEST_F(SettingsFile, MidiPortIsReadButNeverWritten) {
   EXPECT_EQ(read_midi_port(IniFile(path_)), "") << "no file: the embedded synthesiser";
   write_text(path_, "[MIDI]\nPort= 128:0 \nProgram=3\n");
   EXPECT_EQ(read_midi_port(IniFile(path_)), "128:0");
-  EXPECT_EQ(read_settings(IniFile(path_), ViewerSettings{}).Port, "128:0");
+  EXPECT_EQ(read_settings(IniFile(path_), ViewerSettings{}).midi_port, "128:0");
 
   ViewerSettings s;
-  s.Port = "20:1";  // the window never changes the port; saving leaves the user's line alone
+  s.midi_port = "20:1";  // the window never changes the port; saving leaves the user's line alone
   IniFile file(path_);
   write_settings(file, s);
   ASSERT_TRUE(file.save());
   EXPECT_EQ(read_midi_port(IniFile(path_)), "128:0");
-  EXPECT_EQ(read_settings(IniFile(path_), ViewerSettings{}).Program, 0);
+  EXPECT_EQ(read_settings(IniFile(path_), ViewerSettings{}).program, 0);
 }
 
 TEST_F(SettingsFile, SaveFailsWithoutReplacingWhenTheFolderIsGone) {
