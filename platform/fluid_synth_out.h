@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,7 +39,9 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
 
   void attach() override;
   void detach() override;
-  void mix_into(float* out, int frames, int channels) override;
+  void mix_into(float* out, int frames, int channels, std::int64_t first_frame) override;
+  void send_at(std::uint32_t packed, std::int64_t frame) override;
+  void cancel_from(std::int64_t frame) override;
 
   // Renders `frames` stereo frames (at StreamRate) into `left` and `right`.
   void render(float* left, float* right, int frames);
@@ -50,6 +53,15 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
  private:
   FluidSynthOut() = default;
   void start_own_output();
+  // Removes and returns the queued messages due at or before `frame`, oldest first.
+  std::vector<std::uint32_t> take_due(std::int64_t frame);
+  // The frame of the first queued message, or `otherwise` when none is queued.
+  std::int64_t next_due(std::int64_t otherwise);
+
+  struct TimedMessage {
+    std::int64_t frame;
+    std::uint32_t packed;
+  };
 
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
@@ -58,6 +70,9 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   std::unique_ptr<AudioOutput> own_output_;
   std::vector<float> left_, right_;
   std::mutex render_mutex_;  // the scratch buffers
+  std::int64_t own_frames_ = 0;  // frames rendered into its own stream (by its pulling thread only)
+  std::mutex queue_mutex_;
+  std::vector<TimedMessage> queue_;  // by frame, in the order sent within a frame
   AudioPlayer* host_ = nullptr;
 };
 

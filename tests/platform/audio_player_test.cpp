@@ -34,6 +34,7 @@ struct HandOutput final : sonarod::platform::AudioOutput {
   }
   void stop() override { render = nullptr; }
   std::int64_t played_frames() const override { return played; }
+  bool failed() const override { return broken; }
 
   std::vector<float> pull(int frames) {
     std::vector<float> block(static_cast<std::size_t>(frames) * channels, 0.0f);
@@ -43,14 +44,17 @@ struct HandOutput final : sonarod::platform::AudioOutput {
   int channels = 0;
   sonarod::platform::RenderFunction render;
   std::int64_t played = 0;
+  bool broken = false;
 };
 
 struct ConstantMixIn final : sonarod::platform::StreamMixIn {
   void attach() override { attached = true; }
   void detach() override { attached = false; }
-  void mix_into(float* out, int frames, int channels) override {
+  void mix_into(float* out, int frames, int channels, std::int64_t) override {
     for (int i = 0; i < frames * channels; ++i) out[i] += 0.25f;
   }
+  void send_at(std::uint32_t, std::int64_t) override {}
+  void cancel_from(std::int64_t) override {}
   bool attached = false;
 };
 

@@ -77,7 +77,7 @@ TEST(FluidSynthOut, MixesIntoThePlayersStreamAndLeavesItWhenDestroyed) {
   ASSERT_NE(synth, nullptr);
   std::vector<float> stream(2 * 512, 0.0f);
   synth->short_message(pack_short_message(0x90, 69, 100));
-  synth->mix_into(stream.data(), 512, 2);
+  synth->mix_into(stream.data(), 512, 2, 0);
   double sum = 0;
   for (float v : stream) sum += double(v) * v;
   EXPECT_GT(sum, 0.0);

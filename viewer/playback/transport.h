@@ -126,8 +126,14 @@ class Transport : public FileStateListener {
 
  private:
   void end_playback();  // the play-line timer, then the player
+  // The drawn notes for the play line at `frame`: timed into the player's stream ahead of what
+  // is heard when the synthesiser plays in it, else sent as the line reaches their frame.
+  void sound_drawn_notes(int frame);
 
   Session& session_;
+  // The next play-line frame whose drawn notes are to be timed into the stream; -1: start again
+  // from the frame heard (after every jump, pause or start of play).
+  int next_note_frame_ = -1;
   platform::AudioPlayer& player_;
   TransportView& view_;
   PlayLineControl& play_line_;
