@@ -68,21 +68,20 @@ int AudioPlayer::open(const std::string& path) {
     origin_us_ = clock_.now_us();
     segments_.assign(1, Segment{0, 0, false});
   }
-  start_output();
+  start_output(0, false);
   return finish(PlayerOk);
 }
 
-bool AudioPlayer::start_output() {
-  if (!outputs_ || output_ != nullptr) return false;
+bool AudioPlayer::start_output(std::int64_t file_frame, bool running) {
+  if (!outputs_ || output_ != nullptr || !file_.is_open()) return false;
   std::unique_ptr<AudioOutput> output = outputs_();
   if (output == nullptr) return false;
-  // The new stream starts where the clock is now: its frame 0 is the current position.
   std::deque<Segment> before;
   std::int64_t written_before = 0;
   {
     std::lock_guard lock(mutex_);
-    const Segment now{0, file_frame_at(clock_frames()), !segments_.empty() && segments_.back().running};
-    before = std::exchange(segments_, std::deque<Segment>{now});
+    const Segment first{0, std::clamp<std::int64_t>(file_frame, 0, length_frames_), running};
+    before = std::exchange(segments_, std::deque<Segment>{first});
     written_before = std::exchange(written_, 0);
   }
   // The output may pull its first blocks inside start(), on its own thread: no lock is held here.
@@ -133,6 +132,11 @@ std::int64_t AudioPlayer::clock_frames() const {
 
 std::int64_t AudioPlayer::head_frame() const { return output_ != nullptr ? written_ : clock_frames(); }
 
+std::int64_t AudioPlayer::current_file_frame() const {
+  std::lock_guard lock(mutex_);
+  return file_frame_at(head_frame());
+}
+
 std::int64_t AudioPlayer::heard_frames() const {
   return output_ != nullptr ? output_->played_frames() : clock_frames();
 }
@@ -165,17 +169,19 @@ void AudioPlayer::change(std::int64_t file_frame, bool running, std::int64_t hea
 
 int AudioPlayer::play(int from_ms) {
   check_output();
-  if (file_.is_open()) start_output();
+  const std::int64_t from = std::int64_t{std::max(from_ms, 0)} * StreamRate / 1000;
+  // A server that is back (or came later) takes over from here.
+  if (start_output(from, true)) return finish(PlayerOk);
   const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);
-  change(std::int64_t{std::max(from_ms, 0)} * StreamRate / 1000, true, heard);
+  change(from, true, heard);
   return finish(PlayerOk);
 }
 
 int AudioPlayer::play() {
   check_output();
-  if (file_.is_open()) start_output();
+  if (output_ == nullptr && file_.is_open() && start_output(current_file_frame(), true)) return finish(PlayerOk);
   const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);
@@ -194,7 +200,7 @@ int AudioPlayer::pause() {
 
 int AudioPlayer::resume() {
   check_output();
-  if (file_.is_open()) start_output();
+  if (output_ == nullptr && file_.is_open() && start_output(current_file_frame(), true)) return finish(PlayerOk);
   const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);

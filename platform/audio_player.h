@@ -94,12 +94,14 @@ class AudioPlayer {
   // Stream frames heard so far; read before mutex_ is taken (the output has a lock of its own
   // which its pulling thread holds while it renders, and render() takes mutex_).
   std::int64_t heard_frames() const;
+  // The file frame at the head (on the silent clock: now).
+  std::int64_t current_file_frame() const;
   std::int64_t file_frame_at(std::int64_t stream_frame) const;
   // A change at the head; `heard` is heard_frames() read before the lock.
   void change(std::int64_t file_frame, bool running, std::int64_t heard);
-  // Makes a stream on the server and starts it from the current position; false when there is
-  // no server (the player stays on its clock).
-  bool start_output();
+  // Makes a stream on the server whose first frame plays the file from `file_frame` (running or
+  // not); false when there is no server (the player stays on its clock and its course).
+  bool start_output(std::int64_t file_frame, bool running);
   // Put the mix-in into the stream and take it out again (UI thread; they take mutex_ themselves).
   void attach_mix_in();
   void detach_mix_in();

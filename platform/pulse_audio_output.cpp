@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -99,9 +100,10 @@ class PulseAudioOutput final : public AudioOutput {
     return false;
   }
 
-  // The interpolated time may step back a little when a real report arrives; the position never
-  // does.
+  // The interpolated time may step back a little when a real report arrives, and run on past
+  // what was rendered while the server waits; the position does neither.
   void note_heard(std::int64_t frames) const {
+    frames = std::min(frames, rendered_.load());
     std::int64_t before = heard_.load();
     while (frames > before && !heard_.compare_exchange_weak(before, frames)) {
     }
@@ -166,6 +168,7 @@ class PulseAudioOutput final : public AudioOutput {
       std::memset(data, 0, size);
       render_(static_cast<float*>(data), static_cast<int>(size / frame_bytes));
       if (pa_stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+      rendered_.fetch_add(static_cast<std::int64_t>(size / frame_bytes));
       bytes -= size;
     }
   }
@@ -198,6 +201,7 @@ class PulseAudioOutput final : public AudioOutput {
   std::atomic<bool> failed_{false};
   std::atomic<std::int64_t> failed_at_us_{0};
   mutable std::atomic<std::int64_t> heard_{0};
+  std::atomic<std::int64_t> rendered_{0};  // frames written into the stream
 };
 
 }  // namespace

@@ -3,7 +3,13 @@
 // when it reported it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -99,8 +105,11 @@ TEST_F(Listening, WhatIsHeardIsTheFileAndThePositionIsWhereTheSoundIs) {
   std::vector<Report> reports;
   const Clock::time_point end = Clock::now() + 20s;
   while (Clock::now() < end) {
+    const Clock::time_point asked = Clock::now();
     const int position = player.position_ms();
-    reports.push_back({Clock::now(), position});
+    const Clock::time_point answered = Clock::now();
+    // A report the scheduler held up on the way cannot say when it was true; leave it out.
+    if (answered - asked < 1ms) reports.push_back({asked + (answered - asked) / 2, position});
     std::this_thread::sleep_for(10ms);  // the pace of a play line
   }
   player.close();
@@ -188,6 +197,125 @@ TEST_F(Listening, PauseFallsSilentAtOnceAndJumpsAndReplaysAreHeardAtTheirPlace) 
   const std::int64_t replay_heard = test_support::first_at_least(heard, 0.5f, replay_sample);
   ASSERT_GE(replay_heard, 0);
   EXPECT_GT(test_support::correlation(heard, replay_heard, file_, 0, Rate / 4), 0.99);
+}
+
+}  // namespace
+
+namespace {
+
+// A sound server of the test's own (scripts/sound-server), which the test may kill.
+class OwnServer {
+ public:
+  explicit OwnServer(std::string folder) : folder_(std::move(folder)) {}
+  ~OwnServer() { run("stop"); }
+  // The server's address, or empty when it did not start.
+  std::string start() {
+    const std::string command = std::string(SONAROD_SOURCE_DIR) + "/scripts/sound-server start " + folder_;
+    std::FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) return {};
+    char line[512] = {};
+    const bool got = std::fgets(line, sizeof line, out) != nullptr;
+    if (::pclose(out) != 0 || !got) return {};
+    std::string address(line);
+    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
+    return address;
+  }
+  void kill_hard() {
+    std::FILE* pid_file = std::fopen((folder_ + "/pulse/pid").c_str(), "r");
+    ASSERT_NE(pid_file, nullptr);
+    long pid = 0;
+    ASSERT_EQ(std::fscanf(pid_file, "%ld", &pid), 1);
+    std::fclose(pid_file);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+  }
+
+ private:
+  void run(const char* what) {
+    const std::string command = std::string(SONAROD_SOURCE_DIR) + "/scripts/sound-server " + what + " " + folder_;
+    [[maybe_unused]] const int ignored = std::system(command.c_str());
+  }
+  std::string folder_;
+};
+
+// Plays on from `player`'s position for `span`, as the play line does; the positions seen.
+std::vector<int> follow(AudioPlayer& player, std::chrono::milliseconds span) {
+  std::vector<int> seen;
+  const Clock::time_point until = Clock::now() + span;
+  while (Clock::now() < until) {
+    player.check_output();
+    seen.push_back(player.position_ms());
+    std::this_thread::sleep_for(5ms);
+  }
+  return seen;
+}
+
+// Follows the player until it has played `position_ms` (true), or for 5 s at most.
+bool play_until(AudioPlayer& player, int position_ms) {
+  const Clock::time_point limit = Clock::now() + 5s;
+  while (player.position_ms() < position_ms) {
+    if (Clock::now() > limit) return false;
+    player.check_output();
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+bool never_back(const std::vector<int>& positions) {
+  return std::is_sorted(positions.begin(), positions.end());
+}
+
+TEST(SoundServerFaults, WithoutAServerThePlayerRunsSilentlyOnItsClock) {
+  test_support::ScratchFolder folder;
+  test_support::MessageCapture messages;
+  ::setenv("PULSE_SERVER", ("unix:" + folder.file("no-server")).c_str(), 1);
+  const std::string path = folder.file("tone.wav");
+  ASSERT_TRUE(sonarod::tools::write_bytes(path, sonarod::tools::make_wav_image(noise(2), Rate, 1)));
+  AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
+  ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
+  EXPECT_FALSE(player.audible());
+  ASSERT_EQ(player.play(0), sonarod::platform::PlayerOk);
+  const std::vector<int> seen = follow(player, 300ms);
+  EXPECT_TRUE(never_back(seen));
+  EXPECT_NEAR(seen.back(), 300, 60);
+  EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST(SoundServerFaults, ServerKilledDuringPlaybackTheLineGoesOnAndPlayUsesTheServerWhenItIsBack) {
+  test_support::ScratchFolder folder;
+  test_support::MessageCapture messages;
+  OwnServer server(folder.file("server"));
+  const std::string address = server.start();
+  if (address.empty()) {
+    if (test_support::sound_server_required()) FAIL() << "could not start a sound server";
+    GTEST_SKIP() << "no PulseAudio server program";
+  }
+  ::setenv("PULSE_SERVER", address.c_str(), 1);
+  const std::string path = folder.file("noise.wav");
+  ASSERT_TRUE(sonarod::tools::write_bytes(path, sonarod::tools::make_wav_image(noise(10), Rate, 1)));
+  AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
+  ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
+  ASSERT_TRUE(player.audible());
+  player.play(0);
+  // A sink that was idle may take a moment before it plays the first sound.
+  ASSERT_TRUE(play_until(player, 300));
+  const std::vector<int> before = follow(player, 100ms);
+
+  server.kill_hard();
+  const std::vector<int> after = follow(player, 800ms);
+  EXPECT_FALSE(player.audible());
+  EXPECT_TRUE(never_back(after));
+  EXPECT_GE(after.front(), before.back());
+  EXPECT_NEAR(after.back() - after.front(), 800, 120) << "the line must go on in real time";
+  ASSERT_EQ(messages.texts().size(), 1u) << "one message about the lost server";
+
+  ASSERT_FALSE(server.start().empty());
+  const int at = player.position_ms();
+  ASSERT_EQ(player.play(at), sonarod::platform::PlayerOk);
+  EXPECT_TRUE(player.audible());
+  const std::vector<int> again = follow(player, 300ms);
+  EXPECT_TRUE(never_back(again));
+  EXPECT_NEAR(again.back() - at, 300, 80);
+  EXPECT_EQ(messages.texts().size(), 1u);
 }
 
 }  // namespace
