@@ -1,10 +1,15 @@
 #include "platform/pulse_audio_output.h"
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 
 namespace sonarod::platform {
@@ -20,6 +25,17 @@ constexpr pa_usec_t TargetLatencyUs = 50000;
 std::int64_t steady_us() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+// The thread that feeds the stream must run when the server asks, even when the window and other
+// programs keep every core busy: a low real-time priority where the system allows it (root, or a
+// user with a real-time limit as audio users get), else a raised nice value where allowed, else
+// as it is. It only ever renders one block and sleeps again.
+void raise_feeding_thread_priority() {
+  sched_param param{};
+  param.sched_priority = std::min(5, sched_get_priority_max(SCHED_RR));
+  if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -11);
 }
 
 // The stream is fed in the write callback, on the client library's thread, with the threaded
@@ -61,6 +77,7 @@ class PulseAudioOutput final : public AudioOutput {
     if (stream_ != nullptr) {
       // After this no callback renders again: the caller may free what render_ uses.
       pa_stream_set_write_callback(stream_, nullptr, nullptr);
+      pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
       pa_stream_set_state_callback(stream_, nullptr, nullptr);
       pa_stream_disconnect(stream_);
       pa_stream_unref(stream_);
@@ -79,16 +96,13 @@ class PulseAudioOutput final : public AudioOutput {
   }
 
   std::int64_t played_frames() const override {
-    if (failed_.load()) {
-      // Goes on in real time from the last frame heard, so the play line does not stop.
-      return heard_.load() + (steady_us() - failed_at_us_.load()) * StreamRate / 1000000;
-    }
-    if (loop_ == nullptr || stream_ == nullptr) return heard_.load();
-    pa_usec_t time = 0;
-    pa_threaded_mainloop_lock(loop_);
-    const int got = pa_stream_get_time(stream_, &time);
-    pa_threaded_mainloop_unlock(loop_);
-    if (got == 0) note_heard(static_cast<std::int64_t>(time) * StreamRate / 1000000);
+    // Never takes the loop's lock: a user-interface thread preempted while holding it would
+    // starve the thread that feeds the stream. The server's time is noted on that thread at each
+    // write and timing report and carried on here in real time.
+    const std::int64_t now = steady_us();
+    if (failed_.load()) return heard_.load() + (now - failed_at_us_.load()) * StreamRate / 1000000;
+    const std::int64_t origin = origin_us_.load();
+    if (origin != NoOrigin) note_heard((now - origin) * StreamRate / 1000000);
     return heard_.load();
   }
 
@@ -137,6 +151,7 @@ class PulseAudioOutput final : public AudioOutput {
     if (stream_ == nullptr) return false;
     pa_stream_set_state_callback(stream_, &PulseAudioOutput::on_stream_state, this);
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::on_write, this);
+    pa_stream_set_latency_update_callback(stream_, &PulseAudioOutput::on_timing, this);
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(TargetLatencyUs, &spec));
@@ -185,12 +200,27 @@ class PulseAudioOutput final : public AudioOutput {
     pa_threaded_mainloop_signal(self->loop_, 0);
   }
 
+  // On the loop's thread, with its lock held: the stream's time now, as the server reports it
+  // (interpolated since its last report).
+  void note_time(pa_stream* stream) {
+    pa_usec_t time = 0;
+    if (pa_stream_get_time(stream, &time) != 0) return;
+    origin_us_.store(steady_us() - static_cast<std::int64_t>(time));
+    note_heard(static_cast<std::int64_t>(time) * StreamRate / 1000000);
+  }
+
   static void on_write(pa_stream* stream, std::size_t bytes, void* self_pointer) {
     auto* self = static_cast<PulseAudioOutput*>(self_pointer);
-    // Keep the position fresh here too: it is where the play line goes on if the server dies.
-    pa_usec_t time = 0;
-    if (pa_stream_get_time(stream, &time) == 0) self->note_heard(static_cast<std::int64_t>(time) * StreamRate / 1000000);
+    if (!self->priority_raised_) {
+      self->priority_raised_ = true;
+      raise_feeding_thread_priority();
+    }
+    self->note_time(stream);
     self->write(bytes);
+  }
+
+  static void on_timing(pa_stream* stream, void* self_pointer) {
+    static_cast<PulseAudioOutput*>(self_pointer)->note_time(stream);
   }
 
   int channels_ = 2;
@@ -201,7 +231,12 @@ class PulseAudioOutput final : public AudioOutput {
   std::atomic<bool> failed_{false};
   std::atomic<std::int64_t> failed_at_us_{0};
   mutable std::atomic<std::int64_t> heard_{0};
+  bool priority_raised_ = false;  // on the loop's thread only
   std::atomic<std::int64_t> rendered_{0};  // frames written into the stream
+  // The stream's time as last reported, kept as the steady-clock time at which its frame 0 was
+  // heard (one value, so the reader never waits for the writer); written on the loop's thread.
+  static constexpr std::int64_t NoOrigin = INT64_MIN;
+  std::atomic<std::int64_t> origin_us_{NoOrigin};
 };
 
 }  // namespace
