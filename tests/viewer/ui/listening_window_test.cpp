@@ -56,13 +56,15 @@ class BusyCores {
   std::vector<pid_t> children_;
 };
 
-// Runs of at least `min_run` samples quieter than `floor` in heard[from, to).
-int silent_runs(const std::vector<float>& heard, std::int64_t from, std::int64_t to, int min_run, float floor) {
-  int runs = 0;
+// Where runs of at least `min_run` samples quieter than `floor` start in heard[from, to), in ms
+// from `from`.
+std::vector<double> silent_runs(const std::vector<float>& heard, std::int64_t from, std::int64_t to, int min_run,
+                                float floor) {
+  std::vector<double> runs;
   int quiet = 0;
   for (std::int64_t k = std::max<std::int64_t>(from, 0); k < std::min<std::int64_t>(to, heard.size()); ++k) {
     if (std::fabs(heard[std::size_t(k)]) < floor) {
-      if (++quiet == min_run) ++runs;
+      if (++quiet == min_run) runs.push_back(double(k - min_run + 1 - from) * 1000.0 / 44100);
     } else {
       quiet = 0;
     }
@@ -142,9 +144,9 @@ TEST(ListeningToTheWindow, ASteadyToneHasNoGapWhileTheWindowScrollsTheUserDrawsA
   ASSERT_GE(start, 0) << "nothing was heard";
   const std::int64_t stop = start + std::int64_t{Seconds - 1} * 44100;
   ASSERT_LT(stop, std::int64_t(heard.size()));
-  const int gaps = silent_runs(heard, start, stop, 44, 1e-3f);  // 1 ms of silence or more
-  std::printf("%d gaps of 1 ms or more in %d s of tone\n", gaps, Seconds - 1);
-  EXPECT_EQ(gaps, 0);
+  const std::vector<double> gaps = silent_runs(heard, start, stop, 44, 1e-3f);  // 1 ms of silence or more
+  std::printf("%zu gaps of 1 ms or more in %d s of tone\n", gaps.size(), Seconds - 1);
+  for (double at : gaps) ADD_FAILURE() << "a gap at " << at << " ms";
 }
 
 }  // namespace
