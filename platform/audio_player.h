@@ -21,6 +21,7 @@
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/pcm_file.h"
+#include "platform/priority_mutex.h"
 
 namespace sonarod::platform {
 
@@ -115,7 +116,7 @@ class AudioPlayer {
   bool reported_loss_ = false;  // the lost server has been reported since the last stream started
 
   // The stream may be pulled on another thread: render() reads what follows under this lock.
-  mutable std::mutex mutex_;
+  mutable PriorityMutex mutex_;
   // Written on the UI thread under mutex_, read by render(). The mix-in is attached (its own
   // output off) before the flag is set, and the flag is cleared before it is detached.
   StreamMixIn* mix_in_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 
 namespace sonarod::platform {
@@ -83,12 +84,27 @@ void FluidSynthOut::start_own_output() {
 void FluidSynthOut::attach() {
   if (own_output_ != nullptr) own_output_->stop();
   own_output_.reset();
+  attached_ = true;
 }
 
-void FluidSynthOut::detach() { start_own_output(); }
+void FluidSynthOut::detach() {
+  attached_ = false;
+  start_own_output();
+}
 
 void FluidSynthOut::short_message(std::uint32_t packed) {
   if (!is_valid_short_message(packed)) return;
+  // While a stream renders the synthesiser, only that stream's thread touches it: the message
+  // waits in the queue for the next block (where it would be heard anyway), so this thread never
+  // holds the synthesiser's lock while the stream needs it.
+  if (attached_ || (own_output_ != nullptr && !own_output_->failed())) {
+    send_at(packed, std::numeric_limits<std::int64_t>::min());
+    return;
+  }
+  apply(packed);
+}
+
+void FluidSynthOut::apply(std::uint32_t packed) {
   const int status = packed & 0xFF;
   const int channel = status & 0x0F;
   const int data1 = (packed >> 8) & 0x7F;
@@ -163,7 +179,7 @@ void FluidSynthOut::mix_into(float* out, int frames, int channels, std::int64_t 
   // The block is rendered in pieces that end where a queued message falls due.
   int done = 0;
   while (done < frames) {
-    for (std::uint32_t packed : take_due(first_frame + done)) short_message(packed);
+    for (std::uint32_t packed : take_due(first_frame + done)) apply(packed);
     const std::int64_t next = next_due(first_frame + frames);
     const int end = static_cast<int>(std::clamp<std::int64_t>(next - first_frame, done + 1, frames));
     render(left_.data() + done, right_.data() + done, end - done);
