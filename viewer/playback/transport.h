@@ -7,6 +7,7 @@
 // user-interface thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -80,6 +81,8 @@ class PlayLineControl {
   virtual void start(std::function<void()> tick) = 0;
   virtual void stop() = 0;
   virtual bool running() const = 0;
+  // From inside a tick: when the next one is wanted (a control without a clock of its own ignores it).
+  virtual void next_tick_in(std::chrono::microseconds) {}
 };
 
 class Transport : public FileStateListener {
