@@ -13,7 +13,7 @@
 #include "bench/playback_support.h"
 #include "platform/audio_player.h"
 #include "platform/midi_out_factory.h"
-#include "platform/qt_audio_output.h"
+#include "platform/pulse_audio_output.h"
 #include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/play_line_timer.h"
@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     session.drawing[f][27] = session.drawing[f + 1][27] = 1;
 
   sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(),
-                                        sonarod::platform::qt_audio_outputs());
-  auto midi = sonarod::platform::open_midi_out("", &player, sonarod::platform::qt_audio_outputs());
+                                        sonarod::platform::pulse_audio_outputs());
+  auto midi = sonarod::platform::open_midi_out("", &player, sonarod::platform::pulse_audio_outputs());
   open_midi(session, midi.get());
   LineView view;
   PlayLineTimer thread(session.playback);

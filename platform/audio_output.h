@@ -21,8 +21,12 @@ class AudioOutput {
   // output device or it refuses the stream; the output is then stopped.
   virtual bool start(int channels, RenderFunction render) = 0;
   virtual void stop() = 0;
-  // Frames the device has actually played since start(): processed minus still buffered.
+  // Frames of the stream heard so far: what was rendered into it minus what the sound server
+  // still holds (its buffer and the device's latency). Never decreases; after a failure it stays
+  // at the last frame heard.
   virtual std::int64_t played_frames() const = 0;
+  // True once the stream has broken for good (the sound server went away); it pulls no more.
+  virtual bool failed() const = 0;
 };
 
 // Makes a new output on the desktop's default device; empty where there is none to make.
@@ -30,6 +34,10 @@ using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 
 // A sound source that adds itself into a stream (the embedded synthesiser). While attached to a
 // stream its own output is off; detach() hands it back its own output.
+//
+// Messages can be timed to a frame of the stream (send_at): they take effect exactly at that
+// frame when it is rendered, so a note placed on the recording's time line is heard with it, not
+// one buffer later.
 class StreamMixIn {
  public:
   virtual ~StreamMixIn() = default;
@@ -37,7 +45,14 @@ class StreamMixIn {
   virtual void detach() = 0;
   // Adds `frames` frames of its sound into `out` (interleaved, `channels` ≥ 1 per frame, at
   // StreamRate): left into channel 0 and right into channel 1, or both into channel 0 for mono.
-  virtual void mix_into(float* out, int frames, int channels) = 0;
+  // `first_frame` is the stream frame of out[0]; timed messages due up to the end of the block
+  // take effect at their frame inside it (those already due at its start, at its start).
+  virtual void mix_into(float* out, int frames, int channels, std::int64_t first_frame) = 0;
+  // Queues the short message `packed` for stream frame `frame`.
+  virtual void send_at(std::uint32_t packed, std::int64_t frame) = 0;
+  // Forgets the queued messages for `frame` and later, except note-offs, which move to `frame`
+  // so that no started note is left sounding. Called when the stream's content changes there.
+  virtual void cancel_from(std::int64_t frame) = 0;
 };
 
 }  // namespace sonarod::platform

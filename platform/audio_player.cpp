@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/message_sink.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr const char* CannotOpenText = "再生するファイルを開けません: ";
 constexpr const char* UnsupportedText = "このファイルは再生できない形式です (16 ビット PCM の WAV のみ): ";
+constexpr const char* LostServerText = "サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。";
 
 }  // namespace
 
@@ -66,21 +68,51 @@ int AudioPlayer::open(const std::string& path) {
     origin_us_ = clock_.now_us();
     segments_.assign(1, Segment{0, 0, false});
   }
-  if (outputs_) {
-    std::unique_ptr<AudioOutput> output = outputs_();
-    // The output may pull its first block inside start(), so no lock is held here.
-    if (output != nullptr && output->start(out_channels_, [this](float* out, int frames) { render(out, frames); })) {
-      output_ = std::move(output);
-    }
-  }
-  if (output_ == nullptr) {
-    // Silent: the clock is the stream.
-    std::lock_guard lock(mutex_);
-    origin_us_ = clock_.now_us();
-  } else {
-    attach_mix_in();
-  }
+  start_output(0, false);
   return finish(PlayerOk);
+}
+
+bool AudioPlayer::start_output(std::int64_t file_frame, bool running) {
+  if (!outputs_ || output_ != nullptr || !file_.is_open()) return false;
+  std::unique_ptr<AudioOutput> output = outputs_();
+  if (output == nullptr) return false;
+  std::deque<Segment> before;
+  std::int64_t written_before = 0;
+  {
+    std::lock_guard lock(mutex_);
+    const Segment first{0, std::clamp<std::int64_t>(file_frame, 0, length_frames_), running};
+    before = std::exchange(segments_, std::deque<Segment>{first});
+    written_before = std::exchange(written_, 0);
+  }
+  // The output may pull its first blocks inside start(), on its own thread: no lock is held here.
+  if (!output->start(out_channels_, [this](float* out, int frames) { render(out, frames); })) {
+    std::lock_guard lock(mutex_);
+    segments_ = std::move(before);
+    written_ = written_before;
+    return false;
+  }
+  output_ = std::move(output);
+  reported_loss_ = false;
+  attach_mix_in();
+  return true;
+}
+
+void AudioPlayer::check_output() {
+  if (output_ == nullptr || !output_->failed()) return;
+  // The failed output goes on from the last frame heard in real time; the clock takes over
+  // from exactly there.
+  const std::int64_t heard = output_->played_frames();
+  detach_mix_in();
+  output_->stop();
+  output_.reset();
+  {
+    std::lock_guard lock(mutex_);
+    origin_us_ = clock_.now_us() - heard * 1000000 / StreamRate;
+  }
+  if (!reported_loss_) {
+    reported_loss_ = true;
+    show_message(LostServerText);
+  }
 }
 
 void AudioPlayer::close() {
@@ -100,6 +132,15 @@ std::int64_t AudioPlayer::clock_frames() const {
 
 std::int64_t AudioPlayer::head_frame() const { return output_ != nullptr ? written_ : clock_frames(); }
 
+std::int64_t AudioPlayer::current_file_frame() const {
+  std::lock_guard lock(mutex_);
+  return file_frame_at(head_frame());
+}
+
+std::int64_t AudioPlayer::heard_frames() const {
+  return output_ != nullptr ? output_->played_frames() : clock_frames();
+}
+
 std::int64_t AudioPlayer::file_frame_at(std::int64_t stream_frame) const {
   if (segments_.empty()) return 0;
   auto segment = segments_.begin();
@@ -111,10 +152,10 @@ std::int64_t AudioPlayer::file_frame_at(std::int64_t stream_frame) const {
   return std::clamp<std::int64_t>(frame, 0, length_frames_);
 }
 
-void AudioPlayer::change(std::int64_t file_frame, bool running) {
+void AudioPlayer::change(std::int64_t file_frame, bool running, std::int64_t heard) {
   const std::int64_t head = head_frame();
-  const std::int64_t played = output_ != nullptr ? std::min(output_->played_frames(), written_) : head;
-  // Change points the device has played past are no longer needed, except the one in effect.
+  const std::int64_t played = std::min(heard, head);
+  // Change points the listener has heard past are no longer needed, except the one in effect.
   while (segments_.size() >= 2 && segments_[1].stream_frame <= played) segments_.pop_front();
   const Segment segment{head, std::clamp<std::int64_t>(file_frame, 0, length_frames_), running};
   if (!segments_.empty() && segments_.back().stream_frame == head) {
@@ -122,33 +163,48 @@ void AudioPlayer::change(std::int64_t file_frame, bool running) {
   } else {
     segments_.push_back(segment);
   }
+  // Notes timed on the old course of the recording no longer fit from the head on.
+  if (mix_in_ != nullptr && mix_in_attached_) mix_in_->cancel_from(head);
 }
 
 int AudioPlayer::play(int from_ms) {
+  check_output();
+  const std::int64_t from = std::int64_t{std::max(from_ms, 0)} * StreamRate / 1000;
+  // A server that is back (or came later) takes over from here.
+  if (start_output(from, true)) return finish(PlayerOk);
+  const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);
-  change(std::int64_t{std::max(from_ms, 0)} * StreamRate / 1000, true);
+  change(from, true, heard);
   return finish(PlayerOk);
 }
 
 int AudioPlayer::play() {
+  check_output();
+  if (output_ == nullptr && file_.is_open() && start_output(current_file_frame(), true)) return finish(PlayerOk);
+  const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);
-  change(file_frame_at(head_frame()), true);
+  change(file_frame_at(head_frame()), true, heard);
   return finish(PlayerOk);
 }
 
 int AudioPlayer::pause() {
+  check_output();
+  const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);
-  if (segments_.back().running) change(file_frame_at(head_frame()), false);
+  if (segments_.back().running) change(file_frame_at(head_frame()), false, heard);
   return finish(PlayerOk);
 }
 
 int AudioPlayer::resume() {
+  check_output();
+  if (output_ == nullptr && file_.is_open() && start_output(current_file_frame(), true)) return finish(PlayerOk);
+  const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);
-  if (!segments_.back().running) change(file_frame_at(head_frame()), true);
+  if (!segments_.back().running) change(file_frame_at(head_frame()), true, heard);
   return finish(PlayerOk);
 }
 
@@ -162,12 +218,21 @@ bool AudioPlayer::is_playing() const {
 }
 
 int AudioPlayer::position_ms() const {
+  const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return 0;
-  const std::int64_t played =
-      output_ != nullptr ? std::min(output_->played_frames(), written_) : clock_frames();
+  // A failed output goes on in real time past what it rendered; a live one never passes it.
+  const std::int64_t played = output_ != nullptr && !output_->failed() ? std::min(heard, written_) : heard;
   // To the nearest ms, so that a clock moved by whole ms reads back exactly.
   return static_cast<int>((file_frame_at(played) * 1000 + StreamRate / 2) / StreamRate);
+}
+
+int AudioPlayer::rendered_position_ms() const {
+  const std::int64_t heard = heard_frames();
+  std::lock_guard lock(mutex_);
+  if (!file_.is_open()) return 0;
+  const std::int64_t head = output_ != nullptr && !output_->failed() ? written_ : heard;
+  return static_cast<int>((file_frame_at(head) * 1000 + StreamRate / 2) / StreamRate);
 }
 
 int AudioPlayer::length_ms() const {
@@ -175,6 +240,24 @@ int AudioPlayer::length_ms() const {
   if (!file_.is_open()) return 0;
   const PcmFormat& format = file_.format();
   return static_cast<int>(format.frame_count * 1000 / format.sample_rate);
+}
+
+bool AudioPlayer::times_mix_in() const {
+  std::lock_guard lock(mutex_);
+  return mix_in_ != nullptr && mix_in_attached_ && output_ != nullptr && !output_->failed() && !segments_.empty() &&
+         segments_.back().running;
+}
+
+bool AudioPlayer::send_at_recording_frame(std::int64_t file_frame, std::uint32_t packed) {
+  std::lock_guard lock(mutex_);
+  if (mix_in_ == nullptr || !mix_in_attached_ || output_ == nullptr || output_->failed() || segments_.empty() ||
+      !segments_.back().running) {
+    return false;
+  }
+  const Segment& segment = segments_.back();
+  const std::int64_t frame = segment.stream_frame + (file_frame - segment.file_frame);
+  mix_in_->send_at(packed, std::max(frame, written_));
+  return true;
 }
 
 void AudioPlayer::render(float* out, int frames) {
@@ -218,7 +301,7 @@ void AudioPlayer::render(float* out, int frames) {
       }
     }
   }
-  if (mix_in_ != nullptr && mix_in_attached_) mix_in_->mix_into(out, frames, out_channels_);
+  if (mix_in_ != nullptr && mix_in_attached_) mix_in_->mix_into(out, frames, out_channels_, written_);
   written_ += frames;
 }
 

@@ -2,10 +2,13 @@
 //
 // Operations follow the media player of the window: open on a file, play from a position, pause,
 // resume, stop, close, position and length in ms, and the result code of the last command
-// (0 = success). With an output device the sound goes through an AudioOutput pulled at StreamRate
-// and the position is what the device has played; the embedded synthesiser can be mixed into the
-// same stream, sample-aligned with the recording. Without a device (or with no factory, as in
-// tests) it plays silently on its clock, so the viewer behaves the same headless.
+// (0 = success). With a sound server the sound goes through an AudioOutput pulled at StreamRate
+// and the position is what is being heard (rendered minus what the server still holds); the
+// embedded synthesiser can be mixed into the same stream, sample-aligned with the recording, and
+// its notes timed to the recording's frames. Without a server (or with no factory, as in tests)
+// it plays silently on its clock, so the viewer behaves the same headless. When the server goes
+// away during playback the position goes on from the last frame heard on the clock; the next
+// play or resume tries the server again.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/pcm_file.h"
+#include "platform/priority_mutex.h"
 
 namespace sonarod::platform {
 
@@ -53,15 +57,29 @@ class AudioPlayer {
   void close();
 
   int position_ms() const;  // what has been heard, 0..length
+  // Where the stream is being rendered: position_ms() plus what the server holds (the same on
+  // the silent clock). Messages for the recording's time up to here are already late.
+  int rendered_position_ms() const;
   int length_ms() const;    // 0 while closed
   int result() const { return result_; }
   bool is_open() const { return file_.is_open(); }
   bool is_playing() const;
-  // True while the sound goes to a device; false when the player runs on its silent clock.
-  bool audible() const { return output_ != nullptr; }
+  // True while the sound goes to a server; false when the player runs on its silent clock.
+  bool audible() const { return output_ != nullptr && !output_->failed(); }
+  // Drops a stream whose server went away, for the silent clock, with one message; the position
+  // goes on from the last frame heard. Call it now and then while playing (the play line does).
+  void check_output();
 
   // The source mixed into the stream while a file is open and audible (the synthesiser).
   void set_mix_in(StreamMixIn* mix_in);
+  // Sends `packed` through the mix-in timed to the moment the recording's frame `file_frame`
+  // (at StreamRate) is heard at the current speed of play, or at once when that is already
+  // rendered. False (nothing sent) unless the player plays into a stream with the mix-in in it:
+  // the caller then sends the message itself.
+  bool send_at_recording_frame(std::int64_t file_frame, std::uint32_t packed);
+  // True when send_at_recording_frame would time its message: playing into a live stream with the
+  // mix-in in it.
+  bool times_mix_in() const;
 
  private:
   // From `stream_frame` on (frames of the output stream, at StreamRate), the file position is
@@ -74,8 +92,17 @@ class AudioPlayer {
 
   std::int64_t clock_frames() const;           // silent mode: stream frames since open
   std::int64_t head_frame() const;             // where a change takes effect
+  // Stream frames heard so far; read before mutex_ is taken (the output has a lock of its own
+  // which its pulling thread holds while it renders, and render() takes mutex_).
+  std::int64_t heard_frames() const;
+  // The file frame at the head (on the silent clock: now).
+  std::int64_t current_file_frame() const;
   std::int64_t file_frame_at(std::int64_t stream_frame) const;
-  void change(std::int64_t file_frame, bool running);
+  // A change at the head; `heard` is heard_frames() read before the lock.
+  void change(std::int64_t file_frame, bool running, std::int64_t heard);
+  // Makes a stream on the server whose first frame plays the file from `file_frame` (running or
+  // not); false when there is no server (the player stays on its clock and its course).
+  bool start_output(std::int64_t file_frame, bool running);
   // Put the mix-in into the stream and take it out again (UI thread; they take mutex_ themselves).
   void attach_mix_in();
   void detach_mix_in();
@@ -86,9 +113,10 @@ class AudioPlayer {
   AudioOutputFactory outputs_;
   std::unique_ptr<AudioOutput> output_;
   int result_ = PlayerOk;
+  bool reported_loss_ = false;  // the lost server has been reported since the last stream started
 
   // The stream may be pulled on another thread: render() reads what follows under this lock.
-  mutable std::mutex mutex_;
+  mutable PriorityMutex mutex_;
   // Written on the UI thread under mutex_, read by render(). The mix-in is attached (its own
   // output off) before the flag is set, and the flag is cleared before it is detached.
   StreamMixIn* mix_in_ = nullptr;

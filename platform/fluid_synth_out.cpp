@@ -5,7 +5,9 @@
 #include <fluidsynth.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 
 namespace sonarod::platform {
@@ -69,7 +71,12 @@ FluidSynthOut::~FluidSynthOut() {
 void FluidSynthOut::start_own_output() {
   if (!outputs_ || own_output_ != nullptr) return;
   std::unique_ptr<AudioOutput> output = outputs_();
-  if (output != nullptr && output->start(2, [this](float* out, int frames) { mix_into(out, frames, 2); })) {
+  // Its own stream has a time line of its own; nothing is ever timed on it.
+  const auto render_alone = [this](float* out, int frames) {
+    mix_into(out, frames, 2, own_frames_);
+    own_frames_ += frames;
+  };
+  if (output != nullptr && output->start(2, render_alone)) {
     own_output_ = std::move(output);
   }
 }
@@ -77,12 +84,27 @@ void FluidSynthOut::start_own_output() {
 void FluidSynthOut::attach() {
   if (own_output_ != nullptr) own_output_->stop();
   own_output_.reset();
+  attached_ = true;
 }
 
-void FluidSynthOut::detach() { start_own_output(); }
+void FluidSynthOut::detach() {
+  attached_ = false;
+  start_own_output();
+}
 
 void FluidSynthOut::short_message(std::uint32_t packed) {
   if (!is_valid_short_message(packed)) return;
+  // While a stream renders the synthesiser, only that stream's thread touches it: the message
+  // waits in the queue for the next block (where it would be heard anyway), so this thread never
+  // holds the synthesiser's lock while the stream needs it.
+  if (attached_ || (own_output_ != nullptr && !own_output_->failed())) {
+    send_at(packed, std::numeric_limits<std::int64_t>::min());
+    return;
+  }
+  apply(packed);
+}
+
+void FluidSynthOut::apply(std::uint32_t packed) {
   const int status = packed & 0xFF;
   const int channel = status & 0x0F;
   const int data1 = (packed >> 8) & 0x7F;
@@ -112,11 +134,57 @@ void FluidSynthOut::render(float* left, float* right, int frames) {
   fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
 }
 
-void FluidSynthOut::mix_into(float* out, int frames, int channels) {
+void FluidSynthOut::send_at(std::uint32_t packed, std::int64_t frame) {
+  std::lock_guard lock(queue_mutex_);
+  const auto later = std::upper_bound(queue_.begin(), queue_.end(), frame,
+                                      [](std::int64_t f, const TimedMessage& m) { return f < m.frame; });
+  queue_.insert(later, TimedMessage{frame, packed});
+}
+
+void FluidSynthOut::cancel_from(std::int64_t frame) {
+  const auto is_note_off = [](std::uint32_t packed) {
+    const int kind = packed & 0xF0;
+    return kind == 0x80 || (kind == 0x90 && ((packed >> 16) & 0x7F) == 0);
+  };
+  std::lock_guard lock(queue_mutex_);
+  std::vector<TimedMessage> kept;
+  for (TimedMessage m : queue_) {
+    if (m.frame < frame) {
+      kept.push_back(m);
+    } else if (is_note_off(m.packed)) {
+      kept.push_back(TimedMessage{frame, m.packed});
+    }
+  }
+  queue_ = std::move(kept);  // still in order: moved note-offs land after every earlier frame
+}
+
+std::vector<std::uint32_t> FluidSynthOut::take_due(std::int64_t frame) {
+  std::lock_guard lock(queue_mutex_);
+  const auto end = std::find_if(queue_.begin(), queue_.end(), [&](const TimedMessage& m) { return m.frame > frame; });
+  std::vector<std::uint32_t> due;
+  for (auto it = queue_.begin(); it != end; ++it) due.push_back(it->packed);
+  queue_.erase(queue_.begin(), end);
+  return due;
+}
+
+std::int64_t FluidSynthOut::next_due(std::int64_t otherwise) {
+  std::lock_guard lock(queue_mutex_);
+  return queue_.empty() ? otherwise : queue_.front().frame;
+}
+
+void FluidSynthOut::mix_into(float* out, int frames, int channels, std::int64_t first_frame) {
   std::lock_guard lock(render_mutex_);
   left_.resize(static_cast<std::size_t>(frames));
   right_.resize(static_cast<std::size_t>(frames));
-  render(left_.data(), right_.data(), frames);
+  // The block is rendered in pieces that end where a queued message falls due.
+  int done = 0;
+  while (done < frames) {
+    for (std::uint32_t packed : take_due(first_frame + done)) apply(packed);
+    const std::int64_t next = next_due(first_frame + frames);
+    const int end = static_cast<int>(std::clamp<std::int64_t>(next - first_frame, done + 1, frames));
+    render(left_.data() + done, right_.data() + done, end - done);
+    done = end;
+  }
   for (int i = 0; i < frames; ++i) {
     float* frame = out + static_cast<std::size_t>(i) * channels;
     if (channels >= 2) {

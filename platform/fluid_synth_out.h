@@ -8,12 +8,15 @@
 #pragma once
 
 #include <memory>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/audio_output.h"
 #include "platform/midi_out.h"
+#include "platform/priority_mutex.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -38,7 +41,9 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
 
   void attach() override;
   void detach() override;
-  void mix_into(float* out, int frames, int channels) override;
+  void mix_into(float* out, int frames, int channels, std::int64_t first_frame) override;
+  void send_at(std::uint32_t packed, std::int64_t frame) override;
+  void cancel_from(std::int64_t frame) override;
 
   // Renders `frames` stereo frames (at StreamRate) into `left` and `right`.
   void render(float* left, float* right, int frames);
@@ -50,6 +55,17 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
  private:
   FluidSynthOut() = default;
   void start_own_output();
+  // Plays one short message on the synthesiser now.
+  void apply(std::uint32_t packed);
+  // Removes and returns the queued messages due at or before `frame`, oldest first.
+  std::vector<std::uint32_t> take_due(std::int64_t frame);
+  // The frame of the first queued message, or `otherwise` when none is queued.
+  std::int64_t next_due(std::int64_t otherwise);
+
+  struct TimedMessage {
+    std::int64_t frame;
+    std::uint32_t packed;
+  };
 
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
@@ -57,8 +73,12 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   AudioOutputFactory outputs_;
   std::unique_ptr<AudioOutput> own_output_;
   std::vector<float> left_, right_;
-  std::mutex render_mutex_;  // the scratch buffers
+  PriorityMutex render_mutex_;  // the scratch buffers
+  std::int64_t own_frames_ = 0;  // frames rendered into its own stream (by its pulling thread only)
+  PriorityMutex queue_mutex_;
+  std::vector<TimedMessage> queue_;  // by frame, in the order sent within a frame
   AudioPlayer* host_ = nullptr;
+  std::atomic<bool> attached_{false};  // a player's stream renders the synthesiser
 };
 
 }  // namespace sonarod::platform

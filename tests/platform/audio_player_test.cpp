@@ -34,6 +34,7 @@ struct HandOutput final : sonarod::platform::AudioOutput {
   }
   void stop() override { render = nullptr; }
   std::int64_t played_frames() const override { return played; }
+  bool failed() const override { return broken; }
 
   std::vector<float> pull(int frames) {
     std::vector<float> block(static_cast<std::size_t>(frames) * channels, 0.0f);
@@ -43,15 +44,29 @@ struct HandOutput final : sonarod::platform::AudioOutput {
   int channels = 0;
   sonarod::platform::RenderFunction render;
   std::int64_t played = 0;
+  bool broken = false;
 };
 
 struct ConstantMixIn final : sonarod::platform::StreamMixIn {
   void attach() override { attached = true; }
   void detach() override { attached = false; }
-  void mix_into(float* out, int frames, int channels) override {
+  void mix_into(float* out, int frames, int channels, std::int64_t) override {
     for (int i = 0; i < frames * channels; ++i) out[i] += 0.25f;
   }
+  void send_at(std::uint32_t, std::int64_t) override {}
+  void cancel_from(std::int64_t) override {}
   bool attached = false;
+};
+
+// Remembers the timed messages it is given and where the stream's content changed.
+struct TimingMixIn final : sonarod::platform::StreamMixIn {
+  void attach() override {}
+  void detach() override {}
+  void mix_into(float*, int, int, std::int64_t) override {}
+  void send_at(std::uint32_t packed, std::int64_t frame) override { timed.push_back({frame, packed}); }
+  void cancel_from(std::int64_t frame) override { cancelled_from.push_back(frame); }
+  std::vector<std::pair<std::int64_t, std::uint32_t>> timed;
+  std::vector<std::int64_t> cancelled_from;
 };
 
 class AudioPlayerTest : public ::testing::Test {
@@ -246,3 +261,71 @@ TEST_F(AudioPlayerTest, DataChunkLongerThanTheFileIsCutToWhatIsThere) {
 }
 
 }  // namespace
+
+TEST_F(AudioPlayerTest, MessagesAreTimedToTheStreamFrameWhereTheirRecordingFramePlays) {
+  HandOutput* output = nullptr;
+  AudioPlayer player(clock, [&] {
+    auto made = std::make_unique<HandOutput>();
+    output = made.get();
+    return made;
+  });
+  TimingMixIn mix_in;
+  player.set_mix_in(&mix_in);
+  write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
+  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::platform::PlayerOk);
+  EXPECT_FALSE(player.send_at_recording_frame(100, 0x90)) << "nothing is timed while stopped";
+
+  player.play(0);
+  EXPECT_TRUE(player.times_mix_in());
+  EXPECT_TRUE(player.send_at_recording_frame(44100, 0x91));  // 1 s into the recording: stream frame 44100
+  output->pull(4410);
+  player.play(2000);  // from stream frame 4410 on, the recording plays from 88200
+  EXPECT_EQ(mix_in.cancelled_from, (std::vector<std::int64_t>{0, 4410}));
+  EXPECT_TRUE(player.send_at_recording_frame(88200 + 441, 0x92));
+  EXPECT_TRUE(player.send_at_recording_frame(88200 - 441, 0x93));  // already behind: at the head
+  using Timed = std::pair<std::int64_t, std::uint32_t>;
+  EXPECT_EQ(mix_in.timed, (std::vector<Timed>{{44100, 0x91}, {4410 + 441, 0x92}, {4410, 0x93}}));
+
+  player.pause();
+  EXPECT_FALSE(player.times_mix_in());
+  EXPECT_FALSE(player.send_at_recording_frame(88200, 0x94));
+  EXPECT_EQ(mix_in.timed.size(), 3u);
+  player.set_mix_in(nullptr);
+}
+
+TEST_F(AudioPlayerTest, ABrokenStreamHandsOverToTheClockFromTheLastFrameHeardWithOneMessage) {
+  HandOutput* output = nullptr;
+  int made_count = 0;
+  AudioPlayer player(clock, [&] {
+    auto made = std::make_unique<HandOutput>();
+    output = made.get();
+    ++made_count;
+    return made;
+  });
+  write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
+  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::platform::PlayerOk);
+  player.play(0);
+  output->pull(44100);
+  output->played = 22050;
+  EXPECT_EQ(player.position_ms(), 500);
+
+  output->broken = true;  // the server went away; its position stays at what it had heard
+  EXPECT_FALSE(player.audible());
+  player.check_output();
+  EXPECT_FALSE(player.audible());
+  EXPECT_EQ(player.position_ms(), 500);
+  clock.advance_ms(300);
+  EXPECT_EQ(player.position_ms(), 800);
+  player.check_output();
+  ASSERT_EQ(messages.texts().size(), 1u);
+
+  // PLAY connects again and the new stream starts where it is asked to.
+  ASSERT_EQ(made_count, 1);
+  player.play(900);
+  EXPECT_EQ(made_count, 2);
+  EXPECT_TRUE(player.audible());
+  output->pull(4410);
+  output->played = 441;
+  EXPECT_EQ(player.position_ms(), 910);
+  EXPECT_EQ(messages.texts().size(), 1u);
+}

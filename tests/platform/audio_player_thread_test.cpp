@@ -53,6 +53,7 @@ class ThreadedOutput final : public AudioOutput {
   }
 
   std::int64_t played_frames() const override { return 0; }
+  bool failed() const override { return false; }
 
   // The first block whose rendering began after this call; empty once the output is stopped.
   std::vector<float> next_block() {
@@ -109,7 +110,9 @@ class CountingMixIn final : public StreamMixIn {
     attached = false;
     if (while_detaching) while_detaching();
   }
-  void mix_into(float* out, int frames, int channels) override {
+  void send_at(std::uint32_t, std::int64_t) override {}
+  void cancel_from(std::int64_t) override {}
+  void mix_into(float* out, int frames, int channels, std::int64_t) override {
     if (!attached) ++mixed_while_detached;
     for (int i = 0; i < frames * channels; ++i) out[i] += Level;
   }

@@ -77,7 +77,7 @@ TEST(FluidSynthOut, MixesIntoThePlayersStreamAndLeavesItWhenDestroyed) {
   ASSERT_NE(synth, nullptr);
   std::vector<float> stream(2 * 512, 0.0f);
   synth->short_message(pack_short_message(0x90, 69, 100));
-  synth->mix_into(stream.data(), 512, 2);
+  synth->mix_into(stream.data(), 512, 2, 0);
   double sum = 0;
   for (float v : stream) sum += double(v) * v;
   EXPECT_GT(sum, 0.0);
@@ -97,3 +97,51 @@ TEST(MidiOutFactory, PortThatCannotBeOpenedFallsBackToTheSynthesiser) {
 }
 
 }  // namespace
+
+// Energy of the stereo frames [from, to) of an interleaved block.
+double energy(const std::vector<float>& stream, int from, int to) {
+  double sum = 0;
+  for (int i = 2 * from; i < 2 * to; ++i) sum += double(stream[std::size_t(i)]) * stream[std::size_t(i)];
+  return sum;
+}
+
+TEST(FluidSynthOut, TimedNotesStartAtTheirStreamFrameAndCancellingKeepsOnlyTheirEnds) {
+  const std::string font = sonarod::platform::find_soundfont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  auto synth = sonarod::platform::FluidSynthOut::open(font);
+  ASSERT_NE(synth, nullptr);
+  // A note due in the middle of the second block of 512 frames: silence before it, sound after.
+  synth->send_at(pack_short_message(0x90, 69, 110), 512 + 256);
+  std::vector<float> stream(2 * 512, 0.0f);
+  synth->mix_into(stream.data(), 512, 2, 0);
+  EXPECT_LT(energy(stream, 0, 512), 1e-9);  // FluidSynth's idle effects leave only a trace
+  std::fill(stream.begin(), stream.end(), 0.0f);
+  synth->mix_into(stream.data(), 512, 2, 512);
+  EXPECT_LT(energy(stream, 0, 192), 1e-9);  // FluidSynth starts a voice at its next 64-frame block
+  EXPECT_GT(energy(stream, 320, 512), 1e-4);
+
+}
+
+TEST(FluidSynthOut, CancellingFromAFrameDropsLaterNotesButEndsTheSoundingOnesThere) {
+  const std::string font = sonarod::platform::find_soundfont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  // What one synthesiser plays when its queue is cancelled from frame 2048 on must be what
+  // another plays that was told exactly that: the note-off at 2048, no second note.
+  auto cancelled = sonarod::platform::FluidSynthOut::open(font);
+  auto told = sonarod::platform::FluidSynthOut::open(font);
+  ASSERT_NE(cancelled, nullptr);
+  ASSERT_NE(told, nullptr);
+  cancelled->send_at(pack_short_message(0x90, 69, 110), 768);
+  cancelled->send_at(pack_short_message(0x90, 72, 110), 3000);
+  cancelled->send_at(pack_short_message(0x80, 69, 0), 4000);
+  cancelled->cancel_from(2048);
+  told->send_at(pack_short_message(0x90, 69, 110), 768);
+  told->send_at(pack_short_message(0x80, 69, 0), 2048);
+  std::vector<float> a(2 * 8192, 0.0f), b(2 * 8192, 0.0f);
+  for (int first = 0; first < 8192; first += 512) {
+    cancelled->mix_into(a.data() + 2 * first, 512, 2, first);
+    told->mix_into(b.data() + 2 * first, 512, 2, first);
+  }
+  EXPECT_GT(energy(a, 768, 2048), 0.0);
+  EXPECT_EQ(a, b);
+}

@@ -11,9 +11,18 @@ namespace sonarod::viewer {
 int clamp_midi_value(int value) { return std::clamp(value, 0, 127); }
 int clamp_midi_delay(int frames) { return std::clamp(frames, 0, 30); }
 
+namespace {
+
+void send_midi_via(Session& session, platform::MidiOut* via, int status, int data1, int data2) {
+  platform::MidiOut* out = via != nullptr ? via : session.midi.output;
+  if (!session.midi.opened || out == nullptr) return;
+  out->short_message(platform::pack_short_message(status, clamp_midi_value(data1), clamp_midi_value(data2)));
+}
+
+}  // namespace
+
 void send_midi(Session& session, int status, int data1, int data2) {
-  if (!session.midi.opened || session.midi.output == nullptr) return;
-  session.midi.output->short_message(platform::pack_short_message(status, clamp_midi_value(data1), clamp_midi_value(data2)));
+  send_midi_via(session, nullptr, status, data1, data2);
 }
 
 bool open_midi(Session& session, platform::MidiOut* device) {
@@ -59,7 +68,7 @@ int channel_of_mark(std::uint8_t code) {
   return colour > 8 ? colour - 8 : colour;
 }
 
-void play_drawn_notes(Session& session, int f) {
+void play_drawn_notes(Session& session, int f, platform::MidiOut* via) {
   if (!session.midi.opened) return;  // a slot holds a note only while its note-on has gone out
   const bool inside = f >= 0 && f < FrameCapacity;
   const auto mark = [&](int col) -> std::uint8_t {
@@ -69,7 +78,7 @@ void play_drawn_notes(Session& session, int f) {
   for (int ch = 1; ch <= 8; ++ch) {
     for (int& slot : session.midi.sounding[ch]) {
       if (slot != 0 && channel_of_mark(mark(slot)) != ch) {
-        send_midi(session, 0x80 + ch, midi_note_of_column(slot), 0);
+        send_midi_via(session, via, 0x80 + ch, midi_note_of_column(slot), 0);
         slot = 0;
       }
     }
@@ -89,7 +98,7 @@ void play_drawn_notes(Session& session, int f) {
     if (std::find(slots, slots + 8, col) != slots + 8) continue;
     int* free_slot = std::find(slots, slots + 8, 0);
     if (free_slot == slots + 8) continue;  // eight notes already sound on this channel
-    send_midi(session, 0x90 + ch, midi_note_of_column(col), session.midi.velocity[ch]);
+    send_midi_via(session, via, 0x90 + ch, midi_note_of_column(col), session.midi.velocity[ch]);
     *free_slot = col;
   }
 }

@@ -43,7 +43,8 @@ int channel_of_mark(std::uint8_t code);
 // Sounds and silences the drawn notes of frame `f` on channels 1..8: a note sounds while each
 // frame reached has a mark of its channel in its column; a mark starts its note only where it is
 // new (f < 3, or its byte differs in one of the three frames before), into the first free of
-// the channel's eight slots. A frame outside the drawing counts as empty.
-void play_drawn_notes(Session& session, int f);
+// the channel's eight slots. A frame outside the drawing counts as empty. The messages go to
+// `via` when given (a timed route to the same device), else to the session's output.
+void play_drawn_notes(Session& session, int f, platform::MidiOut* via = nullptr);
 
 }  // namespace sonarod::viewer

@@ -44,8 +44,10 @@ void PlayLineThread::run() {
           },
           Qt::BlockingQueuedConnection);
     }
+    const std::int64_t hinted = next_wait_us_.exchange(0);
+    const std::chrono::microseconds wait = hinted > 0 ? std::chrono::microseconds(hinted) : period_;
     std::unique_lock lock(pace_mutex_);
-    pace_.wait_for(lock, period_, [this] { return stop_requested_.load(); });
+    pace_.wait_for(lock, wait, [this] { return stop_requested_.load(); });
   }
 }
 

@@ -20,8 +20,9 @@
 
 namespace sonarod::viewer {
 
-// Ticks are paced: one every 3 ms (not back to back, which would keep a core busy while a file
-// plays); the three-frame look-back of the drawn notes covers a tick that comes late.
+// Ticks are paced: one every 3 ms unless the tick says when the next one is due (the transport
+// asks for the moment the play line reaches its next frame, so a playing file costs about one
+// tick per frame); the three-frame look-back of the drawn notes covers a tick that comes late.
 inline constexpr std::chrono::microseconds PlayLinePeriod{3000};
 
 class PlayLineThread : public QThread {
@@ -39,6 +40,8 @@ class PlayLineThread : public QThread {
   int dropped_calls() const { return dropped_calls_; }
   // Calls the thread has decided to make (counted just before each is posted).
   int calls_made() const { return calls_made_; }
+  // From inside a tick: the next tick comes `wait` after this one instead of the period.
+  void next_tick_in(std::chrono::microseconds wait) { next_wait_us_ = wait.count(); }
 
  protected:
   void run() override;
@@ -51,6 +54,7 @@ class PlayLineThread : public QThread {
   std::atomic<bool> stop_requested_{false};
   std::atomic<int> dropped_calls_{0};
   std::atomic<int> calls_made_{0};
+  std::atomic<std::int64_t> next_wait_us_{0};  // 0: the period
   std::mutex pace_mutex_;
   std::condition_variable pace_;
 };
@@ -65,6 +69,9 @@ class PlayLineTimer final : public PlayLineControl {
   void start(std::function<void()> tick) override;
   void stop() override { thread_.reset(); }
   bool running() const override { return thread_ != nullptr; }
+  void next_tick_in(std::chrono::microseconds wait) override {
+    if (thread_ != nullptr) thread_->next_tick_in(wait);
+  }
 
  private:
   const std::atomic<PlaybackState>& state_;

@@ -5,10 +5,37 @@
 #include <cstdlib>
 
 #include "platform/audio_player.h"
+#include "platform/midi_out.h"
 #include "viewer/session/session.h"
 #include "viewer/playback/midi.h"
 
 namespace sonarod::viewer {
+
+namespace {
+
+// How far past the frame being rendered the drawn notes are timed: more than one play-line tick
+// and one block of the stream, so every note is queued before its frame is rendered.
+constexpr int NoteLeadMs = 60;
+
+// The drawn notes of one play-line frame, timed into the player's stream at the moment the
+// recording reaches that frame; sent at once to the session's output when the stream cannot take
+// them (playback stopped in between).
+class TimedNotes final : public platform::MidiOut {
+ public:
+  TimedNotes(platform::AudioPlayer& player, platform::MidiOut* device, std::int64_t recording_frame)
+      : player_(player), device_(device), recording_frame_(recording_frame) {}
+  void short_message(std::uint32_t packed) override {
+    if (!player_.send_at_recording_frame(recording_frame_, packed) && device_ != nullptr) device_->short_message(packed);
+  }
+  std::string description() const override { return device_ != nullptr ? device_->description() : std::string(); }
+
+ private:
+  platform::AudioPlayer& player_;
+  platform::MidiOut* device_;
+  std::int64_t recording_frame_;
+};
+
+}  // namespace
 
 std::string time_text(int frame) {
   const int tenths = frame / 5;
@@ -115,6 +142,7 @@ void Transport::start_play() {
 void Transport::toggle_pause() {
   if (session_.playback == PlaybackState::Playing) {
     player_.pause();
+    next_note_frame_ = -1;
     midi_off(session_);
     session_.playback = PlaybackState::Paused;
   } else if (session_.playback == PlaybackState::Paused) {
@@ -180,16 +208,40 @@ void Transport::slider_changed() {
   }
 }
 
+void Transport::sound_drawn_notes(int frame) {
+  const int delay = session_.midi.delay_frames;
+  if (!player_.times_mix_in()) {
+    next_note_frame_ = -1;
+    play_drawn_notes(session_, frame + delay);
+    return;
+  }
+  // Every frame from the one heard up to a little past the one being rendered, each once, its
+  // notes timed to the moment the play line reaches it.
+  const int ahead = frame_of_position(player_.rendered_position_ms() + NoteLeadMs);
+  if (next_note_frame_ < frame || next_note_frame_ > ahead + 1) next_note_frame_ = frame;
+  for (; next_note_frame_ <= ahead; ++next_note_frame_) {
+    TimedNotes timed(player_, session_.midi.output, std::int64_t{next_note_frame_} * FrameMs * platform::StreamRate / 1000);
+    play_drawn_notes(session_, next_note_frame_ + delay, &timed);
+  }
+}
+
 void Transport::play_line_tick() {
+  player_.check_output();
   if (seek_pending_ && !view_.left_button_down()) {
     change_time();
     seek_pending_ = false;
     view_.focus_time_label();
   }
-  const int frame = frame_of_position(player_.position_ms());
+  const int position = player_.position_ms();
+  const int frame = frame_of_position(position);
+  // The next tick when the line reaches its next frame (half a ms late, so the position is
+  // surely there); while paused, often enough to follow the slider.
+  const int to_next_frame_us = session_.playback == PlaybackState::Playing ? (FrameMs - position % FrameMs) * 1000 + 500
+                                                                           : FrameMs * 1000;
+  play_line_.next_tick_in(std::chrono::microseconds(std::clamp(to_next_frame_us, 1000, FrameMs * 1000)));
   if (frame == view_.play_line_frame()) return;
   view_.write_line(frame);
-  if (session_.midi.opened && session_.playback == PlaybackState::Playing && view_.pen_midi_on()) play_drawn_notes(session_, frame + session_.midi.delay_frames);
+  if (session_.midi.opened && session_.playback == PlaybackState::Playing && view_.pen_midi_on()) sound_drawn_notes(frame);
   const int tenths = frame / 5;
   if (tenths != last_tenths_) {
     last_tenths_ = tenths;

@@ -7,6 +7,7 @@
 // user-interface thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -80,6 +81,8 @@ class PlayLineControl {
   virtual void start(std::function<void()> tick) = 0;
   virtual void stop() = 0;
   virtual bool running() const = 0;
+  // From inside a tick: when the next one is wanted (a control without a clock of its own ignores it).
+  virtual void next_tick_in(std::chrono::microseconds) {}
 };
 
 class Transport : public FileStateListener {
@@ -126,8 +129,14 @@ class Transport : public FileStateListener {
 
  private:
   void end_playback();  // the play-line timer, then the player
+  // The drawn notes for the play line at `frame`: timed into the player's stream ahead of what
+  // is heard when the synthesiser plays in it, else sent as the line reaches their frame.
+  void sound_drawn_notes(int frame);
 
   Session& session_;
+  // The next play-line frame whose drawn notes are to be timed into the stream; -1: start again
+  // from the frame heard (after every jump, pause or start of play).
+  int next_note_frame_ = -1;
   platform::AudioPlayer& player_;
   TransportView& view_;
   PlayLineControl& play_line_;

@@ -41,10 +41,15 @@ void GraphView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), palette().window());
   if (canvas_.screen.empty()) return;
-  const QImage image(canvas_.screen.data(), canvas_.screen.width(), canvas_.screen.height(),
-                     canvas_.screen.stride(), QImage::Format_BGR888);
-  const QRect part = event->rect() & image.rect();
-  if (!part.isEmpty()) painter.drawImage(part.topLeft(), image, part);
+  const QRect part = event->rect() & QRect(0, 0, canvas_.screen.width(), canvas_.screen.height());
+  if (part.isEmpty()) return;
+  // Only the damaged part is handed to the painter, as an image over the screen picture's own
+  // pixels: the painter converts what it is given, and a whole 1600-pixel picture for a one-pixel
+  // play line would cost more than everything else a playing file does.
+  const std::size_t first_byte = std::size_t(part.y()) * canvas_.screen.stride() + std::size_t(part.x()) * 3;
+  const QImage image(canvas_.screen.data() + first_byte, part.width(), part.height(), canvas_.screen.stride(),
+                     QImage::Format_BGR888);
+  painter.drawImage(part.topLeft(), image);
 }
 
 void GraphView::show_screen_rect(const ScreenRect& rect) {

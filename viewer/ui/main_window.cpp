@@ -17,7 +17,7 @@
 #include <filesystem>
 
 #include "platform/midi_out_factory.h"
-#include "platform/qt_audio_output.h"
+#include "platform/pulse_audio_output.h"
 #include "platform/qt_dialogs.h"
 #include "viewer/analysis/cache_file.h"
 #include "viewer/app/data_files.h"
@@ -50,7 +50,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
       open_url_(std::move(environment.open_url)),
       screen_height_px_(environment.screen_height),
       audio_outputs_(environment.audio_outputs ? std::move(*environment.audio_outputs)
-                                               : platform::qt_audio_outputs()),
+                                               : platform::pulse_audio_outputs()),
       midi_outputs_(std::move(environment.midi_outputs)),
       player_(environment.clock != nullptr ? *environment.clock : platform::steady_clock(), audio_outputs_),
       play_line_timer_(session_.playback) {

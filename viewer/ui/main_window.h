@@ -47,7 +47,7 @@ struct MainWindowEnvironment {
   // The clock the audio player runs on; null: the steady clock.
   const platform::Clock* clock = nullptr;
   // Makes the audio outputs of the player and the synthesiser; no value: the desktop's default
-  // device (qt_audio_outputs). An empty factory plays silently on the clock.
+  // device (pulse_audio_outputs). An empty factory plays silently on the clock.
   std::optional<platform::AudioOutputFactory> audio_outputs;
   // Opens the MIDI output for the settings' [MIDI] Port ("client:port", empty for the embedded
   // synthesiser); nullptr means no MIDI. Empty: platform::open_midi_out with the window's player.
