@@ -97,6 +97,27 @@ TEST_F(Recovery, RoundTripsTheDrawingAndItsInstruments) {
   EXPECT_FALSE(apply_drawing_bytes(fresh, read, counting)) << "another frame count";
 }
 
+std::uint32_t le32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | std::uint8_t(bytes.at(at + std::size_t(i)));
+  return value;
+}
+
+TEST_F(Recovery, TheFileHasTheDocumentedLayout) {
+  identity.size_bytes = 0x0000000500000007ull;
+  const std::string bytes = recovery_file_bytes(identity, drawing);
+  EXPECT_EQ(bytes.substr(0, 8), "SDWRECOV");
+  EXPECT_EQ(le32(bytes, 8), 1u);
+  EXPECT_EQ(le32(bytes, 12), 7u);
+  EXPECT_EQ(le32(bytes, 16), 5u);
+  EXPECT_EQ(le32(bytes, 20), identity.fingerprint);
+  EXPECT_EQ(le32(bytes, 24), 120u);
+  EXPECT_EQ(le32(bytes, 28), drawing.size());
+  EXPECT_EQ(le32(bytes, 32), common::crc32(drawing.data(), drawing.size()));
+  EXPECT_EQ(le32(bytes, 36), common::crc32(bytes.data(), 36));
+  EXPECT_EQ(bytes.substr(40), drawing);
+}
+
 TEST_F(Recovery, AMissingFileIsMissing) {
   std::string read;
   EXPECT_EQ(read_recovery_file(folder.file("none.recovery"), identity, read), RecoveryCheck::Missing);
