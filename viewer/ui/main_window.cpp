@@ -500,7 +500,7 @@ bool MainWindow::may_discard_drawing() {
 
 void MainWindow::drawing_changed() {
   const bool modified = session_.playback != PlaybackState::NoFile && history_.modified();
-  if (windowTitle().contains("[*]")) setWindowModified(modified);
+  if (!modified || windowTitle().contains("[*]")) setWindowModified(modified);
   undo_action_->setEnabled(history_.can_undo());
   redo_action_->setEnabled(history_.can_redo());
   if (modified) {
@@ -561,13 +561,14 @@ void MainWindow::offer_recovery() {
   graph_view_->write_graph();
 }
 
+// Not while a mouse button is held on the graph: the rest of that gesture would be no step.
 void MainWindow::undo() {
-  if (analysis_.running()) return;
+  if (analysis_.running() || history_.gesture_open()) return;
   show_step_effect(history_.undo());
 }
 
 void MainWindow::redo() {
-  if (analysis_.running()) return;
+  if (analysis_.running() || history_.gesture_open()) return;
   show_step_effect(history_.redo());
 }
 

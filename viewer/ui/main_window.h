@@ -113,7 +113,8 @@ class MainWindow : public QMainWindow {
   // Closes the window as closing it would, but without asking: unsaved changes stay in the
   // recovery file, which is written at once (for a signal that ends the program).
   void close_without_asking();
-  // Takes back (does again) the last change of the drawing and shows the result.
+  // Takes back (does again) the last change of the drawing and shows the result; nothing while a
+  // mouse button is held on the graph.
   void undo();
   void redo();
   // The drawing tool's Save and Load buttons: the file, and then the history's saved state and the

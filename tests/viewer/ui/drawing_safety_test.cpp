@@ -351,6 +351,26 @@ TEST_F(DrawingSafety, MidiExportFromTheFileMenuMatchesSdw2midAndRemembersTheChoi
   EXPECT_NE(read_all(program_.file("SonaroD.ini")).find("TimeBase=960"), std::string::npos);
 }
 
+TEST_F(DrawingSafety, LoadingTheDrawingFileIsOneStepAndLeavesNoUnsavedChanges) {
+  open();
+  stroke(10, 40);
+  tools().save_drawing_button()->click();
+  EXPECT_FALSE(f().isWindowModified());
+  stroke(60, 70, A4 + 3);
+  EXPECT_TRUE(f().isWindowModified());
+  tools().load_drawing_button()->click();
+  EXPECT_EQ(cells_in(A4 + 3), 0);
+  EXPECT_EQ(cells_in(A4), 31);
+  EXPECT_FALSE(f().isWindowModified()) << "the drawing is the file's";
+  // The keys work in the drawing tool's window too.
+  f().show();
+  tools().show();
+  QApplication::setActiveWindow(&tools());
+  QTest::keyClick(&tools(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(cells_in(A4 + 3), 11) << "the load taken back";
+  EXPECT_TRUE(f().isWindowModified());
+}
+
 TEST_F(DrawingSafety, TheMidiSettingsOfTheDrawnChannelsAreOneStep) {
   open();
   QTimer::singleShot(0, &f(), [this] {
