@@ -49,6 +49,7 @@ std::uint8_t plain_cell(std::uint8_t value) {
 
 std::optional<RecordingIdentity> identify_recording(const std::string& path, std::int32_t frame_count) {
   std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a FIFO would block the read
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) return std::nullopt;
   File file(std::fopen(path.c_str(), "rb"));
@@ -85,6 +86,7 @@ std::string recovery_file_bytes(const RecordingIdentity& recording, const std::s
 RecoveryCheck read_recovery_file(const std::string& path, const RecordingIdentity& recording, std::string& drawing) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return RecoveryCheck::Missing;
+  if (!std::filesystem::is_regular_file(path, error)) return RecoveryCheck::Corrupt;  // never opened: it could block
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return RecoveryCheck::Corrupt;
   std::vector<std::uint8_t> bytes(MaxRecoveryBytes + 1);

@@ -42,7 +42,8 @@ struct RecordingIdentity {
   friend bool operator==(const RecordingIdentity&, const RecordingIdentity&) = default;
 };
 
-// The identity of the recording at `path` with `frame_count` frames; nothing when it cannot be read.
+// The identity of the recording at `path` with `frame_count` frames; nothing when it cannot be read
+// or is not a regular file.
 std::optional<RecordingIdentity> identify_recording(const std::string& path, std::int32_t frame_count);
 
 // The recovery file of the drawing file `drawing_path`.
@@ -54,7 +55,8 @@ std::string recovery_file_bytes(const RecordingIdentity& recording, const std::s
 enum class RecoveryCheck { Taken, Missing, Corrupt, OtherRecording };
 
 // Reads the recovery file at `path`: Taken with the drawing file content in `drawing`, Missing when
-// there is no such file, Corrupt or OtherRecording (see the layout) otherwise. Never changes the file.
+// there is no such file, Corrupt or OtherRecording (see the layout) otherwise; something that is not
+// a regular file (a FIFO, a folder) is Corrupt without being opened. Never changes the file.
 RecoveryCheck read_recovery_file(const std::string& path, const RecordingIdentity& recording, std::string& drawing);
 
 // Puts a complete drawing file content of the open file's frame count (as read_recovery_file gives

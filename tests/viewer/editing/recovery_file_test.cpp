@@ -1,6 +1,7 @@
 #include "viewer/editing/recovery_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,15 @@ TEST_F(Recovery, RefusesDamagedFilesAndLeavesThemAlone) {
     EXPECT_EQ(read, "untouched") << name;
     EXPECT_EQ(read_all(path), damaged) << name;
   }
+}
+
+TEST_F(Recovery, SomethingElseThanAFileIsRefusedWithoutBeingOpened) {
+  const std::string fifo = folder.file("song.sdw.recovery");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  EXPECT_EQ(read_recovery_file(fifo, identity, read), RecoveryCheck::Corrupt) << "a FIFO would block the open";
+  EXPECT_FALSE(identify_recording(fifo, 120).has_value());
+  EXPECT_FALSE(identify_recording(folder.path().string(), 120).has_value());
 }
 
 TEST_F(Recovery, RefusesTheDrawingOfAnotherRecording) {
