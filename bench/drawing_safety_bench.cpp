@@ -38,7 +38,8 @@ void BM_PenStrokeGesture(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     history.begin();
-    for (int f = frame; f < frame + 30; ++f) session.drawing[f][40] = std::uint8_t(session.drawing[f][40] == 3 ? 4 : 3);
+    for (int f = frame; f < frame + 30; ++f)
+      session.drawing[f][40] = std::uint8_t(session.drawing[f][40] == 3 ? 4 : 3);
     benchmark::DoNotOptimize(history.end("pen"));
     frame = (frame + 997) % (Frames - 40);
   }

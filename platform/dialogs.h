@@ -1,6 +1,6 @@
 // The dialogs the programs show: the open and save dialogs, the plain message box, the information
-// box and the question with buttons of its own. The windows talk to this interface; QtDialogs shows real dialogs,
-// ScriptedDialogs answers from a script and records what was shown (tests).
+// box and the question with buttons of its own. The windows talk to this interface; QtDialogs shows
+// real dialogs, ScriptedDialogs answers from a script and records what was shown (tests).
 #pragma once
 
 #include <optional>

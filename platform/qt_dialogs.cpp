@@ -46,8 +46,8 @@ void QtDialogs::information(const std::string& title, const std::string& text) {
 }
 
 int QtDialogs::ask(const Question& question) {
-  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(question.text),
-                  QMessageBox::NoButton, owner_);
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                  QString::fromStdString(question.text), QMessageBox::NoButton, owner_);
   std::vector<QPushButton*> buttons;
   for (const std::string& caption : question.buttons) {
     buttons.push_back(box.addButton(QString::fromStdString(caption), QMessageBox::ActionRole));

@@ -30,9 +30,13 @@ QComboBox* combo_box(const QStringList& items, QWidget* parent, const QRect& geo
 
 }  // namespace
 
-void StepSpinBox::set_typing_allowed(bool allowed) { lineEdit()->setReadOnly(!allowed); }
+void StepSpinBox::set_typing_allowed(bool allowed) {
+  lineEdit()->setReadOnly(!allowed);
+}
 
-bool StepSpinBox::typing_allowed() const { return !lineEdit()->isReadOnly(); }
+bool StepSpinBox::typing_allowed() const {
+  return !lineEdit()->isReadOnly();
+}
 
 ConversionOptionsPanel::ConversionOptionsPanel(QWidget* parent) : QWidget(parent) {
   setFixedSize(Width, Height);
@@ -101,7 +105,8 @@ void ConversionOptionsPanel::show_options(const ConversionOptions& o) {
     free_time_button_->setChecked(true);
   }
   set_metre_controls_enabled(o.metre_mode);
-  if (o.denominator_power >= 0 && o.denominator_power <= 4) denominator_box_->setCurrentIndex(o.denominator_power);
+  if (o.denominator_power >= 0 && o.denominator_power <= 4)
+    denominator_box_->setCurrentIndex(o.denominator_power);
   numerator_spin_->setValue(o.numerator);
   line_unit_box_->setCurrentIndex(o.line_unit == LineUnit::Beat ? 0 : 1);
   if (common::is_colour_code(o.rhythm_colour)) rhythm_colour_grid_->set_foreground_index(o.rhythm_colour - 1);
@@ -111,16 +116,20 @@ void ConversionOptionsPanel::show_options(const ConversionOptions& o) {
 }
 
 void ConversionOptionsPanel::set_metre_controls_enabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{denominator_box_, line_unit_box_, rhythm_colour_grid_,
-                                                          tempo_colour_grid_, numerator_spin_, quantize_spin_,
-                                                          tempo_changes_check_}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           denominator_box_, line_unit_box_, rhythm_colour_grid_, tempo_colour_grid_, numerator_spin_,
+           quantize_spin_, tempo_changes_check_}) {
     control->setEnabled(enabled);
   }
 }
 
-void ConversionOptionsPanel::choose_free_time() { set_metre_controls_enabled(false); }
+void ConversionOptionsPanel::choose_free_time() {
+  set_metre_controls_enabled(false);
+}
 
-void ConversionOptionsPanel::choose_metre_lines() { set_metre_controls_enabled(true); }
+void ConversionOptionsPanel::choose_metre_lines() {
+  set_metre_controls_enabled(true);
+}
 
 ConversionOptions ConversionOptionsPanel::options() const {
   ConversionOptions options;

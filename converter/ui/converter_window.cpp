@@ -56,11 +56,17 @@ ConverterWindow::ConverterWindow(std::unique_ptr<platform::Dialogs> dialogs, QWi
 
 ConverterWindow::~ConverterWindow() = default;
 
-void ConverterWindow::choose_free_time() { options_panel_->choose_free_time(); }
+void ConverterWindow::choose_free_time() {
+  options_panel_->choose_free_time();
+}
 
-void ConverterWindow::choose_metre_lines() { options_panel_->choose_metre_lines(); }
+void ConverterWindow::choose_metre_lines() {
+  options_panel_->choose_metre_lines();
+}
 
-ConversionOptions ConverterWindow::current_options() const { return options_panel_->options(); }
+ConversionOptions ConverterWindow::current_options() const {
+  return options_panel_->options();
+}
 
 std::optional<std::string> ConverterWindow::choose_input_file() {
   return dialogs_->open_file({"", DrawingFilter});

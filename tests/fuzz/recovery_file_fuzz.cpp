@@ -24,7 +24,9 @@ constexpr RecordingIdentity Recording{1000, 0x1234u, 2};
 
 std::string scratch_path;
 
-void remove_scratch_file() { ::unlink(scratch_path.c_str()); }
+void remove_scratch_file() {
+  ::unlink(scratch_path.c_str());
+}
 
 void make_scratch_file() {
   const char* folder = std::getenv("TMPDIR");

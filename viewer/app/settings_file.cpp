@@ -102,8 +102,9 @@ converter::ConversionOptions read_export_options(const IniFile& f) {
   o.numerator = in("Numerator", 1, 16, o.numerator);
   const int power = power_of_two(f.read_integer(ExportSection, "Denominator", o.denominator()));
   if (power >= 0) o.denominator_power = power;
-  o.line_unit = in("LinePer", 0, 1, o.line_unit == converter::LineUnit::Bar ? 1 : 0) == 1 ? converter::LineUnit::Bar
-                                                                                            : converter::LineUnit::Beat;
+  o.line_unit = in("LinePer", 0, 1, o.line_unit == converter::LineUnit::Bar ? 1 : 0) == 1
+                    ? converter::LineUnit::Bar
+                    : converter::LineUnit::Beat;
   o.rhythm_colour = std::uint8_t(in("RhythmColour", 1, 16, o.rhythm_colour));
   o.tempo_changes = in("TempoChanges", 0, 1, o.tempo_changes ? 1 : 0) == 1;
   o.tempo_colour = std::uint8_t(in("TempoColour", 1, 16, o.tempo_colour));

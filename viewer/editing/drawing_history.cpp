@@ -11,7 +11,9 @@ namespace {
 constexpr std::size_t MergeGapCells = 8;
 constexpr std::size_t CompareBlock = 64;
 
-constexpr std::uint8_t plain(std::uint8_t cell) { return static_cast<std::uint8_t>(cell & ~SelectedFlag); }
+constexpr std::uint8_t plain(std::uint8_t cell) {
+  return static_cast<std::uint8_t>(cell & ~SelectedFlag);
+}
 
 std::size_t open_file_cells(const Session& session) {
   return std::size_t(std::clamp<int>(session.recording.frame_count, 0, FrameCapacity)) * ColumnCount;
@@ -47,7 +49,9 @@ std::size_t DrawingHistory::Step::bytes() const {
 }
 
 DrawingHistory::DrawingHistory(Session& session, std::size_t memory_budget_bytes)
-    : session_(session), memory_budget_bytes_(memory_budget_bytes), cells_at_begin_(std::size_t{FrameCapacity} * ColumnCount) {}
+    : session_(session),
+      memory_budget_bytes_(memory_budget_bytes),
+      cells_at_begin_(std::size_t{FrameCapacity} * ColumnCount) {}
 
 void DrawingHistory::notify() const {
   if (listener_) listener_();
@@ -96,7 +100,8 @@ DrawingHistory::Step DrawingHistory::difference(const std::string& label) const 
   auto differs = [&](std::size_t i) { return plain(was[i]) != plain(now[i]); };
   std::size_t i = 0;
   while (i < count) {
-    if (i % CompareBlock == 0 && i + CompareBlock <= count && std::memcmp(was + i, now + i, CompareBlock) == 0) {
+    if (i % CompareBlock == 0 && i + CompareBlock <= count &&
+        std::memcmp(was + i, now + i, CompareBlock) == 0) {
       i += CompareBlock;
       continue;
     }
@@ -142,11 +147,13 @@ void DrawingHistory::push(Step step) {
   memory_bytes_ += step.bytes();
   steps_.push_back(std::move(step));
   ++position_;
-  while (steps_.size() > MaxSteps || (steps_.size() > GuaranteedSteps && memory_bytes_ > memory_budget_bytes_)) {
+  while (steps_.size() > MaxSteps ||
+         (steps_.size() > GuaranteedSteps && memory_bytes_ > memory_budget_bytes_)) {
     memory_bytes_ -= steps_.front().bytes();
     steps_.pop_front();
     --position_;
-    if (saved_position_) saved_position_ = *saved_position_ == 0 ? std::nullopt : std::optional(*saved_position_ - 1);
+    if (saved_position_)
+      saved_position_ = *saved_position_ == 0 ? std::nullopt : std::optional(*saved_position_ - 1);
   }
 }
 
@@ -186,8 +193,12 @@ StepEffect DrawingHistory::redo() {
   return effect;
 }
 
-std::string DrawingHistory::undo_label() const { return can_undo() ? steps_[position_ - 1].label : std::string(); }
-std::string DrawingHistory::redo_label() const { return can_redo() ? steps_[position_].label : std::string(); }
+std::string DrawingHistory::undo_label() const {
+  return can_undo() ? steps_[position_ - 1].label : std::string();
+}
+std::string DrawingHistory::redo_label() const {
+  return can_redo() ? steps_[position_].label : std::string();
+}
 
 void DrawingHistory::clear() {
   steps_.clear();

@@ -137,7 +137,7 @@ class DrawingHistory {
   int depth_ = 0;
 
   std::deque<Step> steps_;
-  std::size_t position_ = 0;                   // steps applied; undo takes steps_[position_ − 1]
+  std::size_t position_ = 0;                       // steps applied; undo takes steps_[position_ − 1]
   std::optional<std::size_t> saved_position_ = 0;  // position of the saved drawing; none once lost
   std::size_t memory_bytes_ = 0;
 };

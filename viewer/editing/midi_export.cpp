@@ -20,12 +20,14 @@ std::string midi_export_refusal(const Session& session, const converter::Convers
   return {};
 }
 
-std::string export_midi(const Session& session, const std::string& path, const converter::ConversionOptions& options) {
+std::string export_midi(const Session& session, const std::string& path,
+                        const converter::ConversionOptions& options) {
   const converter::Drawing drawing = converter_drawing(session);
   if (options.metre_mode && converter::count_rhythm_lines(drawing, options) < 2) {
     return converter::MessageTooFewRhythmLines;
   }
-  return converter::write_midi(path, drawing, options) ? converter::MessageWritten : converter::MessageOutputFailed;
+  return converter::write_midi(path, drawing, options) ? converter::MessageWritten
+                                                       : converter::MessageOutputFailed;
 }
 
 }  // namespace sonarod::viewer

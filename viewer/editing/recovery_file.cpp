@@ -67,7 +67,9 @@ std::optional<RecordingIdentity> identify_recording(const std::string& path, std
   return identity;
 }
 
-std::string recovery_path(const std::string& drawing_path) { return drawing_path + ".recovery"; }
+std::string recovery_path(const std::string& drawing_path) {
+  return drawing_path + ".recovery";
+}
 
 std::string recovery_file_bytes(const RecordingIdentity& recording, const std::string& drawing) {
   std::string bytes(RecoveryHeaderBytes, '\0');
@@ -83,10 +85,12 @@ std::string recovery_file_bytes(const RecordingIdentity& recording, const std::s
   return bytes + drawing;
 }
 
-RecoveryCheck read_recovery_file(const std::string& path, const RecordingIdentity& recording, std::string& drawing) {
+RecoveryCheck read_recovery_file(const std::string& path, const RecordingIdentity& recording,
+                                 std::string& drawing) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return RecoveryCheck::Missing;
-  if (!std::filesystem::is_regular_file(path, error)) return RecoveryCheck::Corrupt;  // never opened: it could block
+  if (!std::filesystem::is_regular_file(path, error))
+    return RecoveryCheck::Corrupt;  // never opened: it could block
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return RecoveryCheck::Corrupt;
   std::vector<std::uint8_t> bytes(MaxRecoveryBytes + 1);
@@ -100,8 +104,9 @@ RecoveryCheck read_recovery_file(const std::string& path, const RecordingIdentit
   const std::uint32_t drawing_bytes = common::read_le32(head + 28);
   const auto frame_count = std::int32_t(common::read_le32(head + 24));
   const std::uint8_t* content = head + RecoveryHeaderBytes;
-  if (drawing_bytes != size - RecoveryHeaderBytes || common::read_le32(head + 32) != common::crc32(content, drawing_bytes) ||
-      frame_count < 1 || frame_count > FrameCapacity || drawing_bytes != common::drawing_file_size(frame_count) ||
+  if (drawing_bytes != size - RecoveryHeaderBytes ||
+      common::read_le32(head + 32) != common::crc32(content, drawing_bytes) || frame_count < 1 ||
+      frame_count > FrameCapacity || drawing_bytes != common::drawing_file_size(frame_count) ||
       common::decode_drawing_header(content).frame_count != frame_count) {
     return RecoveryCheck::Corrupt;
   }

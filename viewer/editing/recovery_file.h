@@ -57,7 +57,8 @@ enum class RecoveryCheck { Taken, Missing, Corrupt, OtherRecording };
 // Reads the recovery file at `path`: Taken with the drawing file content in `drawing`, Missing when
 // there is no such file, Corrupt or OtherRecording (see the layout) otherwise; something that is not
 // a regular file (a FIFO, a folder) is Corrupt without being opened. Never changes the file.
-RecoveryCheck read_recovery_file(const std::string& path, const RecordingIdentity& recording, std::string& drawing);
+RecoveryCheck read_recovery_file(const std::string& path, const RecordingIdentity& recording,
+                                 std::string& drawing);
 
 // Puts a complete drawing file content of the open file's frame count (as read_recovery_file gives
 // it) into the drawing and the instrument setup of channels 1..8, like loading the drawing file:

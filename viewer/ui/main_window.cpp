@@ -135,7 +135,8 @@ void MainWindow::create_menus() {
   undo_action_->setShortcut(QKeySequence::Undo);
   undo_action_->setShortcutContext(Qt::ApplicationShortcut);
   redo_action_ = item(edit, "やり直し (&R)", [this] { redo(); });
-  redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  redo_action_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   redo_action_->setShortcutContext(Qt::ApplicationShortcut);
 
   view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar(), [this] { layout_window(); });
@@ -607,8 +608,8 @@ void MainWindow::export_midi_file() {
     dialogs_->message(refusal);
     return;
   }
-  const std::optional<std::string> path =
-      dialogs_->save_file({converter::proposed_midi_name(session_.recording.drawing_path), converter::MidiFilter});
+  const std::optional<std::string> path = dialogs_->save_file(
+      {converter::proposed_midi_name(session_.recording.drawing_path), converter::MidiFilter});
   if (!path) return;
   dialogs_->message(export_midi(session_, *path, options));
 }

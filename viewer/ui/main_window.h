@@ -196,7 +196,7 @@ class MainWindow : public QMainWindow {
   RecoveryWriter recovery_writer_;
   QTimer recovery_timer_;
   std::optional<RecordingIdentity> recording_identity_;  // of the open recording
-  bool recovery_written_ = false;  // this window wrote the open drawing's recovery file
+  bool recovery_written_ = false;                        // this window wrote the open drawing's recovery file
   bool closing_without_asking_ = false;
   std::unique_ptr<platform::Dialogs> own_dialogs_;
   platform::Dialogs* dialogs_;

@@ -33,8 +33,12 @@ MidiExportDialog::MidiExportDialog(QWidget* parent) : QDialog(parent) {
   connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void MidiExportDialog::show_options(const converter::ConversionOptions& options) { panel_->show_options(options); }
+void MidiExportDialog::show_options(const converter::ConversionOptions& options) {
+  panel_->show_options(options);
+}
 
-converter::ConversionOptions MidiExportDialog::options() const { return panel_->options(); }
+converter::ConversionOptions MidiExportDialog::options() const {
+  return panel_->options();
+}
 
 }  // namespace sonarod::viewer

@@ -66,7 +66,9 @@ struct GestureCase {
   std::function<void(Session&)> change;
 };
 
-void PrintTo(const GestureCase& gesture, std::ostream* out) { *out << gesture.name; }
+void PrintTo(const GestureCase& gesture, std::ostream* out) {
+  *out << gesture.name;
+}
 
 class EveryGesture : public History, public ::testing::WithParamInterface<GestureCase> {};
 
@@ -98,19 +100,28 @@ INSTANTIATE_TEST_SUITE_P(
                       t.quantize = true;
                       draw_pen_run(s, t, 110, 130, 41);
                     }},
-        GestureCase{"line", [](Session& s) { line_press_in_notes(s, tool(EditTool::LineDraw), EditButton::Left, 40); }},
-        GestureCase{"line_erased",
-                    [](Session& s) { line_press_in_notes(s, tool(EditTool::LineDraw), EditButton::Right, 102); }},
+        GestureCase{
+            "line",
+            [](Session& s) { line_press_in_notes(s, tool(EditTool::LineDraw), EditButton::Left, 40); }},
+        GestureCase{
+            "line_erased",
+            [](Session& s) { line_press_in_notes(s, tool(EditTool::LineDraw), EditButton::Right, 102); }},
         GestureCase{"pen_mark_erased", [](Session& s) { erase_pen_mark(s, 120, 40); }},
         GestureCase{"selection_deleted", [](Session& s) { delete_selected(s, tool(EditTool::PenSelect)); }},
-        GestureCase{"selection_recoloured", [](Session& s) { recolour_selected(s, tool(EditTool::LineSelect, 9)); }},
-        GestureCase{"line_series", [](Session& s) { add_series_line(s, tool(EditTool::LineSelect), SeriesSide::Right); }},
+        GestureCase{"selection_recoloured",
+                    [](Session& s) { recolour_selected(s, tool(EditTool::LineSelect, 9)); }},
+        GestureCase{"line_series",
+                    [](Session& s) { add_series_line(s, tool(EditTool::LineSelect), SeriesSide::Right); }},
         GestureCase{"erase_then_draw_in_one_drag",
                     [](Session& s) {
                       erase_pen_mark(s, 120, 40);
                       draw_pen_run(s, tool(EditTool::PenDraw), 10, 20, 40);
                     }},
-        GestureCase{"instrument_setup", [](Session& s) { s.midi.program[3] = 41; s.midi.velocity[8] = 64; }},
+        GestureCase{"instrument_setup",
+                    [](Session& s) {
+                      s.midi.program[3] = 41;
+                      s.midi.velocity[8] = 64;
+                    }},
         GestureCase{"clicked_note_chord",
                     [](Session& s) {
                       press_clicked_notes(s, EditButton::Left, true, 36);
@@ -133,7 +144,8 @@ TEST_F(History, LoadingADrawingFileIsOneStepWithItsInstruments) {
   std::fclose(file);
 
   bool loaded = false;
-  const StepEffect effect = history.apply_as_one_step("load", [&] { loaded = read_drawing_file(session, hooks); });
+  const StepEffect effect =
+      history.apply_as_one_step("load", [&] { loaded = read_drawing_file(session, hooks); });
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(effect.drawing);
   EXPECT_TRUE(effect.instruments);
@@ -232,7 +244,8 @@ TEST_F(History, ModifiedFollowsTheSavedPosition) {
 TEST_F(History, KeepsAThousandStepsAndDropsTheOldest) {
   session.drawing.fill(0);  // every step below then changes a cell of its own
   auto step = [&](int k) {
-    history.apply_as_one_step("pen", [&] { session.drawing[k % Frames][2 + k % 74] = std::uint8_t(1 + k % 16); });
+    history.apply_as_one_step("pen",
+                              [&] { session.drawing[k % Frames][2 + k % 74] = std::uint8_t(1 + k % 16); });
   };
   for (int k = 0; k < 200; ++k) step(k);
   const DrawingState after_200 = state_of(session);
@@ -256,7 +269,10 @@ TEST_F(History, BeyondTheMemoryBudgetKeepsTheGuaranteedSteps) {
 }
 
 TEST_F(History, AStepKeepsOnlyTheCellsItChanged) {
-  history.apply_as_one_step("pen", [&] { session.drawing[399][75] = 3; session.drawing[0][2] = 3; });
+  history.apply_as_one_step("pen", [&] {
+    session.drawing[399][75] = 3;
+    session.drawing[0][2] = 3;
+  });
   EXPECT_LT(history.memory_bytes(), 512u) << "two cells, not a copy of the drawing";
 }
 

@@ -29,16 +29,20 @@ std::string read_all(const std::string& path) {
   return bytes.str();
 }
 
-void write_all(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void write_all(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // sdw2mid's arguments for `o`.
 std::vector<std::string> command_line_of(const converter::ConversionOptions& o, const std::string& input,
                                          const std::string& output) {
   std::vector<std::string> args = {"--timebase", std::to_string(o.time_base)};
   if (o.metre_mode) {
-    args.insert(args.end(), {"--metre", "--signature", std::to_string(o.numerator) + "/" + std::to_string(o.denominator()),
-                             "--per-line", o.line_unit == converter::LineUnit::Beat ? "beat" : "bar",
-                             "--rhythm-colour", std::to_string(o.rhythm_colour), "--quantize", std::to_string(o.quantize)});
+    args.insert(
+        args.end(),
+        {"--metre", "--signature", std::to_string(o.numerator) + "/" + std::to_string(o.denominator()),
+         "--per-line", o.line_unit == converter::LineUnit::Beat ? "beat" : "bar", "--rhythm-colour",
+         std::to_string(o.rhythm_colour), "--quantize", std::to_string(o.quantize)});
     if (o.tempo_changes) args.insert(args.end(), {"--tempo-colour", std::to_string(o.tempo_colour)});
   }
   args.insert(args.end(), {input, "-o", output});
@@ -50,10 +54,12 @@ struct ExportCase {
   converter::ConversionOptions options;
 };
 
-void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ExportCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
-converter::ConversionOptions metre(int numerator, int power, converter::LineUnit unit, int time_base, int quantize,
-                                   bool tempo_changes) {
+converter::ConversionOptions metre(int numerator, int power, converter::LineUnit unit, int time_base,
+                                   int quantize, bool tempo_changes) {
   converter::ConversionOptions o;
   o.metre_mode = true;
   o.numerator = numerator;
@@ -78,7 +84,8 @@ class MidiExport : public drawing_test::DrawingModel, public ::testing::WithPara
     session.drawing[300][0] = 10;
     const int notes[] = {36, 38, 40, 41, 43, 45, 47, 48};
     for (int i = 0; i < 8; ++i) {
-      for (int f = 25 + 60 * i; f < 25 + 60 * i + 37; ++f) session.drawing[f][notes[i]] = std::uint8_t(i % 2 ? 3 : 11);
+      for (int f = 25 + 60 * i; f < 25 + 60 * i + 37; ++f)
+        session.drawing[f][notes[i]] = std::uint8_t(i % 2 ? 3 : 11);
     }
     for (int f = 400; f < 410; ++f) session.drawing[f][20] |= SelectedFlag;
     for (int f = 400; f < 410; ++f) session.drawing[f][20] = 2 | SelectedFlag;
@@ -93,7 +100,8 @@ TEST_P(MidiExport, WritesTheFileSdw2midWritesFromTheSameDrawing) {
   const std::string saved = folder.file("saved.sdw");
   write_all(saved, drawing_file_bytes(session));
   std::ostringstream out, err;
-  ASSERT_EQ(converter::run_command_line(command_line_of(options, saved, folder.file("sdw2mid.mid")), out, err), 0)
+  ASSERT_EQ(
+      converter::run_command_line(command_line_of(options, saved, folder.file("sdw2mid.mid")), out, err), 0)
       << out.str() << err.str();
 
   EXPECT_EQ(midi_export_refusal(session, options), "");
@@ -103,14 +111,23 @@ TEST_P(MidiExport, WritesTheFileSdw2midWritesFromTheSameDrawing) {
   EXPECT_EQ(written, read_all(folder.file("sdw2mid.mid")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, MidiExport,
-    ::testing::Values(ExportCase{"free_time", converter::ConversionOptions{}},
-                      ExportCase{"free_time_960", [] { converter::ConversionOptions o; o.time_base = 960; return o; }()},
-                      ExportCase{"four_four_bar_per_line", metre(4, 2, converter::LineUnit::Bar, 480, 1, false)},
-                      ExportCase{"six_eight_beat_per_line_quantised", metre(6, 3, converter::LineUnit::Beat, 240, 60, false)},
-                      ExportCase{"tempo_change_at_the_red_line", metre(3, 2, converter::LineUnit::Beat, 120, 1, true)}),
-    [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, MidiExport,
+                         ::testing::Values(ExportCase{"free_time", converter::ConversionOptions{}},
+                                           ExportCase{"free_time_960",
+                                                      [] {
+                                                        converter::ConversionOptions o;
+                                                        o.time_base = 960;
+                                                        return o;
+                                                      }()},
+                                           ExportCase{"four_four_bar_per_line",
+                                                      metre(4, 2, converter::LineUnit::Bar, 480, 1, false)},
+                                           ExportCase{"six_eight_beat_per_line_quantised",
+                                                      metre(6, 3, converter::LineUnit::Beat, 240, 60, false)},
+                                           ExportCase{"tempo_change_at_the_red_line",
+                                                      metre(3, 2, converter::LineUnit::Beat, 120, 1, true)}),
+                         [](const ::testing::TestParamInfo<ExportCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(MidiExport, ExportsTheDrawingOnScreenNotTheSavedFile) {
   write_all(session.recording.drawing_path, "an older drawing file");
@@ -140,8 +157,9 @@ TEST_F(MidiExport, AFolderThatCannotBeWrittenGivesTheConvertersMessageAndKeepsTh
   std::filesystem::create_directory(locked);
   const std::string old_file = locked + "/song.mid";
   write_all(old_file, "the MIDI file of yesterday");
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                           std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  std::filesystem::permissions(locked,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   // The superuser writes anywhere: then the export runs as an ordinary user in a child process.
   // Its exit status: 0 the converter's failure message, 1 another result, 3 no user switch.
   const pid_t child = ::fork();

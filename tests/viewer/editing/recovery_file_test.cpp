@@ -89,7 +89,12 @@ TEST_F(Recovery, RoundTripsTheDrawingAndItsInstruments) {
   Session fresh;
   fresh.recording.frame_count = 120;
   int midi_off = 0, programs_sent = 0;
-  DrawingHooks counting{[&] { ++midi_off; }, [&] { EXPECT_EQ(fresh.midi.program[2], 33); ++programs_sent; }, {}};
+  DrawingHooks counting{[&] { ++midi_off; },
+                        [&] {
+                          EXPECT_EQ(fresh.midi.program[2], 33);
+                          ++programs_sent;
+                        },
+                        {}};
   ASSERT_TRUE(apply_drawing_bytes(fresh, read, counting));
   EXPECT_EQ(midi_off, 1);
   EXPECT_EQ(programs_sent, 1);
@@ -155,7 +160,8 @@ TEST_F(Recovery, SomethingElseThanAFileIsRefusedWithoutBeingOpened) {
   const std::string fifo = folder.file("song.sdw.recovery");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string read;
-  EXPECT_EQ(read_recovery_file(fifo, identity, read), RecoveryCheck::Corrupt) << "a FIFO would block the open";
+  EXPECT_EQ(read_recovery_file(fifo, identity, read), RecoveryCheck::Corrupt)
+      << "a FIFO would block the open";
   EXPECT_FALSE(identify_recording(fifo, 120).has_value());
   EXPECT_FALSE(identify_recording(folder.path().string(), 120).has_value());
 }

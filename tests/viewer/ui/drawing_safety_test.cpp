@@ -47,7 +47,9 @@ std::string read_all(const std::string& path) {
   return bytes.str();
 }
 
-void write_all(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void write_all(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 QString shown_title(const QWidget& window) {
   QString title = window.windowTitle();
@@ -106,7 +108,8 @@ class DrawingSafety : public ::testing::Test {
   }
   int cells_in(int column) {
     int count = 0;
-    for (int frame = 0; frame < session.recording.frame_count; ++frame) count += session.drawing[frame][column] != 0;
+    for (int frame = 0; frame < session.recording.frame_count; ++frame)
+      count += session.drawing[frame][column] != 0;
     return count;
   }
   void key(int k, Qt::KeyboardModifiers modifiers) { QTest::keyClick(&f(), Qt::Key(k), modifiers); }
@@ -243,7 +246,8 @@ TEST_F(DrawingSafety, AKilledViewersDrawingComesBack) {
   dialogs_.question_answers = {0};
   open();
   ASSERT_EQ(dialogs_.questions.size(), 1u);
-  EXPECT_EQ(dialogs_.questions[0].text, drawing_path() + "  の保存されていない描画が残っています. 復元しますか?");
+  EXPECT_EQ(dialogs_.questions[0].text,
+            drawing_path() + "  の保存されていない描画が残っています. 復元しますか?");
   EXPECT_EQ(dialogs_.questions[0].buttons, (std::vector<std::string>{"復元する", "破棄する"}));
   EXPECT_EQ(cells_in(A4), 31);
   EXPECT_EQ(shown_title(f()), "*SonaroD - song.wav");
@@ -326,8 +330,8 @@ TEST_F(DrawingSafety, MidiExportFromTheFileMenuMatchesSdw2midAndRemembersTheChoi
 
   write_all(recordings_.file("same.sdw"), drawing_file_bytes(session));
   std::ostringstream out, err;
-  ASSERT_EQ(converter::run_command_line({"--timebase", "960", "--metre", "--per-line", "beat", recordings_.file("same.sdw"),
-                                         "-o", recordings_.file("sdw2mid.mid")},
+  ASSERT_EQ(converter::run_command_line({"--timebase", "960", "--metre", "--per-line", "beat",
+                                         recordings_.file("same.sdw"), "-o", recordings_.file("sdw2mid.mid")},
                                         out, err),
             0);
   EXPECT_EQ(read_all(recordings_.file("viewer.mid")), read_all(recordings_.file("sdw2mid.mid")));
