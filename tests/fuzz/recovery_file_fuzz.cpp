@@ -20,7 +20,7 @@ namespace {
 using namespace sonarod::viewer;
 
 // The recording the seed corpus was written for.
-constexpr RecordingIdentity Recording{1000, 0x1234u, 2};
+constexpr RecordingIdentity SeedRecording{1000, 0x1234u, 2};
 
 std::string scratch_path;
 
@@ -49,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::fclose(file) != 0) std::abort();
 
   std::string drawing;
-  const RecoveryCheck check = read_recovery_file(scratch_path, Recording, drawing);
+  const RecoveryCheck check = read_recovery_file(scratch_path, SeedRecording, drawing);
   if (check == RecoveryCheck::Missing) __builtin_trap();
   if (check == RecoveryCheck::Taken) {
-    if (drawing.size() != sonarod::common::drawing_file_size(Recording.frame_count)) __builtin_trap();
+    if (drawing.size() != sonarod::common::drawing_file_size(SeedRecording.frame_count)) __builtin_trap();
     if (size != std::size_t(RecoveryHeaderBytes) + drawing.size()) __builtin_trap();
-    session.recording.frame_count = Recording.frame_count;
+    session.recording.frame_count = SeedRecording.frame_count;
     if (!apply_drawing_bytes(session, drawing, {})) __builtin_trap();
-    for (int f = 0; f < Recording.frame_count; ++f) {
+    for (int f = 0; f < SeedRecording.frame_count; ++f) {
       for (int c = 0; c < ColumnCount; ++c) {
         if (session.drawing[f][c] > 16 || (c == 1 && session.drawing[f][c] != 0)) __builtin_trap();
       }

@@ -91,11 +91,16 @@ RecoveryCheck read_recovery_file(const std::string& path, const RecordingIdentit
   if (!std::filesystem::exists(path, error)) return RecoveryCheck::Missing;
   if (!std::filesystem::is_regular_file(path, error))
     return RecoveryCheck::Corrupt;  // never opened: it could block
+  const std::uintmax_t file_bytes = std::filesystem::file_size(path, error);
+  if (error || file_bytes < std::uintmax_t(RecoveryHeaderBytes) || file_bytes > MaxRecoveryBytes) {
+    return RecoveryCheck::Corrupt;
+  }
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return RecoveryCheck::Corrupt;
-  std::vector<std::uint8_t> bytes(MaxRecoveryBytes + 1);
+  // One byte more than the size, so that a file that grew meanwhile is not taken cut short.
+  std::vector<std::uint8_t> bytes(std::size_t(file_bytes) + 1);
   const std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (size < std::size_t(RecoveryHeaderBytes) || size > MaxRecoveryBytes) return RecoveryCheck::Corrupt;
+  if (size != file_bytes) return RecoveryCheck::Corrupt;
   const std::uint8_t* head = bytes.data();
   if (std::memcmp(head, Magic, sizeof Magic) != 0 || common::read_le32(head + 8) != RecoveryFormatVersion ||
       common::read_le32(head + 36) != common::crc32(head, 36)) {

@@ -124,6 +124,24 @@ TEST_F(Recovery, TheFileHasTheDocumentedLayout) {
   EXPECT_EQ(bytes.substr(40), drawing);
 }
 
+// The seed of the fuzz corpus was written from the layout above by a Python script with zlib's
+// CRC-32, not by this code: reading it checks the layout and the checksum independently.
+TEST(RecoveryLayout, AFileWrittenByAnotherProgramIsTaken) {
+  const std::string seed =
+      std::string(SONAROD_SOURCE_DIR) + "/tests/fuzz/corpus/recovery_file/two_frames.bin";
+  const RecordingIdentity recording{1000, 0x1234u, 2};
+  std::string drawing;
+  ASSERT_EQ(read_recovery_file(seed, recording, drawing), RecoveryCheck::Taken);
+  Session session;
+  session.recording.frame_count = 2;
+  ASSERT_TRUE(apply_drawing_bytes(session, drawing, {}));
+  EXPECT_EQ(session.drawing[0][0], 1);
+  EXPECT_EQ(session.drawing[1][40], 12);
+  EXPECT_EQ(session.drawing[1][75], 3) << "a selection flag is not taken";
+  EXPECT_EQ(session.midi.program[2], 40);
+  EXPECT_EQ(recovery_file_bytes(recording, drawing), read_all(seed));
+}
+
 TEST_F(Recovery, AMissingFileIsMissing) {
   std::string read;
   EXPECT_EQ(read_recovery_file(folder.file("none.recovery"), identity, read), RecoveryCheck::Missing);
