@@ -1,10 +1,11 @@
-// The dialogs the programs show: the open and save dialogs, the plain message box and the
-// information box. The windows talk to this interface; QtDialogs shows real dialogs,
-// ScriptedDialogs answers from a script and records what was shown (tests).
+// The dialogs the programs show: the open and save dialogs, the plain message box, the information
+// box and the question with buttons of its own. The windows talk to this interface; QtDialogs shows
+// real dialogs, ScriptedDialogs answers from a script and records what was shown (tests).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sonarod::platform {
 
@@ -20,6 +21,15 @@ struct SaveFileRequest {
   std::string filter;         // as in OpenFileRequest
 };
 
+// A question answered with one of its buttons (for instance save, discard or cancel).
+struct Question {
+  std::string text;
+  std::vector<std::string> buttons;  // captions, in the order shown
+  int default_button = 0;            // the button Enter presses
+  int cancel_button = -1;            // the button Esc and closing the box choose; -1: the last one
+  int cancel_index() const { return cancel_button >= 0 ? cancel_button : int(buttons.size()) - 1; }
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -32,6 +42,8 @@ class Dialogs {
   virtual void message(const std::string& text) = 0;
   // An information box with one OK button.
   virtual void information(const std::string& title, const std::string& text) = 0;
+  // The question in a message box titled with the program's name; the index of the button chosen.
+  virtual int ask(const Question& question) = 0;
 };
 
 }  // namespace sonarod::platform

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <algorithm>
+#include <vector>
 
 namespace sonarod::platform {
 
@@ -40,6 +43,24 @@ void QtDialogs::message(const std::string& text) {
 
 void QtDialogs::information(const std::string& title, const std::string& text) {
   QMessageBox::information(owner_, QString::fromStdString(title), QString::fromStdString(text));
+}
+
+int QtDialogs::ask(const Question& question) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                  QString::fromStdString(question.text), QMessageBox::NoButton, owner_);
+  std::vector<QPushButton*> buttons;
+  for (const std::string& caption : question.buttons) {
+    buttons.push_back(box.addButton(QString::fromStdString(caption), QMessageBox::ActionRole));
+  }
+  if (buttons.empty()) return -1;
+  const auto index_in_range = [&](int index) { return std::clamp(index, 0, int(buttons.size()) - 1); };
+  box.setDefaultButton(buttons[std::size_t(index_in_range(question.default_button))]);
+  box.setEscapeButton(buttons[std::size_t(index_in_range(question.cancel_index()))]);
+  box.exec();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (box.clickedButton() == buttons[i]) return int(i);
+  }
+  return question.cancel_index();
 }
 
 }  // namespace sonarod::platform

@@ -16,6 +16,7 @@ class QtDialogs : public Dialogs {
   std::optional<std::string> save_file(const SaveFileRequest& request) override;
   void message(const std::string& text) override;
   void information(const std::string& title, const std::string& text) override;
+  int ask(const Question& question) override;
 
   // The "caption|pattern|..." filter as Qt's "caption;;caption" list (captions carry the patterns).
   static QString qt_filter(const std::string& filter);

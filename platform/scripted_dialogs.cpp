@@ -28,4 +28,12 @@ void ScriptedDialogs::information(const std::string& title, const std::string& t
   informations.push_back(title + "\n" + text);
 }
 
+int ScriptedDialogs::ask(const Question& question) {
+  questions.push_back(question);
+  if (question_answers.empty()) return question.cancel_index();
+  const int answer = question_answers.front();
+  question_answers.pop_front();
+  return answer;
+}
+
 }  // namespace sonarod::platform

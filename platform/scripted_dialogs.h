@@ -16,6 +16,9 @@ class ScriptedDialogs : public Dialogs {
   // A dialog with no answer left is cancelled.
   std::deque<std::optional<std::string>> open_answers;
   std::deque<std::optional<std::string>> save_answers;
+  // The buttons chosen in the next questions, in order; a question with no answer left is
+  // cancelled (its cancel button).
+  std::deque<int> question_answers;
 
   struct InformationBox {
     std::string title;
@@ -28,11 +31,13 @@ class ScriptedDialogs : public Dialogs {
   std::vector<std::string> messages;              // texts of plain message boxes
   std::vector<InformationBox> information_boxes;  // information boxes, title and text apart
   std::vector<std::string> informations;          // the same, each as its title, a line break, its text
+  std::vector<Question> questions;
 
   std::optional<std::string> open_file(const OpenFileRequest& request) override;
   std::optional<std::string> save_file(const SaveFileRequest& request) override;
   void message(const std::string& text) override { messages.push_back(text); }
   void information(const std::string& title, const std::string& text) override;
+  int ask(const Question& question) override;
 };
 
 }  // namespace sonarod::platform

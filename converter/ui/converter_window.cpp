@@ -1,16 +1,8 @@
 #include "converter/ui/converter_window.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QRadioButton>
 
-#include "common/palette.h"
-#include "common/ui/colour_grid.h"
 #include "converter/core/conversion.h"
 #include "converter/core/midi_writer.h"
 #include "platform/qt_dialogs.h"
@@ -24,29 +16,7 @@ constexpr const char* AboutText =
     "\n"
     "User guide: SonaroD-guide.html, installed with SonaroD";
 
-QLabel* label(const char* text, QWidget* parent, int x, int y) {
-  auto* result = new QLabel(QString::fromUtf8(text), parent);
-  result->move(x, y);
-  result->adjustSize();
-  return result;
-}
-
-QComboBox* combo_box(const QStringList& items, QWidget* parent, const QRect& geometry) {
-  auto* result = new QComboBox(parent);  // not editable: only its items can be chosen
-  result->addItems(items);
-  result->setGeometry(geometry);
-  return result;
-}
-
 }  // namespace
-
-void StepSpinBox::set_typing_allowed(bool allowed) {
-  lineEdit()->setReadOnly(!allowed);
-}
-
-bool StepSpinBox::typing_allowed() const {
-  return !lineEdit()->isReadOnly();
-}
 
 ConverterWindow::ConverterWindow(std::unique_ptr<platform::Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
@@ -75,95 +45,27 @@ ConverterWindow::ConverterWindow(std::unique_ptr<platform::Dialogs> dialogs, QWi
   menu_separator_->setFrameShadow(QFrame::Sunken);
   menu_separator_->setGeometry(0, 0, 455, 2);
 
-  time_base_label_ = label("タイムベース", client, 24, 22);
-  time_base_box_ = combo_box({"120", "240", "480", "960"}, client, QRect(112, 18, 80, 22));
-  free_time_button_ = new QRadioButton(QString::fromUtf8("拍子を無視する"), client);
-  free_time_button_->setGeometry(24, 56, 300, 20);
-  free_time_button_->setChecked(true);
-  metre_lines_button_ = new QRadioButton(QString::fromUtf8("拍子の情報を縦線で与える"), client);
-  metre_lines_button_->setGeometry(24, 80, 300, 20);
+  options_panel_ = new ConversionOptionsPanel(client);
+  options_panel_->move(0, 0);
+  menu_separator_->raise();
 
-  metre_group_ = new QGroupBox(client);
-  metre_group_->setGeometry(16, 104, 421, 300);
-  denominator_box_ = combo_box({"1", "2", "4", "8", "16"}, metre_group_, QRect(24, 24, 52, 22));
-  denominator_label_ = label("分の", metre_group_, 82, 28);
-  numerator_spin_ = new StepSpinBox(metre_group_);
-  numerator_spin_->setRange(1, 16);
-  numerator_spin_->setValue(4);
-  numerator_spin_->set_typing_allowed(false);
-  numerator_spin_->setGeometry(110, 24, 52, 22);
-  metre_label_ = label("拍子", metre_group_, 168, 28);
-
-  rhythm_colour_grid_ = new common::ColourGrid(metre_group_);
-  rhythm_colour_grid_->set_arrow_keys_allowed(true);
-  rhythm_colour_grid_->setGeometry(24, 68, 160, 40);
-  rhythm_colour_label_ = label("色の縦線を", metre_group_, 192, 80);
-  line_unit_box_ = combo_box({QString::fromUtf8("１拍子"), QString::fromUtf8("１小節")}, metre_group_,
-                             QRect(262, 76, 80, 22));
-  line_unit_label_ = label("とする", metre_group_, 348, 80);
-
-  tempo_changes_check_ = new QCheckBox(QString::fromUtf8("途中でテンポを変更する"), metre_group_);
-  tempo_changes_check_->setGeometry(24, 128, 300, 20);
-  tempo_colour_grid_ = new common::ColourGrid(metre_group_);
-  tempo_colour_grid_->set_arrow_keys_allowed(true);
-  tempo_colour_grid_->setGeometry(24, 156, 160, 40);
-  tempo_colour_label_ = label("色の縦線を境にテンポを変更する", metre_group_, 192, 168);
-
-  quantize_label_ = label("クォンタイズ", metre_group_, 24, 224);
-  quantize_ticks_label_ = label("tick を", metre_group_, 24, 252);
-  quantize_spin_ = new StepSpinBox(metre_group_);
-  quantize_spin_->setRange(1, 960);
-  quantize_spin_->setValue(1);
-  quantize_spin_->set_typing_allowed(true);
-  quantize_spin_->setGeometry(72, 248, 64, 22);
-  quantize_multiple_label_ = label("の倍数にそろえる", metre_group_, 142, 252);
-
-  set_metre_controls_enabled(false);
-
-  connect(free_time_button_, &QRadioButton::clicked, this, &ConverterWindow::choose_free_time);
-  connect(metre_lines_button_, &QRadioButton::clicked, this, &ConverterWindow::choose_metre_lines);
   connect(open_action_, &QAction::triggered, this, &ConverterWindow::convert);
   connect(exit_action_, &QAction::triggered, this, &ConverterWindow::close);
   connect(about_action_, &QAction::triggered, this, &ConverterWindow::show_about);
-  show_start_options();
 }
 
 ConverterWindow::~ConverterWindow() = default;
 
-void ConverterWindow::show_start_options() {
-  time_base_box_->setCurrentIndex(2);    // 480 ticks per quarter note
-  denominator_box_->setCurrentIndex(2);  // 4: with the numerator at 4 the metre is 4/4
-  line_unit_box_->setCurrentIndex(1);    // one bar per line
-}
-
-void ConverterWindow::set_metre_controls_enabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           denominator_box_, line_unit_box_, rhythm_colour_grid_, tempo_colour_grid_, numerator_spin_,
-           quantize_spin_, tempo_changes_check_}) {
-    control->setEnabled(enabled);
-  }
-}
-
 void ConverterWindow::choose_free_time() {
-  set_metre_controls_enabled(false);
+  options_panel_->choose_free_time();
 }
 
 void ConverterWindow::choose_metre_lines() {
-  set_metre_controls_enabled(true);
+  options_panel_->choose_metre_lines();
 }
 
 ConversionOptions ConverterWindow::current_options() const {
-  ConversionOptions options;
-  options.time_base = 120 << time_base_box_->currentIndex();
-  options.metre_mode = metre_lines_button_->isChecked();
-  options.denominator_power = denominator_box_->currentIndex();
-  options.numerator = numerator_spin_->value();
-  options.line_unit = line_unit_box_->currentIndex() == 0 ? LineUnit::Beat : LineUnit::Bar;
-  options.rhythm_colour = common::colour_code_of_grid_cell(rhythm_colour_grid_->foreground_index());
-  options.tempo_changes = tempo_changes_check_->isChecked();
-  options.tempo_colour = common::colour_code_of_grid_cell(tempo_colour_grid_->foreground_index());
-  options.quantize = quantize_spin_->value();
-  return options;
+  return options_panel_->options();
 }
 
 std::optional<std::string> ConverterWindow::choose_input_file() {

@@ -77,4 +77,51 @@ void write_settings(IniFile& f, const ViewerSettings& s) {
   f.write_bool("Window", "Maximized", s.maximized);
 }
 
+namespace {
+
+constexpr const char* ExportSection = "MidiExport";
+
+int power_of_two(int value) {
+  for (int power = 0; power <= 4; ++power) {
+    if (value == (1 << power)) return power;
+  }
+  return -1;
+}
+
+}  // namespace
+
+converter::ConversionOptions read_export_options(const IniFile& f) {
+  converter::ConversionOptions o;
+  auto in = [&](const char* key, int low, int high, int fallback) {
+    const int value = f.read_integer(ExportSection, key, fallback);
+    return value >= low && value <= high ? value : fallback;
+  };
+  const int time_base = f.read_integer(ExportSection, "TimeBase", o.time_base);
+  if (time_base == 120 || time_base == 240 || time_base == 480 || time_base == 960) o.time_base = time_base;
+  o.metre_mode = in("Metre", 0, 1, o.metre_mode ? 1 : 0) == 1;
+  o.numerator = in("Numerator", 1, 16, o.numerator);
+  const int power = power_of_two(f.read_integer(ExportSection, "Denominator", o.denominator()));
+  if (power >= 0) o.denominator_power = power;
+  o.line_unit = in("LinePer", 0, 1, o.line_unit == converter::LineUnit::Bar ? 1 : 0) == 1
+                    ? converter::LineUnit::Bar
+                    : converter::LineUnit::Beat;
+  o.rhythm_colour = std::uint8_t(in("RhythmColour", 1, 16, o.rhythm_colour));
+  o.tempo_changes = in("TempoChanges", 0, 1, o.tempo_changes ? 1 : 0) == 1;
+  o.tempo_colour = std::uint8_t(in("TempoColour", 1, 16, o.tempo_colour));
+  o.quantize = in("Quantize", 1, 960, o.quantize);
+  return o;
+}
+
+void write_export_options(IniFile& f, const converter::ConversionOptions& o) {
+  f.write_integer(ExportSection, "TimeBase", o.time_base);
+  f.write_bool(ExportSection, "Metre", o.metre_mode);
+  f.write_integer(ExportSection, "Numerator", o.numerator);
+  f.write_integer(ExportSection, "Denominator", o.denominator());
+  f.write_integer(ExportSection, "LinePer", o.line_unit == converter::LineUnit::Bar ? 1 : 0);
+  f.write_integer(ExportSection, "RhythmColour", o.rhythm_colour);
+  f.write_bool(ExportSection, "TempoChanges", o.tempo_changes);
+  f.write_integer(ExportSection, "TempoColour", o.tempo_colour);
+  f.write_integer(ExportSection, "Quantize", o.quantize);
+}
+
 }  // namespace sonarod::viewer

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "converter/core/options.h"
 #include "viewer/app/ini_file.h"
 
 namespace sonarod::viewer {
@@ -54,5 +55,13 @@ ViewerSettings read_settings(const IniFile& file, const ViewerSettings& defaults
 std::string read_midi_port(const IniFile& file);
 // Writes every key except [MIDI] Port into `file` (not yet saved).
 void write_settings(IniFile& file, const ViewerSettings& settings);
+
+// The choices of the MIDI export, section [MidiExport]: TimeBase (120, 240, 480, 960), Metre (0 free
+// time, 1 metre from lines), Numerator (1..16), Denominator (1, 2, 4, 8, 16), LinePer (0 beat, 1 bar),
+// RhythmColour and TempoColour (colour codes 1..16), TempoChanges (0, 1), Quantize (1..960 ticks).
+// A missing key or a value out of its range gives the converter's start choice. The export writes
+// them whenever the user confirms an export, apart from "設定を保存 (&S)".
+converter::ConversionOptions read_export_options(const IniFile& file);
+void write_export_options(IniFile& file, const converter::ConversionOptions& options);
 
 }  // namespace sonarod::viewer

@@ -131,10 +131,20 @@ void DrawingToolWindow::create_tool_bars() {
   connect(pen_midi_switch_, &QToolButton::clicked, this, [this] { midi_off(session_); });
   connect(pen_show_switch_, &QToolButton::clicked, this, [this] { write_graph(); });
   connect(line_show_switch_, &QToolButton::clicked, this, [this] { write_graph(); });
-  connect(load_drawing_button_, &QToolButton::clicked, this,
-          [this] { load_drawing(session_, environment_.drawing_hooks); });
-  connect(save_drawing_button_, &QToolButton::clicked, this,
-          [this] { save_drawing(session_, environment_.drawing_hooks); });
+  connect(load_drawing_button_, &QToolButton::clicked, this, [this] {
+    if (environment_.load_drawing) {
+      environment_.load_drawing();
+    } else {
+      load_drawing(session_, environment_.drawing_hooks);
+    }
+  });
+  connect(save_drawing_button_, &QToolButton::clicked, this, [this] {
+    if (environment_.save_drawing) {
+      environment_.save_drawing();
+    } else {
+      save_drawing(session_, environment_.drawing_hooks);
+    }
+  });
 }
 
 // The graph paints drawn codes with the grid's own colours (drawing_palette); the grid starts on
@@ -305,18 +315,28 @@ void DrawingToolWindow::select_all_marks() {
   write_graph();
 }
 
+void DrawingToolWindow::as_one_step(const char* label, const std::function<void()>& change) {
+  if (environment_.history) {
+    environment_.history->apply_as_one_step(label, change);
+  } else {
+    change();
+  }
+}
+
 void DrawingToolWindow::delete_selected_marks() {
-  delete_selected(session_, tool_state());
+  as_one_step("delete", [this] { delete_selected(session_, tool_state()); });
   write_graph();
 }
 
 void DrawingToolWindow::recolour_selection() {
-  recolour_selected(session_, tool_state());
+  as_one_step("recolour", [this] { recolour_selected(session_, tool_state()); });
   write_graph();
 }
 
 void DrawingToolWindow::extend_lines(SeriesSide side) {
-  if (add_series_line(session_, tool_state(), side)) write_graph();
+  bool added = false;
+  as_one_step("line series", [&] { added = add_series_line(session_, tool_state(), side); });
+  if (added) write_graph();
 }
 
 void DrawingToolWindow::open_quantize_menu(QPoint global_pos) { quantize_menu_->popup(global_pos); }

@@ -18,6 +18,7 @@
 
 #include "common/ui/colour_grid.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/editing/drawing_history.h"
 #include "viewer/editing/editing.h"
 
 class QAction;
@@ -36,6 +37,11 @@ struct DrawingToolEnvironment {
   std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_pressed;
   // What loading and saving the drawing call outside the session.
   DrawingHooks drawing_hooks;
+  // The undo history the buttons' changes go into as one step each; null: none kept.
+  DrawingHistory* history = nullptr;
+  // The Load and Save buttons; empty: load_drawing and save_drawing on the session.
+  std::function<bool()> load_drawing;
+  std::function<bool()> save_drawing;
 };
 
 class DrawingToolWindow : public QWidget {
@@ -107,6 +113,8 @@ class DrawingToolWindow : public QWidget {
   void recolour_selection();
   void extend_lines(SeriesSide side);
   void open_quantize_menu(QPoint global_pos);
+  // Runs `change` as one step of the undo history.
+  void as_one_step(const char* label, const std::function<void()>& change);
   void choose_quantize_division(QAction* item, int division);
 
   Session& session_;

@@ -118,7 +118,13 @@ void GraphView::resize_canvas(const WindowLayout& layout) {
 
 // --- Mouse ---------------------------------------------------------------------------------------
 
+// A press with no other button held starts a gesture (closing one whose release never came here);
+// the gesture ends, as one undo step, when the last button is released.
 void GraphView::mousePressEvent(QMouseEvent* event) {
+  if (sources_.history) {
+    if (event->buttons() == event->button()) sources_.history->finish_gesture();
+    sources_.history->begin();
+  }
   const QPoint p = event->position().toPoint();
   mouse_editing_->press(event->button(), event->modifiers(), p.x(), p.y());
 }
@@ -134,6 +140,7 @@ void GraphView::mouseMoveEvent(QMouseEvent* event) {
 void GraphView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   mouse_editing_->release(event->button(), event->modifiers(), p.y());
+  if (sources_.history && event->buttons() == Qt::NoButton) sources_.history->finish_gesture();
 }
 
 // --- Pointer tooltip -----------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "viewer/editing/drawing_history.h"
 #include "viewer/editing/editing.h"
 #include "viewer/render/graph_rendering.h"
 #include "viewer/render/view_geometry.h"
@@ -44,6 +45,9 @@ struct GraphViewSources {
   std::function<ToolState()> tool_state;
   // True while an opening's analysis writes the levels on its worker: nothing is drawn then.
   std::function<bool()> levels_being_written;
+  // The undo history: everything the mouse changes from a press until no button is held any more
+  // is one step. Null: none kept.
+  DrawingHistory* history = nullptr;
 };
 
 class GraphView : public QWidget {

@@ -13,21 +13,25 @@
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "converter/core/conversion.h"
 #include "platform/midi_out_factory.h"
 #include "platform/pulse_audio_output.h"
 #include "platform/qt_dialogs.h"
 #include "viewer/analysis/cache_file.h"
 #include "viewer/app/data_files.h"
 #include "viewer/app/settings_file.h"
+#include "viewer/editing/midi_export.h"
 #include "viewer/playback/midi.h"
 #include "viewer/render/view_geometry.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
 #include "viewer/ui/key_commands.h"
+#include "viewer/ui/midi_export_dialog.h"
 #include "viewer/ui/midi_settings_dialog.h"
 #include "viewer/ui/transport_bar.h"
 #include "viewer/ui/view_menu.h"
@@ -74,6 +78,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   sources.view_settings = [this] { return view_settings(); };
   sources.tool_state = [this] { return drawing_tool_state(); };
   sources.levels_being_written = [this] { return analysis_.running(); };
+  sources.history = &history_;
   graph_view_ = new GraphView(session_, std::move(sources), this);
   graph_view_->set_media_position([this] { return player_.position_ms(); });
   setCentralWidget(graph_view_);
@@ -86,9 +91,16 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   start_up();
   create_drawing_tool();
   create_midi_settings_dialog();
+  midi_export_ = new MidiExportDialog(this);
+  recovery_timer_.setSingleShot(true);
+  recovery_timer_.setInterval(RecoveryDelayMs);
+  connect(&recovery_timer_, &QTimer::timeout, this, [this] { write_recovery_file(); });
+  history_.set_listener([this] { drawing_changed(); });
+  drawing_changed();
 }
 
 MainWindow::~MainWindow() {
+  history_.set_listener({});
   key_commands_.reset();
   if (!closed_) {
     // Gone without being closed: playback and its thread end and every note stops, as on closing.
@@ -113,8 +125,19 @@ void MainWindow::create_menus() {
   };
   QMenu* file = menuBar()->addMenu("ファイル(&F)");
   open_action_ = item(file, "開く (&O)", [this] { open_recording(); });
+  export_midi_action_ = item(file, "MIDI出力 (&M)...", [this] { export_midi_file(); });
   save_settings_action_ = item(file, "設定を保存 (&S)", [this] { save_settings(); });
   exit_action_ = item(file, "終了 (&X)", [this] { close(); });
+
+  // The drawing tool's window has the keys too.
+  QMenu* edit = menuBar()->addMenu("編集 (&E)");
+  undo_action_ = item(edit, "元に戻す (&U)", [this] { undo(); });
+  undo_action_->setShortcut(QKeySequence::Undo);
+  undo_action_->setShortcutContext(Qt::ApplicationShortcut);
+  redo_action_ = item(edit, "やり直し (&R)", [this] { redo(); });
+  redo_action_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  redo_action_->setShortcutContext(Qt::ApplicationShortcut);
 
   view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar(), [this] { layout_window(); });
 
@@ -141,6 +164,9 @@ void MainWindow::create_drawing_tool() {
   environment.key_pressed = [this](int key, Qt::KeyboardModifiers modifiers) {
     if (key_commands_) key_commands_->key_pressed(key, modifiers);
   };
+  environment.history = &history_;
+  environment.load_drawing = [this] { return load_drawing_file(); };
+  environment.save_drawing = [this] { return save_drawing_file(); };
   drawing_tool_ =
       new DrawingToolWindow(session_, std::move(environment));  // owned by this window as its child
   key_commands_->set_drawing_tool(drawing_tool_);
@@ -286,8 +312,13 @@ void MainWindow::open_recording() {
 }
 
 void MainWindow::open_file(const std::string& path) {
+  if (!may_discard_drawing()) return;
   open_dialog_.chosen_file = path;
+  recovery_timer_.stop();
+  recording_identity_.reset();
+  recovery_written_ = false;
   session_.reset_file_state();
+  history_.clear();
   graph_view_->write_graph();
   // The levels come from the cache or the analysis on a worker; meanwhile the window paints and
   // takes Esc (cancel) and closing, but no command.
@@ -317,8 +348,13 @@ void MainWindow::open_file(const std::string& path) {
   steps.set_ready = [this] { transport().set_ready(); };
   steps.loudness_applied = view_menu_->loudness_applied();
   complete_opening(session_, path, steps);
+  history_.clear();  // the drawing from the file is the saved drawing
+  recording_identity_ = identify_recording(path, session_.recording.frame_count);
   graph_view_->write_graph();
-  setWindowTitle("SonaroD - " + QFileInfo(qs(path)).fileName());
+  // "[*]" shows as a leading "*" while the drawing has unsaved changes.
+  setWindowTitle("[*]SonaroD - " + QFileInfo(qs(path)).fileName());
+  drawing_changed();
+  offer_recovery();
   transport_bar_->play_button()->setFocus();
 }
 
@@ -337,7 +373,11 @@ void MainWindow::show_drawing_tool() {
   graph_view_->write_graph();
 }
 
-void MainWindow::show_midi_settings() { midi_settings_->exec(); }
+// The programs and velocities of channels 1..8 belong to the drawing: what the dialog changed of them
+// is one step.
+void MainWindow::show_midi_settings() {
+  history_.apply_as_one_step("MIDI settings", [this] { midi_settings_->exec(); });
+}
 
 void MainWindow::show_about() {
   dialogs_->information("SonaroD",
@@ -399,11 +439,29 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (closing_without_asking_) {
+    // The unsaved drawing stays in its recovery file, complete before the window goes.
+    recovery_timer_.stop();
+    write_recovery_file();
+    recovery_writer_.wait_until_idle();
+  } else if (!may_discard_drawing()) {
+    event->ignore();
+    return;
+  }
   shut_down();
   event->accept();
 }
 
+void MainWindow::close_without_asking() {
+  closing_without_asking_ = true;
+  close();
+  closing_without_asking_ = false;
+}
+
 void MainWindow::shut_down() {
+  // The reset below is no change the history should act on (it would remove the recovery file).
+  history_.set_listener({});
+  recovery_timer_.stop();
   session_.reset_file_state();  // ends playback and silences every note
   close_midi_output();
   remove_fallback_cache();
@@ -418,6 +476,142 @@ void MainWindow::open_midi_output() {
 void MainWindow::close_midi_output() {
   close_midi(session_);
   midi_out_.reset();
+}
+
+// --- The drawing's safety --------------------------------------------------------------------------
+
+bool MainWindow::may_discard_drawing() {
+  if (session_.playback == PlaybackState::NoFile || !history_.modified()) return true;
+  platform::Question question;
+  question.text = session_.recording.drawing_path + UnsavedDrawingText;
+  question.buttons = {SaveButtonText, DiscardButtonText, CancelButtonText};
+  question.default_button = 0;
+  question.cancel_button = 2;
+  switch (dialogs_->ask(question)) {
+    case 0:
+      return save_drawing_file();  // a failed save has shown its message and keeps the drawing
+    case 1:
+      recovery_timer_.stop();
+      discard_recovery();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainWindow::drawing_changed() {
+  const bool modified = session_.playback != PlaybackState::NoFile && history_.modified();
+  if (!modified || windowTitle().contains("[*]")) setWindowModified(modified);
+  undo_action_->setEnabled(history_.can_undo());
+  redo_action_->setEnabled(history_.can_redo());
+  if (modified) {
+    // Not restarted by later changes: while the editing goes on, one write every RecoveryDelayMs.
+    if (!recovery_timer_.isActive()) recovery_timer_.start();
+  } else {
+    recovery_timer_.stop();
+    discard_recovery();
+  }
+}
+
+void MainWindow::write_recovery_file() {
+  if (session_.playback == PlaybackState::NoFile || !recording_identity_ || !history_.modified()) return;
+  // The copy is taken here; the checksums and the file are the writer thread's work.
+  recovery_writer_.write(recovery_path(session_.recording.drawing_path), *recording_identity_,
+                         drawing_file_bytes(session_));
+  recovery_written_ = true;
+}
+
+void MainWindow::discard_recovery() {
+  if (!recovery_written_) return;
+  recovery_writer_.remove(recovery_path(session_.recording.drawing_path));
+  recovery_written_ = false;
+}
+
+void MainWindow::offer_recovery() {
+  if (!recording_identity_) return;
+  const std::string path = recovery_path(session_.recording.drawing_path);
+  std::string drawing;
+  switch (read_recovery_file(path, *recording_identity_, drawing)) {
+    case RecoveryCheck::Missing:
+      return;
+    case RecoveryCheck::Corrupt:
+      dialogs_->message(path + RecoveryCorruptText);
+      return;
+    case RecoveryCheck::OtherRecording:
+      dialogs_->message(path + RecoveryOtherRecordingText);
+      return;
+    case RecoveryCheck::Taken:
+      break;
+  }
+  if (drawing == drawing_file_bytes(session_)) {
+    std::remove(path.c_str());  // the drawing file holds it already: nothing to offer
+    return;
+  }
+  platform::Question question;
+  question.text = session_.recording.drawing_path + RecoveryOfferText;
+  question.buttons = {RestoreButtonText, DropRecoveryButtonText};
+  // Esc restores too: nothing is lost that way, and the restoring is one step that undo takes back.
+  question.default_button = 0;
+  question.cancel_button = 0;
+  if (dialogs_->ask(question) == 1) {
+    std::remove(path.c_str());
+    return;
+  }
+  history_.apply_as_one_step("restore", [&] { apply_drawing_bytes(session_, drawing, drawing_hooks_); });
+  recovery_written_ = true;  // the file holds this drawing; a save or a discard removes it
+  graph_view_->write_graph();
+}
+
+// Not while a mouse button is held on the graph: the rest of that gesture would be no step.
+void MainWindow::undo() {
+  if (analysis_.running() || history_.gesture_open()) return;
+  show_step_effect(history_.undo());
+}
+
+void MainWindow::redo() {
+  if (analysis_.running() || history_.gesture_open()) return;
+  show_step_effect(history_.redo());
+}
+
+void MainWindow::show_step_effect(const StepEffect& effect) {
+  if (effect.instruments) {
+    midi_off(session_);
+    set_midi_program(session_);
+  }
+  if (effect.any()) graph_view_->write_graph();
+}
+
+bool MainWindow::save_drawing_file() {
+  if (!save_drawing(session_, drawing_hooks_)) return false;
+  history_.mark_saved();  // no unsaved changes: the recovery file goes
+  return true;
+}
+
+bool MainWindow::load_drawing_file() {
+  bool loaded = false;
+  history_.apply_as_one_step("load", [&] { loaded = load_drawing(session_, drawing_hooks_); });
+  if (loaded) history_.mark_saved();
+  return loaded;
+}
+
+// --- MIDI export -------------------------------------------------------------------------------------
+
+void MainWindow::export_midi_file() {
+  if (session_.playback == PlaybackState::NoFile) return;
+  IniFile settings(settings_file_path().string());
+  midi_export_->show_options(read_export_options(settings));
+  if (midi_export_->exec() != QDialog::Accepted) return;
+  const converter::ConversionOptions options = midi_export_->options();
+  write_export_options(settings, options);
+  settings.save();  // a failed write goes unreported, like every settings write
+  if (const std::string refusal = midi_export_refusal(session_, options); !refusal.empty()) {
+    dialogs_->message(refusal);
+    return;
+  }
+  const std::optional<std::string> path = dialogs_->save_file(
+      {converter::proposed_midi_name(session_.recording.drawing_path), converter::MidiFilter});
+  if (!path) return;
+  dialogs_->message(export_midi(session_, *path, options));
 }
 
 }  // namespace sonarod::viewer

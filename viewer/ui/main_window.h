@@ -4,9 +4,15 @@
 // saves them on request, opens recordings (the analysis on a worker, which Esc or closing cancels),
 // owns the audio player, the play-line timer and the MIDI output, and ends playback and MIDI when it
 // closes.
+//
+// It also keeps the drawing safe: the undo history of every change (Edit menu, Ctrl+Z, Ctrl+Shift+Z
+// and Ctrl+Y), the unsaved-changes mark in the caption, the question before a drawing with unsaved
+// changes is replaced or closed, the recovery file written while there are unsaved changes and
+// offered at the next opening, and the MIDI export of the drawing on screen.
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -20,7 +26,10 @@
 #include "platform/message_sink.h"
 #include "platform/midi_out.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/editing/drawing_history.h"
 #include "viewer/editing/editing.h"
+#include "viewer/editing/recovery_file.h"
+#include "viewer/editing/recovery_writer.h"
 #include "viewer/playback/play_line_timer.h"
 #include "viewer/render/graph_rendering.h"
 #include "viewer/ui/analysis_runner.h"
@@ -32,6 +41,7 @@ namespace sonarod::viewer {
 class DrawingToolWindow;
 class GraphView;
 class KeyCommands;
+class MidiExportDialog;
 class MidiSettingsDialog;
 class TransportBar;
 class ViewMenu;
@@ -53,6 +63,19 @@ struct MainWindowEnvironment {
   // synthesiser); nullptr means no MIDI. Empty: platform::open_midi_out with the window's player.
   std::function<std::unique_ptr<platform::MidiOut>(const std::string& port)> midi_outputs;
 };
+
+// The question before a drawing with unsaved changes is replaced or closed (after the drawing
+// file's path), and its buttons: save, discard, cancel.
+inline constexpr const char* UnsavedDrawingText = "  の変更は保存されていません. 保存しますか?";
+inline constexpr const char* SaveButtonText = "保存する";
+inline constexpr const char* DiscardButtonText = "保存しない";
+inline constexpr const char* CancelButtonText = "キャンセル";
+// The buttons of the question that offers a recovered drawing.
+inline constexpr const char* RestoreButtonText = "復元する";
+inline constexpr const char* DropRecoveryButtonText = "破棄する";
+// The recovery file is written this long after the first unsaved change, and then again at most this
+// often while the changes go on.
+inline constexpr int RecoveryDelayMs = 3000;
 
 // The open dialog's state between uses.
 struct OpenDialogState {
@@ -76,6 +99,33 @@ class MainWindow : public QMainWindow {
   void show_midi_settings();
   void open_support_page();
   void show_about();
+  // The MIDI export: the dialog of the converter's choices (those of the last export, from the
+  // settings file, where confirmed choices are stored), the MIDI file to write, the converter's
+  // message. The drawing is exported as it is on screen, saved or not.
+  void export_midi_file();
+
+  // --- The drawing's safety ----------------------------------------------------------------------
+  // Whether the drawing may be thrown away: true when it has no unsaved changes, or when the user
+  // answers "保存する" (and the save succeeds) or "保存しない" (the recovery file is removed); false for
+  // "キャンセル", with everything left as it was. Every path that replaces the drawing (open_file)
+  // or closes the window asks this first.
+  bool may_discard_drawing();
+  // Closes the window as closing it would, but without asking: unsaved changes stay in the
+  // recovery file, which is written at once (for a signal that ends the program).
+  void close_without_asking();
+  // Takes back (does again) the last change of the drawing and shows the result; nothing while a
+  // mouse button is held on the graph.
+  void undo();
+  void redo();
+  // The drawing tool's Save and Load buttons: the file, and then the history's saved state and the
+  // recovery file.
+  bool save_drawing_file();
+  bool load_drawing_file();
+  // Writes the recovery file now when there are unsaved changes (the recovery timer calls it).
+  void write_recovery_file();
+  DrawingHistory& history() { return history_; }
+  RecoveryWriter& recovery_writer() { return recovery_writer_; }
+  const QTimer& recovery_timer() const { return recovery_timer_; }
   // The window's height, the graph's pictures and the controls' places for the row height and the
   // window's width; then the graph anew.
   void layout_window();
@@ -87,6 +137,7 @@ class MainWindow : public QMainWindow {
   // The drawing-tool window, created right after the start-up; null once the window is going.
   DrawingToolWindow* drawing_tool() const { return drawing_tool_; }
   MidiSettingsDialog* midi_settings_dialog() const { return midi_settings_; }
+  MidiExportDialog* midi_export_dialog() const { return midi_export_; }
   GraphCanvas& canvas();
   platform::AudioPlayer& player() { return player_; }
   Transport& transport();
@@ -97,6 +148,9 @@ class MainWindow : public QMainWindow {
   QAction* open_action() const { return open_action_; }
   QAction* save_settings_action() const { return save_settings_action_; }
   QAction* exit_action() const { return exit_action_; }
+  QAction* export_midi_action() const { return export_midi_action_; }
+  QAction* undo_action() const { return undo_action_; }
+  QAction* redo_action() const { return redo_action_; }
   // The View and row-height menus: view_menu().
   QAction* show_drawing_tool_action() const { return show_drawing_tool_action_; }
   QAction* midi_settings_action() const { return midi_settings_action_; }
@@ -127,8 +181,23 @@ class MainWindow : public QMainWindow {
   GraphInputs view_settings() const;
   ToolState drawing_tool_state() const;
   void remember_normal_place();
+  // After every change of the history: the caption's mark, the Edit items, the recovery timer.
+  void drawing_changed();
+  // What undo or redo changed, shown: the graph, and the programs sent anew.
+  void show_step_effect(const StepEffect& effect);
+  // At an opening: offers the recovery file of the drawing, or says why it is refused.
+  void offer_recovery();
+  // Removes the recovery file when this window wrote one.
+  void discard_recovery();
 
   Session& session_;
+  // The undo history of the drawing (before the parts that feed it).
+  DrawingHistory history_{session_};
+  RecoveryWriter recovery_writer_;
+  QTimer recovery_timer_;
+  std::optional<RecordingIdentity> recording_identity_;  // of the open recording
+  bool recovery_written_ = false;                        // this window wrote the open drawing's recovery file
+  bool closing_without_asking_ = false;
   std::unique_ptr<platform::Dialogs> own_dialogs_;
   platform::Dialogs* dialogs_;
   std::function<void(const QUrl&)> open_url_;
@@ -144,11 +213,15 @@ class MainWindow : public QMainWindow {
   ViewMenu* view_menu_ = nullptr;
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
   MidiSettingsDialog* midi_settings_ = nullptr;
+  MidiExportDialog* midi_export_ = nullptr;
   std::unique_ptr<KeyCommands> key_commands_;
 
   QAction* open_action_ = nullptr;
   QAction* save_settings_action_ = nullptr;
   QAction* exit_action_ = nullptr;
+  QAction* export_midi_action_ = nullptr;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
   QAction* show_drawing_tool_action_ = nullptr;
   QAction* midi_settings_action_ = nullptr;
   QAction* support_page_action_ = nullptr;

@@ -123,5 +123,51 @@ TEST_F(SettingsFile, LivesInTheProgramsFolder) {
   sonarod::platform::set_program_folder({});
 }
 
+TEST_F(SettingsFile, ExportChoicesRoundTripBesideTheOtherKeys) {
+  write_text(path_, "[Graphics]\nSensitivity=55\n");
+  converter::ConversionOptions chosen;
+  chosen.time_base = 960;
+  chosen.metre_mode = true;
+  chosen.numerator = 6;
+  chosen.denominator_power = 3;
+  chosen.line_unit = converter::LineUnit::Beat;
+  chosen.rhythm_colour = 12;
+  chosen.tempo_changes = true;
+  chosen.tempo_colour = 16;
+  chosen.quantize = 120;
+  IniFile file(path_);
+  write_export_options(file, chosen);
+  ASSERT_TRUE(file.save());
+  const converter::ConversionOptions read = read_export_options(IniFile(path_));
+  EXPECT_EQ(read.time_base, 960);
+  EXPECT_TRUE(read.metre_mode);
+  EXPECT_EQ(read.numerator, 6);
+  EXPECT_EQ(read.denominator(), 8);
+  EXPECT_EQ(read.line_unit, converter::LineUnit::Beat);
+  EXPECT_EQ(read.rhythm_colour, 12);
+  EXPECT_TRUE(read.tempo_changes);
+  EXPECT_EQ(read.tempo_colour, 16);
+  EXPECT_EQ(read.quantize, 120);
+  EXPECT_NE(read_text(path_).find("Sensitivity=55"), std::string::npos) << "other keys stay";
+}
+
+TEST_F(SettingsFile, ExportChoicesOutOfRangeGiveTheConvertersStart) {
+  write_text(path_,
+             "[MidiExport]\nTimeBase=500\nMetre=2\nNumerator=17\nDenominator=3\nLinePer=5\nRhythmColour=0\n"
+             "TempoChanges=x\nTempoColour=17\nQuantize=961\n");
+  const converter::ConversionOptions read = read_export_options(IniFile(path_));
+  const converter::ConversionOptions start;
+  EXPECT_EQ(read.time_base, start.time_base);
+  EXPECT_EQ(read.metre_mode, start.metre_mode);
+  EXPECT_EQ(read.numerator, start.numerator);
+  EXPECT_EQ(read.denominator_power, start.denominator_power);
+  EXPECT_EQ(read.line_unit, start.line_unit);
+  EXPECT_EQ(read.rhythm_colour, start.rhythm_colour);
+  EXPECT_EQ(read.tempo_changes, start.tempo_changes);
+  EXPECT_EQ(read.tempo_colour, start.tempo_colour);
+  EXPECT_EQ(read.quantize, start.quantize);
+  EXPECT_TRUE(read.valid());
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

@@ -123,6 +123,13 @@ class MainWindowTest : public ::testing::Test {
   fs::path previous_folder_;
 };
 
+// The caption as the window manager shows it: "[*]" becomes "*" while the drawing has unsaved
+// changes and disappears otherwise.
+QString shown_title(const QWidget& window) {
+  QString title = window.windowTitle();
+  return title.replace("[*]", window.isWindowModified() ? "*" : "");
+}
+
 bool transport_enabled(const MainWindow& f) {
   return f.transport_bar().play_button()->isEnabled() && f.transport_bar().stop_button()->isEnabled() &&
          f.transport_bar().pause_button()->isEnabled() && f.transport_bar().forward_button()->isEnabled() &&
@@ -349,7 +356,7 @@ TEST_F(MainWindowTest, OpensARecordingAndTakesItsCacheTheNextTime) {
   const std::string song = tone("song.wav", 30);
 
   open_with_dialog(song);
-  EXPECT_EQ(f.windowTitle(), "SonaroD - song.wav");
+  EXPECT_EQ(shown_title(f), "SonaroD - song.wav");
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_EQ(session.recording.frame_count, 30);
   EXPECT_TRUE(transport_enabled(f));
@@ -373,7 +380,7 @@ TEST_F(MainWindowTest, OpensARecordingAndTakesItsCacheTheNextTime) {
   progress.texts.clear();
   open_with_dialog(song);
   EXPECT_EQ(session.playback, PlaybackState::Ready);
-  EXPECT_EQ(f.windowTitle(), "SonaroD - song.wav");
+  EXPECT_EQ(shown_title(f), "SonaroD - song.wav");
   for (const std::string& t : progress.texts) EXPECT_EQ(t.find('%'), std::string::npos) << t;
 }
 
@@ -383,7 +390,7 @@ TEST_F(MainWindowTest, CancellingTheDialogKeepsTheOpenFile) {
   session.recording.levels[3][40] = -7.0f;
   open_with_dialog(std::nullopt);
   EXPECT_EQ(session.playback, PlaybackState::Ready);
-  EXPECT_EQ(f.windowTitle(), "SonaroD - song.wav");
+  EXPECT_EQ(shown_title(f), "SonaroD - song.wav");
   EXPECT_EQ(session.recording.levels[3][40], -7.0f);
   EXPECT_TRUE(transport_enabled(f));
 }
@@ -441,7 +448,7 @@ TEST_F(MainWindowTest, LoudnessToggleReappliesTheCorrectionFromTheCache) {
 TEST_F(MainWindowTest, StartFileOpensAsTheMenuWould) {
   MainWindow& f = start();
   f.open_file(tone("start.wav"));
-  EXPECT_EQ(f.windowTitle(), "SonaroD - start.wav");
+  EXPECT_EQ(shown_title(f), "SonaroD - start.wav");
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_TRUE(dialogs_.open_requests.empty());
 }

@@ -1,0 +1,33 @@
+#include "viewer/editing/midi_export.h"
+
+#include "converter/core/conversion.h"
+#include "converter/core/midi_writer.h"
+#include "viewer/editing/drawing_file.h"
+
+namespace sonarod::viewer {
+
+converter::Drawing converter_drawing(const Session& session) {
+  const std::string bytes = drawing_file_bytes(session);
+  converter::Drawing drawing;
+  converter::parse_drawing(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), drawing);
+  return drawing;
+}
+
+std::string midi_export_refusal(const Session& session, const converter::ConversionOptions& options) {
+  if (options.metre_mode && converter::count_rhythm_lines(converter_drawing(session), options) < 2) {
+    return converter::MessageTooFewRhythmLines;
+  }
+  return {};
+}
+
+std::string export_midi(const Session& session, const std::string& path,
+                        const converter::ConversionOptions& options) {
+  const converter::Drawing drawing = converter_drawing(session);
+  if (options.metre_mode && converter::count_rhythm_lines(drawing, options) < 2) {
+    return converter::MessageTooFewRhythmLines;
+  }
+  return converter::write_midi(path, drawing, options) ? converter::MessageWritten
+                                                       : converter::MessageOutputFailed;
+}
+
+}  // namespace sonarod::viewer
