@@ -163,8 +163,8 @@ DecoderOpenResult AudioDecoder::open(const std::string& path) {
   }
   // Only a length the stream itself states (not one guessed from the bit rate or the time stamps
   // of its end) tells that a file has been cut short.
-  const std::int64_t stated_end =
-      impl_->container->duration_estimation_method == AVFMT_DURATION_FROM_STREAM ? format_.stated_frame_count : 0;
+  format_.length_stated_by_stream = impl_->container->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
+  const std::int64_t stated_end = format_.length_stated_by_stream ? format_.stated_frame_count : 0;
 
   // Sample frame 0 in time stamps: the second decoded frame's stamp less the first frame's length.
   // The first frame may have lost the encoder's priming, and containers differ in whether its

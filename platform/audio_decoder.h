@@ -26,6 +26,9 @@ struct DecodedFormat {
   // Sample frames (one sample of every channel) the file states, 0 when it states none. An
   // estimate: the true count is known once the decoding has reached the end.
   std::int64_t stated_frame_count = 0;
+  // Whether that count is one the stream states (a header field, an index), not a guess from the
+  // bit rate or the time stamps of its end.
+  bool length_stated_by_stream = false;
 };
 
 class AudioDecoder {
