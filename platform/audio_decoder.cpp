@@ -24,30 +24,49 @@ constexpr std::int64_t DecodeOnSeconds = 2;
 // A stream that ends this much before the length its file states has been cut short.
 constexpr double CutShortToleranceSeconds = 0.2;
 
-float sample_at(const AVFrame* frame, int channel, int index) {
-  const auto format = static_cast<AVSampleFormat>(frame->format);
+// Channel `channel` of `frame` as floats into out[0], out[stride], out[2 × stride], ...
+template <typename Sample, typename Convert>
+void take_channel(const AVFrame* frame, int channel, float* out, int stride, Convert convert) {
+  const int count = frame->nb_samples;
+  const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format)) != 0;
+  const auto* data = reinterpret_cast<const Sample*>(frame->extended_data[planar ? channel : 0]);
+  const int step = planar ? 1 : frame->ch_layout.nb_channels;
+  if (!planar) data += channel;
+  for (int i = 0; i < count; ++i) out[static_cast<std::size_t>(i) * stride] = convert(data[static_cast<std::size_t>(i) * step]);
+}
+
+// Every channel of `frame` into `out`, interleaved floats of full scale ±1.0.
+void convert_frame(const AVFrame* frame, float* out) {
   const int channels = frame->ch_layout.nb_channels;
-  const bool planar = av_sample_fmt_is_planar(format) != 0;
-  const int plane = planar ? channel : 0;
-  const std::size_t at = planar ? static_cast<std::size_t>(index)
-                                : static_cast<std::size_t>(index) * channels + static_cast<std::size_t>(channel);
-  const std::uint8_t* data = frame->extended_data[plane];
-  switch (av_get_packed_sample_fmt(format)) {
-    case AV_SAMPLE_FMT_U8:
-      return (static_cast<int>(data[at]) - 128) * (1.0f / 128.0f);
-    case AV_SAMPLE_FMT_S16:
-      return reinterpret_cast<const std::int16_t*>(data)[at] * (1.0f / 32768.0f);
-    case AV_SAMPLE_FMT_S32:
-      return static_cast<float>(reinterpret_cast<const std::int32_t*>(data)[at] * (1.0 / 2147483648.0));
-    case AV_SAMPLE_FMT_S64:
-      return static_cast<float>(static_cast<double>(reinterpret_cast<const std::int64_t*>(data)[at]) *
-                                (1.0 / 9223372036854775808.0));
-    case AV_SAMPLE_FMT_FLT:
-      return reinterpret_cast<const float*>(data)[at];
-    case AV_SAMPLE_FMT_DBL:
-      return static_cast<float>(reinterpret_cast<const double*>(data)[at]);
-    default:
-      return 0.0f;
+  for (int c = 0; c < channels; ++c) {
+    float* target = out + c;
+    switch (av_get_packed_sample_fmt(static_cast<AVSampleFormat>(frame->format))) {
+      case AV_SAMPLE_FMT_U8:
+        take_channel<std::uint8_t>(frame, c, target, channels,
+                                   [](std::uint8_t v) { return (static_cast<int>(v) - 128) * (1.0f / 128.0f); });
+        break;
+      case AV_SAMPLE_FMT_S16:
+        take_channel<std::int16_t>(frame, c, target, channels, [](std::int16_t v) { return v * (1.0f / 32768.0f); });
+        break;
+      case AV_SAMPLE_FMT_S32:
+        take_channel<std::int32_t>(frame, c, target, channels,
+                                   [](std::int32_t v) { return static_cast<float>(v * (1.0 / 2147483648.0)); });
+        break;
+      case AV_SAMPLE_FMT_S64:
+        take_channel<std::int64_t>(frame, c, target, channels, [](std::int64_t v) {
+          return static_cast<float>(static_cast<double>(v) * (1.0 / 9223372036854775808.0));
+        });
+        break;
+      case AV_SAMPLE_FMT_FLT:
+        take_channel<float>(frame, c, target, channels, [](float v) { return v; });
+        break;
+      case AV_SAMPLE_FMT_DBL:
+        take_channel<double>(frame, c, target, channels, [](double v) { return static_cast<float>(v); });
+        break;
+      default:
+        take_channel<std::uint8_t>(frame, c, target, channels, [](std::uint8_t) { return 0.0f; });
+        break;
+    }
   }
 }
 
@@ -210,11 +229,7 @@ bool AudioDecoder::decode_next() {
         return false;
       }
       d.pending.resize(static_cast<std::size_t>(count) * channels);
-      for (int i = 0; i < count; ++i) {
-        for (int c = 0; c < channels; ++c) {
-          d.pending[static_cast<std::size_t>(i) * channels + c] = sample_at(d.frame, c, i);
-        }
-      }
+      convert_frame(d.frame, d.pending.data());
       d.pending_frames = count;
       d.pending_pts = d.frame->pts != AV_NOPTS_VALUE ? d.frame->pts : d.frame->best_effort_timestamp;
       av_frame_unref(d.frame);

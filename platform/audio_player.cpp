@@ -10,7 +10,7 @@ namespace sonarod::platform {
 namespace {
 
 constexpr const char* CannotOpenText = "再生するファイルを開けません: ";
-constexpr const char* UnsupportedText = "このファイルは再生できない形式です (16 ビット PCM の WAV のみ): ";
+constexpr const char* UnsupportedText = "このファイルは再生できない形式です: ";
 
 }  // namespace
 
