@@ -32,7 +32,8 @@ void take_channel(const AVFrame* frame, int channel, float* out, int stride, Con
   const auto* data = reinterpret_cast<const Sample*>(frame->extended_data[planar ? channel : 0]);
   const int step = planar ? 1 : frame->ch_layout.nb_channels;
   if (!planar) data += channel;
-  for (int i = 0; i < count; ++i) out[static_cast<std::size_t>(i) * stride] = convert(data[static_cast<std::size_t>(i) * step]);
+  for (int i = 0; i < count; ++i)
+    out[static_cast<std::size_t>(i) * stride] = convert(data[static_cast<std::size_t>(i) * step]);
 }
 
 // Every channel of `frame` into `out`, interleaved floats of full scale ±1.0.
@@ -42,15 +43,18 @@ void convert_frame(const AVFrame* frame, float* out) {
     float* target = out + c;
     switch (av_get_packed_sample_fmt(static_cast<AVSampleFormat>(frame->format))) {
       case AV_SAMPLE_FMT_U8:
-        take_channel<std::uint8_t>(frame, c, target, channels,
-                                   [](std::uint8_t v) { return (static_cast<int>(v) - 128) * (1.0f / 128.0f); });
+        take_channel<std::uint8_t>(frame, c, target, channels, [](std::uint8_t v) {
+          return (static_cast<int>(v) - 128) * (1.0f / 128.0f);
+        });
         break;
       case AV_SAMPLE_FMT_S16:
-        take_channel<std::int16_t>(frame, c, target, channels, [](std::int16_t v) { return v * (1.0f / 32768.0f); });
+        take_channel<std::int16_t>(frame, c, target, channels,
+                                   [](std::int16_t v) { return v * (1.0f / 32768.0f); });
         break;
       case AV_SAMPLE_FMT_S32:
-        take_channel<std::int32_t>(frame, c, target, channels,
-                                   [](std::int32_t v) { return static_cast<float>(v * (1.0 / 2147483648.0)); });
+        take_channel<std::int32_t>(frame, c, target, channels, [](std::int32_t v) {
+          return static_cast<float>(v * (1.0 / 2147483648.0));
+        });
         break;
       case AV_SAMPLE_FMT_S64:
         take_channel<std::int64_t>(frame, c, target, channels, [](std::int64_t v) {
@@ -98,9 +102,13 @@ struct AudioDecoder::Impl {
 };
 
 AudioDecoder::AudioDecoder() = default;
-AudioDecoder::~AudioDecoder() { close(); }
+AudioDecoder::~AudioDecoder() {
+  close();
+}
 
-bool AudioDecoder::is_open() const { return impl_ != nullptr; }
+bool AudioDecoder::is_open() const {
+  return impl_ != nullptr;
+}
 
 void AudioDecoder::close() {
   impl_.reset();
@@ -112,7 +120,8 @@ void AudioDecoder::close() {
 }
 
 // Opens the container and the decoder of its first audio stream; sets `result`.
-std::unique_ptr<AudioDecoder::Impl> AudioDecoder::open_stream(const std::string& path, DecoderOpenResult& result) {
+std::unique_ptr<AudioDecoder::Impl> AudioDecoder::open_stream(const std::string& path,
+                                                              DecoderOpenResult& result) {
   result = DecoderOpenResult::NotReadable;
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -182,7 +191,8 @@ DecoderOpenResult AudioDecoder::open(const std::string& path) {
   }
   // Only a length the stream itself states (not one guessed from the bit rate or the time stamps
   // of its end) tells that a file has been cut short.
-  format_.length_stated_by_stream = impl_->container->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
+  format_.length_stated_by_stream =
+      impl_->container->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
   const std::int64_t stated_end = format_.length_stated_by_stream ? format_.stated_frame_count : 0;
 
   // Sample frame 0 in time stamps: the second decoded frame's stamp less the first frame's length.
@@ -289,7 +299,8 @@ int AudioDecoder::read(float* out, int frames) {
     position_ += count;
   }
   if (at_end_ && !failed_ && d.pending_read == d.pending_frames && d.stated_end_frames > 0 &&
-      position_ < d.stated_end_frames - static_cast<std::int64_t>(CutShortToleranceSeconds * format_.sample_rate)) {
+      position_ <
+          d.stated_end_frames - static_cast<std::int64_t>(CutShortToleranceSeconds * format_.sample_rate)) {
     failed_ = true;  // the stream ended well before the length its file states
   }
   return written;
@@ -332,7 +343,8 @@ bool AudioDecoder::seek(std::int64_t frame) {
   // stamps and drop what comes before the target.
   const std::int64_t preroll = SeekPrerollFrames + d.codec->seek_preroll;
   const std::int64_t from = std::max<std::int64_t>(0, frame - preroll);
-  const std::int64_t timestamp = d.origin_pts + av_rescale_q(from, AVRational{1, static_cast<int>(rate)}, d.time_base);
+  const std::int64_t timestamp =
+      d.origin_pts + av_rescale_q(from, AVRational{1, static_cast<int>(rate)}, d.time_base);
   if (from == 0 || av_seek_frame(d.container, d.stream_index, timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
     return restart_from_beginning() && decode_on_to(frame);
   }

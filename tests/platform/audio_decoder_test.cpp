@@ -23,7 +23,9 @@ struct FormatCase {
   bool lossless;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const FormatCase Formats[] = {
     {"song.mp3", "-c:a libmp3lame -q:a 2", 44100, 2, false},
@@ -44,7 +46,8 @@ std::vector<float> decode_all(AudioDecoder& decoder, int piece = 1000) {
   std::vector<float> buffer(static_cast<std::size_t>(piece) * decoder.format().channel_count);
   for (;;) {
     const int got = decoder.read(buffer.data(), piece);
-    all.insert(all.end(), buffer.begin(), buffer.begin() + static_cast<long>(got) * decoder.format().channel_count);
+    all.insert(all.end(), buffer.begin(),
+               buffer.begin() + static_cast<long>(got) * decoder.format().channel_count);
     if (got < piece) return all;
   }
 }
@@ -102,8 +105,8 @@ TEST_P(DecoderFormats, ASeekReadsTheSamplesADecodingFromTheStartReadsThere) {
   AudioDecoder decoder;
   ASSERT_EQ(decoder.open(path_), DecoderOpenResult::Ok);
   // Far back and forth, a little forward, to the start, into the last piece, past the end.
-  const std::int64_t targets[] = {frames * 2 / 3 + 17, frames / 5 + 3, frames / 5 + 4000, 0, 1, frames - 300,
-                                  frames / 2, frames + 1000};
+  const std::int64_t targets[] = {frames * 2 / 3 + 17, frames / 5 + 3, frames / 5 + 4000, 0, 1,
+                                  frames - 300,        frames / 2,     frames + 1000};
   std::vector<float> piece(static_cast<std::size_t>(2000) * c.channels);
   for (const std::int64_t target : targets) {
     ASSERT_TRUE(decoder.seek(target)) << target;
@@ -132,7 +135,8 @@ int best_lag(const std::vector<float>& reference, int reference_channels, const 
   for (int lag = -range; lag <= range; ++lag) {
     double sum = 0.0;
     for (std::size_t i = 0; i < length; ++i) {
-      sum += double(reference[(start + i) * reference_channels]) * signal[(start + i + lag) * signal_channels];
+      sum +=
+          double(reference[(start + i) * reference_channels]) * signal[(start + i + lag) * signal_channels];
     }
     if (sum > best_sum) {
       best_sum = sum;
@@ -146,7 +150,8 @@ int best_lag(const std::vector<float>& reference, int reference_channels, const 
 // samples were heard as part of the recording.
 TEST_P(DecoderFormats, StartsAtTheFirstSampleOfTheSource) {
   const FormatCase& c = GetParam();
-  const std::string source = "anoisesrc=color=pink:seed=7:amplitude=0.3:sample_rate=" + std::to_string(c.rate);
+  const std::string source =
+      "anoisesrc=color=pink:seed=7:amplitude=0.3:sample_rate=" + std::to_string(c.rate);
   const std::string lossy = folder_.file(std::string("noise_") + c.name);
   const std::string plain = folder_.file("noise.wav");
   ASSERT_TRUE(test_support::encode_recording(lossy, source, 2.0, c.channels, c.output));
@@ -193,9 +198,10 @@ TEST(DecoderRefusals, TellsAMissingFileFromOneWithoutSoundAndFromOneItCannotRead
 TEST(DecoderRefusals, AVideoIsReadForItsSound) {
   ScratchFolder folder;
   const std::string video = folder.file("talk.mkv");
-  ASSERT_TRUE(test_support::run_ffmpeg("-f lavfi -i testsrc=size=64x48:rate=10:duration=2 -f lavfi -i "
-                                       "sine=frequency=441:sample_rate=44100:duration=2 -c:v ffv1 -c:a flac \"" +
-                                       video + "\""));
+  ASSERT_TRUE(
+      test_support::run_ffmpeg("-f lavfi -i testsrc=size=64x48:rate=10:duration=2 -f lavfi -i "
+                               "sine=frequency=441:sample_rate=44100:duration=2 -c:v ffv1 -c:a flac \"" +
+                               video + "\""));
   AudioDecoder decoder;
   ASSERT_EQ(decoder.open(video), DecoderOpenResult::Ok);
   EXPECT_EQ(decode_all(decoder).size(), 2u * 44100u);
@@ -218,7 +224,8 @@ TEST(DecoderRefusals, ACutShortOrDamagedFileFailsWhileItIsRead) {
   };
   for (const Damage& damage : damages) {
     const std::string path = folder.file(damage.name);
-    ASSERT_TRUE(test_support::encode_recording(path, "sine=frequency=441:sample_rate=44100", 4.0, 2, damage.output));
+    ASSERT_TRUE(
+        test_support::encode_recording(path, "sine=frequency=441:sample_rate=44100", 4.0, 2, damage.output));
     const auto size = std::filesystem::file_size(path);
     if (damage.cut) {
       std::filesystem::resize_file(path, size / 2);

@@ -44,7 +44,8 @@ TEST_F(RecordingSourceTest, ReadsFromAnyFrameWhatASequentialReadingGivesThere) {
   const struct {
     std::int64_t first;
     int frames;
-  } reads[] = {{70000, 500}, {70500, 500}, {1200, 300}, {-100, 400}, {95800, 400}, {50000, 1}, {99000, 10}, {0, 64}};
+  } reads[] = {{70000, 500}, {70500, 500}, {1200, 300}, {-100, 400},
+               {95800, 400}, {50000, 1},   {99000, 10}, {0, 64}};
   for (const auto& r : reads) {
     std::vector<std::int16_t> got(static_cast<std::size_t>(r.frames) * 2, 123);
     source.read(r.first, r.frames, got.data());

@@ -8,8 +8,8 @@ namespace test_support {
 
 // Encodes `seconds` of a test signal into `path` with the ffmpeg tool: `source` is a lavfi source
 // ("sine=frequency=441:sample_rate=48000"), `output` the encoder arguments ("-c:a libmp3lame -b:a
-// 128k"). `channels` channels (1, 2 or 6), each a copy of the signal at another level (the first the loudest).
-// False when the tool failed.
+// 128k"). `channels` channels (1, 2 or 6), each a copy of the signal at another level (the first the
+// loudest). False when the tool failed.
 bool encode_recording(const std::string& path, const std::string& source, double seconds, int channels,
                       const std::string& output);
 

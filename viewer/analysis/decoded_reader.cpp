@@ -22,7 +22,9 @@ constexpr const char* CannotOpenMessage = "ファイルがオープンできま�
 
 }  // namespace
 
-DecodedReader::~DecodedReader() { swr_free(&resampler_); }
+DecodedReader::~DecodedReader() {
+  swr_free(&resampler_);
+}
 
 bool DecodedReader::open(const std::string& path, Recording& recording) {
   name_ = std::filesystem::path(path).filename().string();
@@ -91,7 +93,8 @@ void DecodedReader::decode_piece() {
     too_long_ = ended_ = true;
     return;
   }
-  for (int i = 0; i < got; ++i) first_channel_[i] = decoded_[static_cast<std::size_t>(i) * channels] * 32768.0f;
+  for (int i = 0; i < got; ++i)
+    first_channel_[i] = decoded_[static_cast<std::size_t>(i) * channels] * 32768.0f;
   const bool last = got < PieceFrames;
   if (resampler_ == nullptr) {
     timeline_.insert(timeline_.end(), first_channel_.begin(), first_channel_.begin() + got);

@@ -51,12 +51,12 @@ class DecodedReader final : public TimelineReader {
   SwrContext* resampler_ = nullptr;  // null at 44100 Hz: the samples are taken as they are
   std::string name_;                 // the file's name, for the messages
   std::int32_t stated_frames_ = 0;
-  std::int64_t input_frames_ = 0;    // sample frames decoded so far, at the file's rate
+  std::int64_t input_frames_ = 0;  // sample frames decoded so far, at the file's rate
   bool ended_ = false;
   bool too_long_ = false;
-  std::vector<float> decoded_;       // one decoded piece, interleaved
+  std::vector<float> decoded_;  // one decoded piece, interleaved
   std::vector<float> first_channel_;
-  std::vector<float> timeline_;      // resampled samples not yet read, from timeline_read_ on
+  std::vector<float> timeline_;  // resampled samples not yet read, from timeline_read_ on
   std::size_t timeline_read_ = 0;
 };
 

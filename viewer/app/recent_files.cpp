@@ -9,7 +9,9 @@ namespace {
 
 constexpr const char* Section = "Recent";
 
-std::string key(int index) { return "File" + std::to_string(index + 1); }
+std::string key(int index) {
+  return "File" + std::to_string(index + 1);
+}
 
 }  // namespace
 

@@ -19,7 +19,8 @@ QString dropped_file(const QMimeData* data) {
 
 }  // namespace
 
-FileDrop::FileDrop(QWidget& window, std::function<bool()> accepting, std::function<void(const std::string&)> open)
+FileDrop::FileDrop(QWidget& window, std::function<bool()> accepting,
+                   std::function<void(const std::string&)> open)
     : QObject(&window), accepting_(std::move(accepting)), open_(std::move(open)) {
   window.setAcceptDrops(true);
   window.installEventFilter(this);

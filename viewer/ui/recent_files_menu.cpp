@@ -23,7 +23,8 @@ RecentFilesMenu::RecentFilesMenu(QMenu& file_menu, std::string settings_path,
 void RecentFilesMenu::add(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  paths_ = with_opened(read_recent_files(IniFile(settings_path_)), error ? path : absolute.lexically_normal().string());
+  paths_ = with_opened(read_recent_files(IniFile(settings_path_)),
+                       error ? path : absolute.lexically_normal().string());
   save();
   rebuild();
 }

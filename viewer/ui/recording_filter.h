@@ -5,8 +5,10 @@
 namespace sonarod::viewer {
 
 inline constexpr const char* RecordingFilter =
-    "音声ファイル (*.wav *.mp3 *.flac *.ogg *.oga *.opus *.m4a *.aac *.mp4 *.mov *.mkv *.mka *.webm *.aif *.aiff "
-    "*.wma)|*.wav;*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.mp4;*.mov;*.mkv;*.mka;*.webm;*.aif;*.aiff;*.wma"
+    "音声ファイル (*.wav *.mp3 *.flac *.ogg *.oga *.opus *.m4a *.aac "
+    "*.mp4 *.mov *.mkv *.mka *.webm *.aif *.aiff *.wma)"
+    "|*.wav;*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;"
+    "*.mp4;*.mov;*.mkv;*.mka;*.webm;*.aif;*.aiff;*.wma"
     "|wavファイル (*.wav)|*.wav|その他 (*.*)|*.*";
 
 }  // namespace sonarod::viewer

@@ -44,7 +44,9 @@ struct FormatCase {
   double tolerance_db;  // lossy coding moves the level a little
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DecodedFormats : public DecodedAnalysis, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -70,29 +72,29 @@ TEST_P(DecodedFormats, MeasuresTheFirstChannelOnThe44100HzTimeBase) {
   EXPECT_EQ(session.recording.file_size_bytes, static_cast<std::int32_t>(std::filesystem::file_size(path)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, DecodedFormats,
-    ::testing::Values(FormatCase{"s24_48k.wav", 48000, 2, "-c:a pcm_s24le", 0.02},
-                      FormatCase{"f32_96k.wav", 96000, 1, "-c:a pcm_f32le", 0.02},
-                      FormatCase{"u8_8k.wav", 8000, 1, "-c:a pcm_u8", 0.5},
-                      FormatCase{"song.mp3", 44100, 2, "-c:a libmp3lame -b:a 192k", 0.4},
-                      FormatCase{"song.flac", 44100, 2, "-c:a flac", 0.02},
-                      FormatCase{"song.m4a", 48000, 2, "-c:a aac -b:a 160k", 0.2},
-                      FormatCase{"song.ogg", 32000, 2, "-c:a libvorbis -q:a 5", 0.2},
-                      FormatCase{"song.opus", 48000, 2, "-c:a libopus -b:a 128k", 0.3}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) {
-        if (ch == '.') ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Formats, DecodedFormats,
+                         ::testing::Values(FormatCase{"s24_48k.wav", 48000, 2, "-c:a pcm_s24le", 0.02},
+                                           FormatCase{"f32_96k.wav", 96000, 1, "-c:a pcm_f32le", 0.02},
+                                           FormatCase{"u8_8k.wav", 8000, 1, "-c:a pcm_u8", 0.5},
+                                           FormatCase{"song.mp3", 44100, 2, "-c:a libmp3lame -b:a 192k", 0.4},
+                                           FormatCase{"song.flac", 44100, 2, "-c:a flac", 0.02},
+                                           FormatCase{"song.m4a", 48000, 2, "-c:a aac -b:a 160k", 0.2},
+                                           FormatCase{"song.ogg", 32000, 2, "-c:a libvorbis -q:a 5", 0.2},
+                                           FormatCase{"song.opus", 48000, 2, "-c:a libopus -b:a 128k", 0.3}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (ch == '.') ch = '_';
+                           }
+                           return name;
+                         });
 
 // The story: a 48 kHz file whose resampler delayed the samples showed every onset a little late
 // against the same tone at 44.1 kHz. Frame by frame, with the onset at frame 0, the levels agree.
 TEST_F(DecodedAnalysis, A48kHzFileGivesTheLevelsOfThe44100HzFileFrameByFrame) {
   const std::string high = folder_.file("high.wav");
-  ASSERT_TRUE(test_support::encode_recording(high, "sine=frequency=441:sample_rate=48000", 2.0, 1, "-c:a pcm_s24le"));
+  ASSERT_TRUE(
+      test_support::encode_recording(high, "sine=frequency=441:sample_rate=48000", 2.0, 1, "-c:a pcm_s24le"));
   ASSERT_TRUE(analyze_recording(high, session.recording, {}, 2));
   std::vector<float> decoded(100);
   for (int f = 0; f < 100; ++f) decoded[f] = session.recording.levels[f][36];

@@ -12,9 +12,11 @@ namespace {
 TEST(RecentFiles, TheOpenedFileComesFirstOnceAndTheListKeepsEight) {
   std::vector<std::string> paths;
   for (int i = 1; i <= 10; ++i) paths = with_opened(paths, "/m/" + std::to_string(i));
-  EXPECT_EQ(paths, (std::vector<std::string>{"/m/10", "/m/9", "/m/8", "/m/7", "/m/6", "/m/5", "/m/4", "/m/3"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{"/m/10", "/m/9", "/m/8", "/m/7", "/m/6", "/m/5", "/m/4", "/m/3"}));
   paths = with_opened(paths, "/m/6");
-  EXPECT_EQ(paths, (std::vector<std::string>{"/m/6", "/m/10", "/m/9", "/m/8", "/m/7", "/m/5", "/m/4", "/m/3"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{"/m/6", "/m/10", "/m/9", "/m/8", "/m/7", "/m/5", "/m/4", "/m/3"}));
 }
 
 TEST(RecentFiles, ReadsBackWhatWasWrittenWithoutFilesThatAreGone) {
@@ -36,7 +38,8 @@ TEST(RecentFiles, ReadsBackWhatWasWrittenWithoutFilesThatAreGone) {
     write_recent_files(file, {files[2]});
     ASSERT_TRUE(file.save());
   }
-  EXPECT_EQ(read_recent_files(IniFile(ini)), std::vector<std::string>{files[2]}) << "a shorter list empties the rest";
+  EXPECT_EQ(read_recent_files(IniFile(ini)), std::vector<std::string>{files[2]})
+      << "a shorter list empties the rest";
   EXPECT_TRUE(read_recent_files(IniFile(folder.file("none.ini"))).empty());
 }
 

@@ -100,7 +100,8 @@ TEST_F(OpenAnyRecording, ADroppedRecordingOpensAndPlays) {
   MainWindow& window = start();
   const std::string song = recording("song.mp3", "-c:a libmp3lame -b:a 128k");
   EXPECT_FALSE(drop({QUrl("https://example.org/song.mp3")})) << "not a local file";
-  EXPECT_FALSE(drop({QUrl::fromLocalFile(QString::fromStdString(song)), QUrl::fromLocalFile("/tmp/other.mp3")}))
+  EXPECT_FALSE(
+      drop({QUrl::fromLocalFile(QString::fromStdString(song)), QUrl::fromLocalFile("/tmp/other.mp3")}))
       << "one file at a time";
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
 
