@@ -15,12 +15,20 @@ std::string key(int index) {
 
 }  // namespace
 
-std::vector<std::string> read_recent_files(const IniFile& file) {
+std::vector<std::string> listed_recent_files(const IniFile& file) {
   std::vector<std::string> paths;
   for (int i = 0; i < RecentFileCount; ++i) {
-    const std::string path = file.read_string(Section, key(i), "");
+    std::string path = file.read_string(Section, key(i), "");
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+std::vector<std::string> read_recent_files(const IniFile& file) {
+  std::vector<std::string> paths;
+  for (const std::string& path : listed_recent_files(file)) {
     std::error_code error;
-    if (!path.empty() && std::filesystem::is_regular_file(path, error) &&
+    if (std::filesystem::is_regular_file(path, error) &&
         std::find(paths.begin(), paths.end(), path) == paths.end()) {
       paths.push_back(path);
     }

@@ -11,7 +11,9 @@ namespace sonarod::viewer {
 
 inline constexpr int RecentFileCount = 8;
 
-// The files listed in `file`, newest first, without those that no longer exist.
+// The files listed in `file`, newest first, as they are listed.
+std::vector<std::string> listed_recent_files(const IniFile& file);
+// The same without those that no longer exist (or are listed twice).
 std::vector<std::string> read_recent_files(const IniFile& file);
 // Writes `paths` (at most RecentFileCount) as the list; keys past its end are emptied.
 void write_recent_files(IniFile& file, const std::vector<std::string>& paths);

@@ -31,13 +31,8 @@ void RecentFilesMenu::add(const std::string& path) {
 
 void RecentFilesMenu::refresh() {
   const IniFile file(settings_path_);
-  std::vector<std::string> listed;
-  for (int i = 0; i < RecentFileCount; ++i) {
-    const std::string path = file.read_string("Recent", "File" + std::to_string(i + 1), "");
-    if (!path.empty()) listed.push_back(path);
-  }
   paths_ = read_recent_files(file);
-  if (paths_ != listed) save();
+  if (paths_ != listed_recent_files(file)) save();
   rebuild();
 }
 
