@@ -11,7 +11,7 @@ namespace sonarod::platform {
 namespace {
 
 constexpr const char* CannotOpenText = "再生するファイルを開けません: ";
-constexpr const char* UnsupportedText = "このファイルは再生できない形式です (16 ビット PCM の WAV のみ): ";
+constexpr const char* UnsupportedText = "このファイルは再生できない形式です: ";
 constexpr const char* LostServerText = "サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。";
 
 }  // namespace

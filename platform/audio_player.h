@@ -1,4 +1,4 @@
-// The audio player: plays a 16-bit PCM WAV file, every channel, and reports its position.
+// The audio player: plays a recording of any format, every channel, and reports its position.
 //
 // Operations follow the media player of the window: open on a file, play from a position, pause,
 // resume, stop, close, position and length in ms, and the result code of the last command
@@ -20,7 +20,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/clock.h"
-#include "platform/pcm_file.h"
+#include "platform/recording_source.h"
 #include "platform/priority_mutex.h"
 
 namespace sonarod::platform {
@@ -29,7 +29,7 @@ enum PlayerResult : int {
   PlayerOk = 0,
   PlayerNotOpen = 1,       // a command that needs an open file while none is open
   PlayerCannotOpen = 2,    // the file is missing or unreadable
-  PlayerUnsupported = 3,   // not a 16-bit PCM WAV file
+  PlayerUnsupported = 3,   // not a recording it can read
 };
 
 class AudioPlayer {
@@ -121,7 +121,7 @@ class AudioPlayer {
   // output off) before the flag is set, and the flag is cleared before it is detached.
   StreamMixIn* mix_in_ = nullptr;
   bool mix_in_attached_ = false;
-  PcmFile file_;
+  RecordingSource file_;
   int out_channels_ = 2;
   std::int64_t length_frames_ = 0;  // the file's length in stream frames
   std::int64_t origin_us_ = 0;      // silent mode: clock time of stream frame 0

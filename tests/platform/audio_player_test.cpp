@@ -82,9 +82,11 @@ TEST_F(AudioPlayerTest, RefusesMissingAndNonPcmFilesWithAMessageNamingThem) {
   EXPECT_EQ(player.open(missing), sonarod::platform::PlayerCannotOpen);
   EXPECT_EQ(player.result(), sonarod::platform::PlayerCannotOpen);
 
+  // A WAV file that states no channels: neither the PCM reader nor the decoder plays it (an 8-bit
+  // file is decoded and played now).
   const std::string eight_bit = folder.file("eight.wav");
   Bytes chunks;
-  append_chunk(chunks, "fmt ", fmt_payload(1, 44100, 8));
+  append_chunk(chunks, "fmt ", fmt_payload(0, 44100, 8));
   append_chunk(chunks, "data", Bytes(100, 0x80));
   ASSERT_TRUE(write_bytes(eight_bit, riff_wave(chunks)));
   EXPECT_EQ(player.open(eight_bit), sonarod::platform::PlayerUnsupported);

@@ -101,7 +101,7 @@ bool read_cache(const std::string& wav_path, Recording& recording) {
   const int frames = read_levels(cache_path, recording.levels, [&recording](const std::uint8_t* header) {
     const std::int32_t recorded_frames = get_le32(header + 4);
     if (get_le32(header) != recording.file_size_bytes || recorded_frames < 0 ||
-        recorded_frames > MaxWavFrameCount)
+        recorded_frames > FrameCapacity)
       return -1;
     return static_cast<int>(recorded_frames);
   });

@@ -26,7 +26,7 @@ bool write_cache(const std::string& wav_path, Recording& recording, bool use_fal
 
 // Fills the levels and the frame count from the cache beside `wav_path` when it records the WAV
 // file's present size (measured into the recording's file size) and holds all its rows; sets the
-// cache path. False, silently, otherwise: no cache, another size, a frame count outside 0..57999,
+// cache path. False, silently, otherwise: no cache, another size, a frame count outside 0..60001 (the levels' capacity),
 // a cut-short file.
 bool read_cache(const std::string& wav_path, Recording& recording);
 

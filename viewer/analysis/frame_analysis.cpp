@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "viewer/analysis/decoded_reader.h"
 #include "viewer/analysis/filter_bank.h"
 #include "viewer/analysis/note_kernels.h"
 #include "viewer/analysis/wav_reader.h"
@@ -29,7 +30,9 @@ class Progress {
  public:
   Progress(const ProgressSink& sink, int frame_count) : sink_(sink), frame_count_(frame_count) {}
   void frames(int first, int end) {
-    for (int f = first; f < end; ++f) {
+    // A decoded recording's count is the one its file states until the end is read: no step
+    // beyond 90 % whatever it turns out to be.
+    for (int f = first; f < end && threshold_ <= 90; ++f) {
       if (std::trunc(f * 100.0 / frame_count_) >= threshold_) {
         if (sink_) sink_(progress_text(threshold_));
         threshold_ += 10;
@@ -67,7 +70,7 @@ class Timeline {
   // Makes the windows of frames [first, first + count) available: the samples that `previous`
   // (the timeline of the chunk before, or this one) already holds are copied, the rest read on from
   // `reader`. Without a previous chunk the timeline starts with its 12816 zeros.
-  void cover(WavReader& reader, const Timeline* previous, int first, int count) {
+  void cover(TimelineReader& reader, const Timeline* previous, int first, int count) {
     const long start = static_cast<long>(first) * HopSamples;
     const long end = static_cast<long>(first + count - 1) * HopSamples + SampleWindowLength;
     long held_end = WindowCentre;
@@ -123,14 +126,21 @@ std::string progress_text(int percent) {
   return std::to_string(percent) + " %";
 }
 
-bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress_sink,
-                 int threads, const std::atomic<bool>* cancel) {
-  WavReader reader;
-  if (!reader.open(path, recording)) return false;
+namespace {
+
+// Analyses the recording `reader` reads into the levels. The frames run up to the reader's
+// frame count once it is final, up to the levels' capacity while it is not; rows analysed past the
+// final count are set back to the reset level.
+bool analyze_timeline(TimelineReader& reader, Recording& recording, const ProgressSink& progress_sink,
+                      int threads, const std::atomic<bool>* cancel) {
   note_kernels();
-  const int frame_count = recording.frame_count;
-  Progress progress(progress_sink, frame_count);
-  if (frame_count == 0) return true;
+  const auto frame_limit = [&reader] { return reader.length_known() ? reader.frame_count() : FrameCapacity; };
+  int frame_count = frame_limit();
+  Progress progress(progress_sink, std::max(1, static_cast<int>(reader.frame_count())));
+  if (frame_count == 0) {
+    recording.frame_count = 0;
+    return true;
+  }
 
   threads = thread_count(threads);
 
@@ -176,7 +186,8 @@ bool analyze_wav(const std::string& path, Recording& recording, const ProgressSi
   timelines[0].cover(reader, nullptr, 0, chunk_count);
   progress.frames(0, chunk_count);
   bool cancelled = false;
-  for (int chunk = 0; chunk_first < frame_count; ++chunk) {
+  int analysed_end = 0;  // frames analysed: [0, analysed_end)
+  for (int chunk = 0; chunk_first < frame_limit() && !reader.failed(); ++chunk) {
     // A cancel is taken between chunks, while every helper waits at the barrier.
     if (cancel != nullptr && cancel->load()) {
       cancelled = true;
@@ -186,22 +197,51 @@ bool analyze_wav(const std::string& path, Recording& recording, const ProgressSi
     next_piece = 0;
     sync.arrive_and_wait();
     const int next_first = chunk_first + chunk_count;
-    const int next_count = std::min(ChunkFrames, frame_count - next_first);
+    const int next_count = std::min(ChunkFrames, frame_limit() - next_first);
     if (next_count > 0) {
       timelines[(chunk + 1) % 2].cover(reader, current, next_first, next_count);
       progress.frames(next_first, next_first + next_count);
     }
     take_pieces();
     sync.arrive_and_wait();
+    analysed_end = chunk_first + chunk_count;
     chunk_first = next_first;
     chunk_count = next_count;
   }
   finished = true;
   sync.arrive_and_wait();
   for (std::thread& helper : helpers) helper.join();
-  reader.close();
-  return !cancelled;
+  if (cancelled) return false;
+  if (reader.failed()) {
+    reader.show_failure();
+    return false;
+  }
+  frame_count = reader.frame_count();
+  for (int f = frame_count; f < analysed_end; ++f) {
+    std::fill_n(&recording.levels[f][FirstNoteColumn], LastNoteColumn - FirstNoteColumn + 1, ResetLevel);
+  }
+  recording.frame_count = frame_count;
+  return true;
 }
+
+}  // namespace
+
+bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress,
+                 int threads, const std::atomic<bool>* cancel) {
+  WavReader reader;
+  if (!reader.open(path, recording)) return false;
+  return analyze_timeline(reader, recording, progress, threads, cancel);
+}
+
+bool analyze_recording(const std::string& path, Recording& recording, const ProgressSink& progress,
+                       int threads, const std::atomic<bool>* cancel) {
+  if (WavReader::takes(path)) return analyze_wav(path, recording, progress, threads, cancel);
+  DecodedReader reader;
+  if (!reader.open(path, recording)) return false;
+  return analyze_timeline(reader, recording, progress, threads, cancel);
+}
+
+
 
 bool analyze_wav_plain(const std::string& path, Recording& recording, const ProgressSink& progress_sink) {
   WavReader reader;

@@ -1,4 +1,4 @@
-// Frame analysis: a WAV file into the recording's levels, 74 note levels in dB every 20 ms.
+// Frame analysis: a recording into its levels, 74 note levels in dB every 20 ms.
 #pragma once
 
 #include <atomic>
@@ -24,6 +24,14 @@ inline constexpr double PowerFloor = 1.0e-6;
 // stops at the next chunk of frames and returns false, the levels left partly written.
 bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress = {},
                  int threads = 0, const std::atomic<bool>* cancel = nullptr);
+
+// The analysis of any recording: a 16-bit WAV file at 44100 or 22050 Hz through the WAV reader, as
+// analyze_wav; every other recording decoded, its first channel resampled to 44.1 kHz. The frame
+// count is that of the whole 20 ms frames of the recording; one longer than the levels' capacity
+// (60001 frames, 20 minutes) is refused, as is a file that cannot be decoded to its end. On a
+// refusal its message (naming the file) has been shown and false is returned.
+bool analyze_recording(const std::string& path, Recording& recording, const ProgressSink& progress = {},
+                       int threads = 0, const std::atomic<bool>* cancel = nullptr);
 
 // The same analysis frame by frame with the folded evaluation (note_power) on one thread: the
 // reference that the fast analysis is checked against.

@@ -57,31 +57,67 @@ void WavReader::read_cleared(std::uint8_t* buffer, std::size_t count) {
 }
 
 bool WavReader::open(const std::string& path, Recording& recording) {
+  std::int32_t file_size = 0;
+  const WavHeaderOutcome outcome = walk_header(path, file_size);
+  if (outcome != WavHeaderOutcome::CannotOpen) recording.file_size_bytes = file_size;
+  const char* message = nullptr;
+  switch (outcome) {
+    case WavHeaderOutcome::Accepted:
+      recording.frame_count = frame_count_;
+      return true;
+    case WavHeaderOutcome::CannotOpen:
+      message = CannotOpenMessage;
+      break;
+    case WavHeaderOutcome::NotWave:
+    case WavHeaderOutcome::Unsupported:
+      message = UnsupportedMessage;
+      break;
+    case WavHeaderOutcome::BadHeader:
+      message = BadHeaderMessage;
+      break;
+    case WavHeaderOutcome::TooLarge:
+      message = TooLargeMessage;
+      break;
+  }
+  platform::show_message(message);
+  return false;
+}
+
+bool WavReader::takes(const std::string& path) {
+  WavReader reader;
+  std::int32_t file_size = 0;
+  switch (reader.walk_header(path, file_size)) {
+    case WavHeaderOutcome::Accepted:
+    case WavHeaderOutcome::TooLarge:
+    case WavHeaderOutcome::CannotOpen:
+      return true;
+    default:
+      return false;
+  }
+}
+
+WavHeaderOutcome WavReader::walk_header(const std::string& path, std::int32_t& file_size) {
   close();
   format_ = WavFormat{};
   file_ = std::fopen(path.c_str(), "rb");
   struct stat status {};
   if (file_ != nullptr && (::fstat(::fileno(file_), &status) != 0 || S_ISDIR(status.st_mode))) close();
-  if (file_ == nullptr) {
-    platform::show_message(CannotOpenMessage);
-    return false;
-  }
-  const auto refuse = [this](const char* message) {
+  if (file_ == nullptr) return WavHeaderOutcome::CannotOpen;
+  const auto refuse = [this](WavHeaderOutcome outcome) {
     close();
-    platform::show_message(message);
-    return false;
+    return outcome;
   };
 
   // The file's length, kept as the 32-bit value the cache file records.
   off_t length = 0;
   if (fseeko(file_, 0, SEEK_END) == 0) length = ftello(file_);
-  if (length < 0 || fseeko(file_, 0, SEEK_SET) != 0) return refuse(CannotOpenMessage);
-  recording.file_size_bytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(length));
+  if (length < 0 || fseeko(file_, 0, SEEK_SET) != 0) return refuse(WavHeaderOutcome::CannotOpen);
+  file_size = static_cast<std::int32_t>(static_cast<std::uint32_t>(length));
 
   // The chunks are walked in the stream the samples are read from afterwards, so the stream ends up
   // at the first sample.
   common::RiffWalker walker(file_);
-  if (!walker.read_file_header()) return refuse(UnsupportedMessage);
+  if (!walker.read_file_header()) return refuse(WavHeaderOutcome::NotWave);
 
   // Every pass consumes at least eight bytes and only moves forward, and past the end of the
   // file an id reads as zeros (an unknown chunk), so the walk always ends. Bodies are not padded
@@ -90,7 +126,7 @@ bool WavReader::open(const std::string& path, Recording& recording) {
   for (;;) {
     const common::RiffChunk chunk = walker.next_chunk();
     const int code = code_of_id(chunk.id);
-    if (code == UnknownChunk) return refuse(BadHeaderMessage);
+    if (code == UnknownChunk) return refuse(WavHeaderOutcome::BadHeader);
     const std::uint32_t size = chunk.size;
     if (code == DataChunk) {
       format_.data_size = size;
@@ -101,26 +137,26 @@ bool WavReader::open(const std::string& path, Recording& recording) {
       const std::uint32_t kept = size < HeaderBufferSize ? size : HeaderBufferSize;
       std::memset(header, 0, HeaderBufferSize);
       walker.read(header, kept);
-      if (!walker.skip(size - kept)) return refuse(BadHeaderMessage);
+      if (!walker.skip(size - kept)) return refuse(WavHeaderOutcome::BadHeader);
       format_.channel_count = header[2];
       format_.sample_rate = header[4] | (header[5] << 8);
       format_.bits_per_sample = header[14];
     } else if (code == FactChunk || code == ListChunk) {
-      if (!walker.skip(size)) return refuse(BadHeaderMessage);
+      if (!walker.skip(size)) return refuse(WavHeaderOutcome::BadHeader);
     }
     // "RIFF" or "WAVE" again inside the list: only the size field was consumed.
   }
 
   if (format_.bits_per_sample != 16 || (format_.sample_rate != 44100 && format_.sample_rate != 22050) ||
       format_.channel_count == 0) {
-    return refuse(UnsupportedMessage);
+    return refuse(WavHeaderOutcome::Unsupported);
   }
   const double frames =
       std::trunc(format_.data_size * 50.0 / (format_.sample_rate * 2.0 * format_.channel_count));
-  if (frames >= 58000.0) return refuse(TooLargeMessage);
-  recording.frame_count = static_cast<std::int32_t>(frames);
+  if (frames >= 58000.0) return refuse(WavHeaderOutcome::TooLarge);
+  frame_count_ = static_cast<std::int32_t>(frames);
   step_ = 44100 / format_.sample_rate;
-  return true;
+  return WavHeaderOutcome::Accepted;
 }
 
 template <typename Sample>

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "viewer/analysis/timeline_reader.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -29,19 +30,26 @@ struct WavFormat {
   std::uint32_t data_size = 0;  // bytes, from the "data" chunk header
 };
 
+// What the header walk found.
+enum class WavHeaderOutcome { Accepted, CannotOpen, NotWave, BadHeader, Unsupported, TooLarge };
+
 // Reads one WAV file. open() walks the header; then read_initial_block() fills the sample window
 // for frame 0 and read_hop() advances it by one frame. Reading goes on past the data chunk (the last
 // frames look 12816 samples ahead); bytes beyond the end of the file read as 0.
-class WavReader {
+class WavReader final : public TimelineReader {
  public:
   WavReader() = default;
   WavReader(const WavReader&) = delete;
   WavReader& operator=(const WavReader&) = delete;
-  ~WavReader() { close(); }
+  ~WavReader() override { close(); }
 
   // Opens `path` and walks its header. Sets the recording's file size to the file's length and, on
   // success, its frame count. On a refusal shows its message, closes the file and returns false.
   bool open(const std::string& path, Recording& recording);
+  // Whether `path` is this reader's to open (or to refuse): a 16-bit WAV file at 44100 or 22050 Hz,
+  // however long, or a file that cannot be opened at all. Every other file is one for the decoder
+  // of other recordings. Shows no message.
+  static bool takes(const std::string& path);
   // window[0..12815] = 0, then the first 12816 samples (44.1 kHz time base) from index 12816.
   void read_initial_block();
   // Moves the window down by 882 samples and appends the next 20 ms of samples.
@@ -49,7 +57,9 @@ class WavReader {
   // The same samples as a stream: the next `count` samples of the 44.1 kHz time base from the
   // file's position, as floats (`count` even at 22050 Hz). After open(), the stream starts at the
   // first sample, which the window holds at index 12816 for frame 0.
-  void read_timeline(float* out, int count);
+  void read_timeline(float* out, int count) override;
+  bool length_known() const override { return true; }
+  std::int32_t frame_count() const override { return frame_count_; }
   void close();
 
   const WavFormat& format() const { return format_; }
@@ -57,6 +67,9 @@ class WavReader {
   const std::int16_t* sample_window() const { return window_; }
 
  private:
+  // Walks the header of `path` without a message; on Accepted the file stands at the first sample.
+  // Sets `file_size` to the file's length once it is open.
+  WavHeaderOutcome walk_header(const std::string& path, std::int32_t& file_size);
   // Reads `count` bytes into `buffer` after clearing it; a short read leaves zeros.
   void read_cleared(std::uint8_t* buffer, std::size_t count);
   // Reads `frames` sample frames and puts their first-channel samples at out[0 .. frames × step).
@@ -66,6 +79,7 @@ class WavReader {
   std::FILE* file_ = nullptr;
   WavFormat format_;
   int step_ = 1;  // 44100 / sample rate
+  std::int32_t frame_count_ = 0;
   std::int16_t window_[SampleWindowLength] = {};
 };
 

@@ -10,14 +10,14 @@
 namespace sonarod::viewer {
 namespace {
 
-constexpr const char* Usage = "usage: SonaroD --analyze [--threads N] FILE.wav...\n";
+constexpr const char* Usage = "usage: SonaroD --analyze [--threads N] FILE...\n";
 
 // Brings one file to the state where a valid cache lies beside it, as opening it would.
 bool analyze_one(Session& session, const std::string& path, int threads, std::ostream& out) {
   session.reset_file_state();
   LevelsOptions options;
   // The shared fallback file is of no use to a later open and may be a running viewer's cache,
-  // so the command line writes only beside the WAV file.
+  // so the command line writes only beside the recording.
   options.use_fallback_cache = false;
   options.threads = threads;
   options.progress = [&out](const std::string& text) { out << "  " << text << std::endl; };

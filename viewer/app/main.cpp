@@ -1,7 +1,7 @@
 // SonaroD: the viewer's entry point.
 //   SonaroD               the window
-//   SonaroD FILE.wav      the window, opening FILE as "開く (&O)" would
-//   SonaroD --analyze FILE.wav...   no window: analyse and write the caches
+//   SonaroD FILE          the window, opening the recording FILE as "開く (&O)" would
+//   SonaroD --analyze FILE...   no window: analyse and write the caches
 #include <memory>
 #include <QApplication>
 #include <QTimer>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     return sonarod::viewer::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
-    std::cerr << "usage: SonaroD [FILE.wav]\n       SonaroD --analyze [--threads N] FILE.wav...\n";
+    std::cerr << "usage: SonaroD [FILE]\n       SonaroD --analyze [--threads N] FILE...\n";
     return 2;
   }
 

@@ -9,7 +9,7 @@ namespace sonarod::viewer {
 
 LevelsOutcome load_levels(Recording& recording, const std::string& path, const LevelsOptions& options) {
   if (read_cache(path, recording)) return LevelsOutcome::FromCache;
-  if (!analyze_wav(path, recording, options.progress, options.threads, options.cancel)) {
+  if (!analyze_recording(path, recording, options.progress, options.threads, options.cancel)) {
     return options.cancel != nullptr && options.cancel->load() ? LevelsOutcome::Cancelled
                                                                : LevelsOutcome::Refused;
   }

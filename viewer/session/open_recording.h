@@ -1,4 +1,4 @@
-// Opening a recording: bringing the session's levels to those of a WAV file, from its valid
+// Opening a recording: bringing the session's levels to those of a recording, from its valid
 // analysis cache or by analysing it and writing the cache, then the drawing beside it. Plain C++
 // without Qt: the window runs load_levels on a worker thread and complete_opening on its own; the
 // command line and the tests run it all directly.

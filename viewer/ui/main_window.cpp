@@ -29,10 +29,12 @@
 #include "viewer/render/view_geometry.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/drawing_tool_window.h"
+#include "viewer/ui/file_drop.h"
 #include "viewer/ui/graph_view.h"
 #include "viewer/ui/key_commands.h"
 #include "viewer/ui/midi_export_dialog.h"
 #include "viewer/ui/midi_settings_dialog.h"
+#include "viewer/ui/recent_files_menu.h"
 #include "viewer/ui/transport_bar.h"
 #include "viewer/ui/view_menu.h"
 
@@ -86,6 +88,8 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   resize(804 - WindowFrameWidth, 480);
   move(191, 171);
   create_menus();
+  // A recording dropped on the window opens as if chosen in the open dialog (not while one opens).
+  new FileDrop(*this, [this] { return menuBar()->isEnabled(); }, [this](const std::string& path) { open_file(path); });
   transport_bar_ = new TransportBar(session_, player_, play_line_timer_, *graph_view_);
   key_commands_ = std::make_unique<KeyCommands>(*this, analysis_, transport());
   start_up();
@@ -126,6 +130,8 @@ void MainWindow::create_menus() {
   QMenu* file = menuBar()->addMenu("ファイル(&F)");
   open_action_ = item(file, "開く (&O)", [this] { open_recording(); });
   export_midi_action_ = item(file, "MIDI出力 (&M)...", [this] { export_midi_file(); });
+  recent_files_ = new RecentFilesMenu(*file, settings_file_path().string(),
+                                      [this](const std::string& path) { open_file(path); }, this);
   save_settings_action_ = item(file, "設定を保存 (&S)", [this] { save_settings(); });
   exit_action_ = item(file, "終了 (&X)", [this] { close(); });
 
@@ -350,6 +356,7 @@ void MainWindow::open_file(const std::string& path) {
   complete_opening(session_, path, steps);
   history_.clear();  // the drawing from the file is the saved drawing
   recording_identity_ = identify_recording(path, session_.recording.frame_count);
+  recent_files_->add(path);
   graph_view_->write_graph();
   // "[*]" shows as a leading "*" while the drawing has unsaved changes.
   setWindowTitle("[*]SonaroD - " + QFileInfo(qs(path)).fileName());
@@ -382,7 +389,7 @@ void MainWindow::show_midi_settings() {
 void MainWindow::show_about() {
   dialogs_->information("SonaroD",
                         "SonaroD  Ver.1.00\n\n"
-                        "Melody analysis of WAV recordings with 74 note filters.\n"
+                        "Melody analysis of recordings with 74 note filters.\n"
                         "User guide: ヘルプ(H) → サポートページ (S)");
 }
 

@@ -33,6 +33,7 @@
 #include "viewer/playback/play_line_timer.h"
 #include "viewer/render/graph_rendering.h"
 #include "viewer/ui/analysis_runner.h"
+#include "viewer/ui/recording_filter.h"
 
 class QAction;
 
@@ -43,6 +44,7 @@ class GraphView;
 class KeyCommands;
 class MidiExportDialog;
 class MidiSettingsDialog;
+class RecentFilesMenu;
 class TransportBar;
 class ViewMenu;
 
@@ -81,7 +83,7 @@ inline constexpr int RecoveryDelayMs = 3000;
 struct OpenDialogState {
   std::string initial_folder;  // where the dialog starts while no file was chosen (settings file)
   std::string chosen_file;  // the file chosen last since start, or empty
-  std::string filter = "wavファイル (*.wav)|*.wav|その他 (*.*)|*.*";
+  std::string filter = RecordingFilter;
 };
 
 class MainWindow : public QMainWindow {
@@ -134,6 +136,8 @@ class MainWindow : public QMainWindow {
   GraphView& graph_view() const { return *graph_view_; }
   TransportBar& transport_bar() const { return *transport_bar_; }
   ViewMenu& view_menu() const { return *view_menu_; }
+  // The File menu's list of the files opened last.
+  RecentFilesMenu& recent_files() const { return *recent_files_; }
   // The drawing-tool window, created right after the start-up; null once the window is going.
   DrawingToolWindow* drawing_tool() const { return drawing_tool_; }
   MidiSettingsDialog* midi_settings_dialog() const { return midi_settings_; }
@@ -211,6 +215,7 @@ class MainWindow : public QMainWindow {
   GraphView* graph_view_ = nullptr;
   TransportBar* transport_bar_ = nullptr;
   ViewMenu* view_menu_ = nullptr;
+  RecentFilesMenu* recent_files_ = nullptr;
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
   MidiSettingsDialog* midi_settings_ = nullptr;
   MidiExportDialog* midi_export_ = nullptr;

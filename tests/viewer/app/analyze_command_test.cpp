@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/program_folder.h"
+#include "tests/support/encoded_recordings.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
 
@@ -57,13 +58,32 @@ TEST_F(AnalyzeCommand, AnalysesOnceThenTakesTheValidCache) {
 }
 
 TEST_F(AnalyzeCommand, ARefusedFileFailsTheRunButNotTheOtherFiles) {
-  const std::string high_rate = folder_.file("high.wav");
-  test_support::write_wav(high_rate, std::vector<std::int16_t>(5000), 48000);
-  const CommandResult run = analyze({high_rate, folder_.file("missing.wav"), tone_});
+  // A text file under a recording's name (a 48 kHz WAV file is no longer refused: it is decoded).
+  const std::string text = folder_.file("notes.wav");
+  test_support::write_file(text, test_support::Bytes{'m', 'i', 'l', 'k', '\n'});
+  const CommandResult run = analyze({text, folder_.file("missing.wav"), tone_});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "  サポート外のファイルです\n  ファイルがオープンできません.\n");
+  EXPECT_EQ(run.err, "  サポート外のファイルです: notes.wav\n  ファイルがオープンできません.\n");
   EXPECT_TRUE(fs::exists(folder_.file("tone.sac")));
-  EXPECT_FALSE(fs::exists(folder_.file("high.sac")));
+  EXPECT_FALSE(fs::exists(folder_.file("notes.sac")));
+}
+
+TEST_F(AnalyzeCommand, TakesEveryKindOfRecordingAndKeepsTheirCachesApart) {
+  // song.wav and song.mp3 side by side: each has its own cache, and the second run finds both.
+  test_support::write_wav(folder_.file("song.wav"), test_support::sine(441.0, 8000, 25 * 882));
+  ASSERT_TRUE(test_support::encode_recording(folder_.file("song.mp3"), "sine=frequency=880:sample_rate=48000", 1.0,
+                                             2, "-c:a libmp3lame -b:a 128k"));
+  const CommandResult first = analyze({folder_.file("song.wav"), folder_.file("song.mp3")});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("cache written: " + folder_.file("song.sac")), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("cache written: " + folder_.file("song.mp3.sac")), std::string::npos) << first.out;
+  EXPECT_EQ(fs::file_size(folder_.file("song.sac")), 64u + 304u * 25u);
+  EXPECT_EQ(fs::file_size(folder_.file("song.mp3.sac")), 64u + 304u * 50u);
+
+  const CommandResult second = analyze({folder_.file("song.mp3"), folder_.file("song.wav")});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_NE(second.out.find("valid cache: " + folder_.file("song.mp3.sac")), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("valid cache: " + folder_.file("song.sac")), std::string::npos) << second.out;
 }
 
 TEST_F(AnalyzeCommand, ACacheThatCannotBeWrittenBesideTheFileIsAFailure) {

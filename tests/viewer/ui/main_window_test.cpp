@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
   f.open_action()->trigger();
   ASSERT_EQ(dialogs_.open_requests.size(), 1u);
   EXPECT_EQ(dialogs_.open_requests[0].initial_folder, "/music/takes");
-  EXPECT_EQ(dialogs_.open_requests[0].filter, "wavファイル (*.wav)|*.wav|その他 (*.*)|*.*");
+  EXPECT_EQ(dialogs_.open_requests[0].filter, RecordingFilter);
 }
 
 TEST_F(MainWindowTest, OutOfRangeSettingsAreBroughtIntoRange) {
@@ -396,9 +396,10 @@ TEST_F(MainWindowTest, CancellingTheDialogKeepsTheOpenFile) {
 }
 
 TEST_F(MainWindowTest, ARefusedOrVanishedFileLeavesNoFileOpen) {
-  const std::string high_rate = recordings_.file("high.wav");
-  test_support::write_wav(high_rate, test_support::sine(440.0, 8000, 4800, 48000), 48000);
-  for (const std::string& path : {high_rate, recordings_.file("vanished.wav")}) {
+  // Text under a recording's name (a 48 kHz WAV file is no longer refused: it is decoded).
+  const std::string refused = recordings_.file("notes.wav");
+  write_text(refused, "milk, eggs\n");
+  for (const std::string& path : {refused, recordings_.file("vanished.wav")}) {
     MainWindow& f = start();
     open_with_dialog(tone());
     dialogs_.messages.clear();
@@ -545,10 +546,13 @@ TEST_F(MainWindowTest, HelpCommandsAndClosing) {
   EXPECT_EQ(urls_[0], QUrl::fromLocalFile(QString::fromStdString(current_.file("SonaroD-guide.html"))));
 
   open_with_dialog(tone());
+  // Opening keeps the list of recent files in the settings file; nothing else is written.
+  const std::string before_closing = settings_text();
   f.exit_action()->trigger();
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
   EXPECT_FALSE(fs::exists(program_.file("SonaroD.tmp")));
-  EXPECT_FALSE(fs::exists(program_.file("SonaroD.ini"))) << "closing does not save the settings";
+  EXPECT_EQ(settings_text(), before_closing) << "closing does not save the settings";
+  EXPECT_EQ(settings_text().find("[Window]"), std::string::npos) << settings_text();
 }
 
 }  // namespace
