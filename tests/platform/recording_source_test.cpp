@@ -79,6 +79,7 @@ struct HandOutput final : AudioOutput {
   }
   void stop() override { render = nullptr; }
   std::int64_t played_frames() const override { return 0; }
+  bool failed() const override { return false; }
   int channels = 0;
   RenderFunction render;
 };
