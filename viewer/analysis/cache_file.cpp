@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/program_folder.h"
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 #include "viewer/analysis/companion_file.h"
 #include "viewer/analysis/wav_reader.h"
@@ -40,7 +41,7 @@ long long size_of(const std::string& path) {
 // of the levels is touched unless the file is long enough; returns the frame count read, or −1.
 template <typename FramesOfHeader>
 int read_levels(const std::string& path, FrameTable<float>& levels, FramesOfHeader frames) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::open_regular_file(path);
   if (file == nullptr) return -1;
   std::uint8_t header[CacheHeaderBytes];
   int rows = -1;
@@ -91,7 +92,7 @@ bool read_cache(const std::string& wav_path, Recording& recording) {
   const std::string cache_path = companion_path(wav_path, ".sac");
   if (!std::filesystem::exists(cache_path, error)) return false;
 
-  std::FILE* wav = std::fopen(wav_path.c_str(), "rb");
+  std::FILE* wav = platform::open_regular_file(wav_path);
   if (wav == nullptr) return false;
   const long long wav_size = size_of(wav_path);
   std::fclose(wav);

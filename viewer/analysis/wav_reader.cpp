@@ -1,6 +1,5 @@
 #include "viewer/analysis/wav_reader.h"
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "common/riff.h"
 #include "platform/message_sink.h"
+#include "platform/regular_file.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -59,9 +59,8 @@ void WavReader::read_cleared(std::uint8_t* buffer, std::size_t count) {
 bool WavReader::open(const std::string& path, Recording& recording) {
   close();
   format_ = WavFormat{};
-  file_ = std::fopen(path.c_str(), "rb");
-  struct stat status {};
-  if (file_ != nullptr && (::fstat(::fileno(file_), &status) != 0 || S_ISDIR(status.st_mode))) close();
+  // A folder, FIFO or device is no recording: refused at once, never waited on.
+  file_ = platform::open_regular_file(path);
   if (file_ == nullptr) {
     platform::show_message(CannotOpenMessage);
     return false;
