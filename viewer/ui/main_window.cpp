@@ -36,10 +36,6 @@ namespace sonarod::viewer {
 namespace {
 
 constexpr const char* GuideFileName = "SonaroD-guide.html";
-// Widest window taken from the settings file: far beyond any screen, small enough that a mistyped
-// width cannot make the graph bitmaps eat the memory.
-constexpr int MaxStartWindowWidth = 8192;
-
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -49,6 +45,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
       dialogs_(environment.dialogs),
       open_url_(std::move(environment.open_url)),
       screen_height_px_(environment.screen_height),
+      screen_area_(environment.screen_area),
       audio_outputs_(environment.audio_outputs ? std::move(*environment.audio_outputs)
                                                : platform::qt_audio_outputs()),
       midi_outputs_(std::move(environment.midi_outputs)),
@@ -221,19 +218,27 @@ void MainWindow::read_settings_file() {
   defaults.window_width_px = width() + WindowFrameWidth;
   defaults.left_px = x();
   defaults.top_px = y();
-  const ViewerSettings s = read_settings(IniFile(settings_file_path().string()), defaults);
+  const IniFile file(settings_file_path().string());
+  ViewerSettings s = read_settings(file, defaults);
+  if (stores_window_place(file)) {
+    if (!screen_area_) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      const QRect area = screen ? screen->availableGeometry() : QRect();
+      screen_area_ = ScreenArea{area.x(), area.y(), area.width(), area.height()};
+    }
+    fit_window_to_screen(s, *screen_area_);
+  }
 
   open_dialog_.initial_folder = s.default_folder;
   view_menu_->apply_settings(s);
   transport_bar_->apply_settings(s);
   session_.view.frame_pixels = nearest_frame_pixels(s.frame_pixels);
-  // A data byte above 127 would break the MIDI stream, a look-ahead beyond 30 frames would read
-  // past the drawing layer: these three are brought into range.
-  session_.midi.delay_frames = clamp_midi_delay(s.midi_delay_frames);
-  session_.midi.program[0] = clamp_midi_value(s.program);
-  session_.midi.velocity[0] = clamp_midi_value(s.velocity);
-  session_.view.row_height_px = clamp_line_width(s.row_height_px);
-  start_window_width_px_ = std::clamp(s.window_width_px, MinWindowWidth, MaxStartWindowWidth);
+  // Every number arrives in range (read_settings).
+  session_.midi.delay_frames = s.midi_delay_frames;
+  session_.midi.program[0] = s.program;
+  session_.midi.velocity[0] = s.velocity;
+  session_.view.row_height_px = s.row_height_px;
+  start_window_width_px_ = s.window_width_px;
   start_left_px_ = s.left_px;
   start_top_px_ = s.top_px;
   start_maximized_ = s.maximized;

@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/message_sink.h"
 #include "platform/midi_out.h"
+#include "viewer/app/settings_file.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/editing.h"
 #include "viewer/playback/play_line_timer.h"
@@ -42,6 +43,9 @@ struct MainWindowEnvironment {
   platform::Dialogs* dialogs = nullptr;
   // Screen height in pixels for the start row height; 0: the primary screen's height.
   int screen_height = 0;
+  // The screen area a window place stored in the settings is fitted to; no value: the available
+  // area of the primary screen.
+  std::optional<ScreenArea> screen_area;
   // Opens a page with the desktop's viewer; empty: QDesktopServices::openUrl.
   std::function<void(const QUrl&)> open_url;
   // The clock the audio player runs on; null: the steady clock.
@@ -133,6 +137,7 @@ class MainWindow : public QMainWindow {
   platform::Dialogs* dialogs_;
   std::function<void(const QUrl&)> open_url_;
   int screen_height_px_;
+  std::optional<ScreenArea> screen_area_;
   platform::MessageSink previous_sink_;
   AnalysisRunner analysis_;  // the opening's analysis while it runs
   bool close_after_analysis_ = false;  // closing was asked for during the analysis

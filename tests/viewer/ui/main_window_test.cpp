@@ -77,6 +77,7 @@ class MainWindowTest : public ::testing::Test {
     MainWindowEnvironment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = screen_height;
+    environment.screen_area = sonarod::viewer::ScreenArea{0, 0, 1600, screen_height};
     environment.open_url = [this](const QUrl& url) { urls_.push_back(url); };
     // Silent, on a clock that stands still, and without MIDI (playback has its own tests).
     environment.clock = &clock_;
