@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstring>
@@ -395,6 +398,21 @@ void MainWindow::layout_window() {
 }
 
 // --- Closing and the MIDI output -------------------------------------------------------------------
+
+void MainWindow::close_unattended() {
+  unattended_close_ = true;
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+    // The dialog's own event loop ends first; the window closes after it, from the main loop.
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    QTimer::singleShot(0, this, [this] { close_unattended(); });
+    return;
+  }
+  close();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (analysis_.running()) {
