@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "viewer/app/analyze_command.h"
+#include "viewer/app/application_name.h"
 #include "viewer/app/termination_signals.h"
 #include "viewer/ui/main_window.h"
 
@@ -28,8 +29,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
-  // The name only: a display name would make Qt append " — SonaroD" to every window's caption.
-  QApplication::setApplicationName("SonaroD");
+  sonarod::viewer::name_application();
   sonarod::viewer::TerminationSignals termination;
   const auto session = std::make_unique<sonarod::viewer::Session>();
   sonarod::viewer::MainWindow window(*session);
