@@ -1,4 +1,4 @@
-// `SonaroD --analyze [--threads N] FILE.wav...`: pre-analyses recordings without a window.
+// `SonaroD --analyze [--threads N] [--] FILE.wav...`: pre-analyses recordings without a window.
 #pragma once
 
 #include <ostream>

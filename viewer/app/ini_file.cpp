@@ -146,9 +146,14 @@ void IniFile::write_bool(const std::string& section, const std::string& key, boo
   write_string(section, key, value ? "1" : "0");
 }
 
-bool IniFile::save() const {
+std::string IniFile::text() const {
   std::string text;
   for (const std::string& line : lines_) text += line + "\n";
+  return text;
+}
+
+bool IniFile::save() const {
+  const std::string text = this->text();
   platform::ReplacingFile file;
   return file.open(path_) && file.write(text.data(), text.size()) && file.commit();
 }

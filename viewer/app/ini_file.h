@@ -37,7 +37,9 @@ class IniFile {
   void write_integer(const std::string& section, const std::string& key, int value);
   void write_bool(const std::string& section, const std::string& key, bool value);
 
-  // Writes the lines to the file (replacing it only once complete); false on failure.
+  // The lines as the file would hold them.
+  std::string text() const;
+  // Writes text() to the file (replacing it only once complete); false on failure.
   bool save() const;
 
  private:
