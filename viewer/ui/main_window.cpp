@@ -39,6 +39,10 @@ namespace sonarod::viewer {
 namespace {
 
 constexpr const char* GuideFileName = "SonaroD-guide.html";
+// Widest window taken from the settings file: far beyond any screen, small enough that a mistyped
+// width cannot make the graph bitmaps eat the memory.
+constexpr int MaxStartWindowWidth = 8192;
+
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -236,12 +240,13 @@ void MainWindow::read_settings_file() {
   view_menu_->apply_settings(s);
   transport_bar_->apply_settings(s);
   session_.view.frame_pixels = nearest_frame_pixels(s.frame_pixels);
-  // Every number arrives in range (read_settings).
-  session_.midi.delay_frames = s.midi_delay_frames;
-  session_.midi.program[0] = s.program;
-  session_.midi.velocity[0] = s.velocity;
-  session_.view.row_height_px = s.row_height_px;
-  start_window_width_px_ = s.window_width_px;
+  // A data byte above 127 would break the MIDI stream, a look-ahead beyond 30 frames would read
+  // past the drawing layer: these three are brought into range.
+  session_.midi.delay_frames = clamp_midi_delay(s.midi_delay_frames);
+  session_.midi.program[0] = clamp_midi_value(s.program);
+  session_.midi.velocity[0] = clamp_midi_value(s.velocity);
+  session_.view.row_height_px = clamp_line_width(s.row_height_px);
+  start_window_width_px_ = std::clamp(s.window_width_px, MinWindowWidth, MaxStartWindowWidth);
   start_left_px_ = s.left_px;
   start_top_px_ = s.top_px;
   start_maximized_ = s.maximized;
@@ -400,7 +405,6 @@ void MainWindow::layout_window() {
 // --- Closing and the MIDI output -------------------------------------------------------------------
 
 void MainWindow::close_unattended() {
-  unattended_close_ = true;
   if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
     // The dialog's own event loop ends first; the window closes after it, from the main loop.
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {

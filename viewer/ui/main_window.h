@@ -76,8 +76,8 @@ class MainWindow : public QMainWindow {
   // Opens `path` as if it had been chosen in the open dialog.
   void open_file(const std::string& path);
   void save_settings();
-  // Closes as the close box does, but asks nothing and ends an open dialog as cancelled: for a
-  // close nobody is there to answer (a termination signal).
+  // Closes as the close box does, after ending an open dialog as cancelled: for a close nobody is
+  // there to answer (a termination signal). Whatever asks the user on closing must not ask here.
   void close_unattended();
   void show_drawing_tool();
   void show_midi_settings();
@@ -144,7 +144,6 @@ class MainWindow : public QMainWindow {
   platform::MessageSink previous_sink_;
   AnalysisRunner analysis_;  // the opening's analysis while it runs
   bool close_after_analysis_ = false;  // closing was asked for during the analysis
-  bool unattended_close_ = false;  // close_unattended: whatever would ask on closing must not
   OpenDialogState open_dialog_;
   DrawingHooks drawing_hooks_;  // what the drawing file operations call in this window
 

@@ -283,6 +283,15 @@ TEST_F(MainWindowTest, OutOfRangeSettingsAreBroughtIntoRange) {
   }
 }
 
+// A window stored 8184 pixels wide opened far wider than a 1600-pixel screen, and one stored
+// right of the screen opened out of sight; both are fitted to the screen's free area.
+TEST_F(MainWindowTest, AStoredWindowIsFittedToTheScreen) {
+  write_settings("[Window]\nWidth=8184\nLeft=3000\nTop=2000\n");
+  MainWindow& f = start(1024);  // the fixture's screen: 1600 x 1024
+  EXPECT_EQ(f.width() + 8, 1600);
+  EXPECT_EQ(f.pos(), QPoint(0, 1024 - 200));
+}
+
 TEST_F(MainWindowTest, SettingsRoundTrip) {
   write_data_files();
   MainWindow& f = start(1200);
