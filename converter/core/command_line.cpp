@@ -18,7 +18,15 @@ constexpr const char* Usage =
     "  --rhythm-colour colour code 1..16 of the rhythm lines (default 1)\n"
     "  --tempo-colour  colour code 1..16 of the lines that start a new tempo (default: no tempo changes)\n"
     "  --quantize      round note times to multiples of Q ticks, 1..960 (default 1)\n"
-    "  with no arguments sdw2mid opens its window\n";
+    "  -o OUTPUT.mid   the MIDI file to write (default: INPUT with the extension .mid); a link is\n"
+    "                  followed and the file it names replaced; never the input file itself\n"
+    "  --              the arguments after it are file names, even those that begin with \"-\"\n"
+    "  with no arguments sdw2mid opens its window\n"
+    "exit status:\n"
+    "  0  the MIDI file was written (\"出力しました\" on standard output)\n"
+    "  1  the conversion failed: the drawing cannot be read or converted, or the output cannot be\n"
+    "     written (the window's message on standard error)\n"
+    "  2  a usage error (on standard error, with this text)\n";
 
 std::optional<int> whole_number(const std::string& text, int low, int high) {
   int value = 0;
@@ -42,8 +50,17 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
   ConversionOptions& options = line.options;
   std::vector<std::string> inputs;
   std::string metre_option;  // the first option that only the metre mode uses
+  bool options_end = false;  // after "--" every argument is a file name
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (options_end) {
+      inputs.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_end = true;
+      continue;
+    }
     if (argument == "--metre") {
       options.metre_mode = true;
       continue;
@@ -146,12 +163,24 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
   Drawing drawing;
   const InputCheck check = load_for_conversion(line->input, line->options, drawing);
   if (check != InputCheck::Ready) {
-    out << message_for(check) << "\n";
+    err << message_for(check) << "\n";
     return 1;
   }
-  const bool written = write_midi(line->output, drawing, line->options);
-  out << (written ? MessageWritten : MessageOutputFailed) << "\n";
-  return written ? 0 : 1;
+  switch (check_output(line->input, line->output)) {
+    case OutputCheck::Writable: break;
+    case OutputCheck::IsTheInput:
+      err << "sdw2mid: " << line->output << ": is the input file\n" << MessageOutputFailed << "\n";
+      return 1;
+    case OutputCheck::NotAFile:
+      err << "sdw2mid: " << line->output << ": not a regular file\n" << MessageOutputFailed << "\n";
+      return 1;
+  }
+  if (!write_midi(line->output, drawing, line->options)) {
+    err << MessageOutputFailed << "\n";
+    return 1;
+  }
+  out << MessageWritten << "\n";
+  return 0;
 }
 
 }  // namespace sonarod::converter

@@ -16,14 +16,15 @@ struct CommandLine {
   std::string output;  // the proposed name of the input when not given
 };
 
-// Parses the arguments after the program name. Nothing, with the reason in `error`, for an unknown
-// option, a missing or out-of-range value, an option of the metre mode without --metre, or not
-// exactly one input file.
+// Parses the arguments after the program name; after "--" every argument is a file name. Nothing,
+// with the reason in `error`, for an unknown option, a missing or out-of-range value, an option of
+// the metre mode without --metre, or not exactly one input file.
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& arguments, std::string& error);
 
-// Runs the conversion and prints the window's message on `out`; usage errors go to `err`.
-// Returns the exit status: 0 when the MIDI file was written, 1 when the conversion failed, 2 for a
-// usage error.
+// Runs the conversion. The window's message goes to `out` when the MIDI file was written, to
+// `err` (after a line with the reason where the window has no message for it) when it was not;
+// usage errors go to `err` too. Returns the exit status: 0 when the MIDI file was written, 1 when
+// the conversion failed, 2 for a usage error.
 int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace sonarod::converter

@@ -1,5 +1,7 @@
 #include "converter/core/conversion.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +13,18 @@ InputCheck load_for_conversion(const std::string& path, const ConversionOptions&
   if (!read_drawing(path, drawing)) return InputCheck::Unreadable;
   if (options.metre_mode && count_rhythm_lines(drawing, options) < 2) return InputCheck::TooFewRhythmLines;
   return InputCheck::Ready;
+}
+
+OutputCheck check_output(const std::string& input, const std::string& output) {
+  struct stat out_status {};
+  if (::stat(output.c_str(), &out_status) != 0) return OutputCheck::Writable;  // not there yet
+  if (!S_ISREG(out_status.st_mode)) return OutputCheck::NotAFile;
+  struct stat in_status {};
+  if (::stat(input.c_str(), &in_status) == 0 && in_status.st_dev == out_status.st_dev &&
+      in_status.st_ino == out_status.st_ino) {
+    return OutputCheck::IsTheInput;
+  }
+  return OutputCheck::Writable;
 }
 
 std::string message_for(InputCheck check) {

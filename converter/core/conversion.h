@@ -26,6 +26,14 @@ InputCheck load_for_conversion(const std::string& path, const ConversionOptions&
 // The message for a failed check; empty for Ready.
 std::string message_for(InputCheck check);
 
+enum class OutputCheck { Writable, IsTheInput, NotAFile };
+
+// Whether the MIDI file may be written to `output` for the drawing read from `input`. Refused:
+// the input file itself under any name (the same file by device and inode, through links too),
+// which would be lost; a FIFO, socket or device (where a link leads to one too), which is not
+// ours to replace. A missing output and a regular file are writable.
+OutputCheck check_output(const std::string& input, const std::string& output);
+
 // The MIDI file name proposed for a drawing file: its extension replaced by ".mid" (appended when
 // the name has none).
 std::string proposed_midi_name(const std::string& drawing_path);

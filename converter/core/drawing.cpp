@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/regular_file.h"
+
 namespace sonarod::converter {
 namespace {
 
@@ -53,7 +55,7 @@ bool parse_drawing(const std::uint8_t* data, std::size_t size, Drawing& drawing)
 }
 
 bool read_drawing(const std::string& path, Drawing& drawing) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(platform::open_regular_file(path));
   if (!file) return false;
   std::uint8_t head[DrawingFirstRowOffset];
   if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) return false;

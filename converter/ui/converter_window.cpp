@@ -89,7 +89,9 @@ void ConverterWindow::convert() {
   }
   const std::optional<std::string> output = choose_output_file(*input);
   if (!output) return;
-  dialogs_->message(write_midi(*output, drawing, options) ? MessageWritten : MessageOutputFailed);
+  // Never over the drawing just read, nor over a FIFO or device.
+  const bool written = check_output(*input, *output) == OutputCheck::Writable && write_midi(*output, drawing, options);
+  dialogs_->message(written ? MessageWritten : MessageOutputFailed);
 }
 
 void ConverterWindow::show_about() {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/program_folder.h"
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 #include "viewer/analysis/companion_file.h"
 #include "viewer/analysis/wav_reader.h"
@@ -28,6 +29,39 @@ std::int32_t get_le32(const std::uint8_t* bytes) {
                                    (std::uint32_t(bytes[2]) << 16) | (std::uint32_t(bytes[3]) << 24));
 }
 
+std::uint64_t get_le64(const std::uint8_t* bytes) {
+  return std::uint64_t(std::uint32_t(get_le32(bytes))) | (std::uint64_t(std::uint32_t(get_le32(bytes + 4))) << 32);
+}
+
+void put_le64(std::uint8_t* bytes, std::uint64_t value) {
+  put_le32(bytes, static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+  put_le32(bytes + 4, static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 32)));
+}
+
+constexpr int IdentityOffset = 8;
+constexpr std::uint64_t NoIdentity = 0;  // caches written before the identity
+
+// Whether a file in the folder of `wav_path` other than the recording could have made the cache
+// of an earlier version: a regular file whose cache has the same name and whose size is the one
+// recorded.
+bool another_file_may_own(const std::string& wav_path, std::int32_t recorded_size) {
+  const std::filesystem::path wav(wav_path);
+  const std::string wav_name = wav.filename().string();
+  const std::string cache_name = std::filesystem::path(companion_path(wav_name, ".sac")).filename().string();
+  std::error_code error;
+  const std::filesystem::path folder = wav.has_parent_path() ? wav.parent_path() : std::filesystem::path(".");
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name == wav_name || name == cache_name || companion_path(name, ".sac") != cache_name) continue;
+    std::error_code status_error;
+    if (!entry.is_regular_file(status_error)) continue;
+    const auto size = entry.file_size(status_error);
+    if (!status_error && static_cast<std::int32_t>(static_cast<std::uint32_t>(size)) == recorded_size) return true;
+  }
+  // A folder that cannot be listed cannot show that the cache is ours.
+  return static_cast<bool>(error);
+}
+
 // Bytes of the file at `path`, or −1.
 long long size_of(const std::string& path) {
   std::error_code error;
@@ -40,7 +74,7 @@ long long size_of(const std::string& path) {
 // of the levels is touched unless the file is long enough; returns the frame count read, or −1.
 template <typename FramesOfHeader>
 int read_levels(const std::string& path, FrameTable<float>& levels, FramesOfHeader frames) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::open_regular_file(path);
   if (file == nullptr) return -1;
   std::uint8_t header[CacheHeaderBytes];
   int rows = -1;
@@ -56,6 +90,15 @@ int read_levels(const std::string& path, FrameTable<float>& levels, FramesOfHead
 }
 
 }  // namespace
+
+std::uint64_t recording_identity(const std::string& wav_path) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+  for (const char c : std::filesystem::path(wav_path).filename().string()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash == NoIdentity ? 1 : hash;
+}
 
 std::string fallback_cache_path() {
   return (platform::program_folder() / FallbackCacheName).string();
@@ -79,6 +122,7 @@ bool write_cache(const std::string& wav_path, Recording& recording, bool use_fal
   std::uint8_t header[CacheHeaderBytes] = {};
   put_le32(header, recording.file_size_bytes);
   put_le32(header + 4, recording.frame_count);
+  put_le64(header + IdentityOffset, recording_identity(wav_path));
   const bool written =
       file.write(header, sizeof header) &&
       file.write(recording.levels.data(), static_cast<std::size_t>(CacheRowBytes) * recording.frame_count);
@@ -91,17 +135,21 @@ bool read_cache(const std::string& wav_path, Recording& recording) {
   const std::string cache_path = companion_path(wav_path, ".sac");
   if (!std::filesystem::exists(cache_path, error)) return false;
 
-  std::FILE* wav = std::fopen(wav_path.c_str(), "rb");
+  std::FILE* wav = platform::open_regular_file(wav_path);
   if (wav == nullptr) return false;
   const long long wav_size = size_of(wav_path);
   std::fclose(wav);
   if (wav_size < 0) return false;
   recording.file_size_bytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(wav_size));
 
-  const int frames = read_levels(cache_path, recording.levels, [&recording](const std::uint8_t* header) {
+  const int frames = read_levels(cache_path, recording.levels, [&](const std::uint8_t* header) {
     const std::int32_t recorded_frames = get_le32(header + 4);
     if (get_le32(header) != recording.file_size_bytes || recorded_frames < 0 ||
         recorded_frames > FrameCapacity)
+      return -1;
+    const std::uint64_t identity = get_le64(header + IdentityOffset);
+    if (identity == NoIdentity ? another_file_may_own(wav_path, recording.file_size_bytes)
+                               : identity != recording_identity(wav_path))
       return -1;
     return static_cast<int>(recorded_frames);
   });

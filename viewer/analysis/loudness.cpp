@@ -3,8 +3,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
+
+#include "platform/regular_file.h"
 
 #include "viewer/analysis/cache_file.h"
 #include "viewer/session/session.h"
@@ -12,10 +14,11 @@
 namespace sonarod::viewer {
 
 bool read_loudness_file(const std::string& path, LoudnessTable& loudness) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return false;
+  // 74 numbers fit in far less; a longer file is no correction table.
+  constexpr std::size_t MaxLoudnessFileBytes = 1 << 20;
+  const std::optional<std::string> content = platform::read_regular_file(path, MaxLoudnessFileBytes + 1);
+  if (!content || content->size() > MaxLoudnessFileBytes) return false;
+  const std::string& text = *content;
 
   float corrections[NoteCount] = {};
   std::size_t at = 0;

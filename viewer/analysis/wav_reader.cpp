@@ -1,6 +1,5 @@
 #include "viewer/analysis/wav_reader.h"
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "common/riff.h"
 #include "platform/message_sink.h"
+#include "platform/regular_file.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -99,9 +99,8 @@ bool WavReader::takes(const std::string& path) {
 WavHeaderOutcome WavReader::walk_header(const std::string& path, std::int32_t& file_size) {
   close();
   format_ = WavFormat{};
-  file_ = std::fopen(path.c_str(), "rb");
-  struct stat status {};
-  if (file_ != nullptr && (::fstat(::fileno(file_), &status) != 0 || S_ISDIR(status.st_mode))) close();
+  // A folder, FIFO or device is no recording: refused at once, never waited on.
+  file_ = platform::open_regular_file(path);
   if (file_ == nullptr) return WavHeaderOutcome::CannotOpen;
   const auto refuse = [this](WavHeaderOutcome outcome) {
     close();

@@ -1,16 +1,15 @@
 #include "viewer/app/analyze_command.h"
 
-#include <charconv>
+#include <memory>
+#include <optional>
 
 #include "platform/message_sink.h"
-#include <memory>
+#include "viewer/app/analyze_arguments.h"
 
 #include "viewer/session/open_recording.h"
 
 namespace sonarod::viewer {
 namespace {
-
-constexpr const char* Usage = "usage: SonaroD --analyze [--threads N] FILE...\n";
 
 // Brings one file to the state where a valid cache lies beside it, as opening it would.
 bool analyze_one(Session& session, const std::string& path, int threads, std::ostream& out) {
@@ -37,31 +36,14 @@ bool analyze_one(Session& session, const std::string& path, int threads, std::os
 }  // namespace
 
 int run_analyze_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> files;
-  int threads = 0;  // all cores
-  bool options_end = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (!options_end && argument == "--") {
-      options_end = true;
-    } else if (!options_end && argument == "--threads") {
-      const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
-      if (error != std::errc() || end != value.data() + value.size() || threads < 1 || threads > 1024) {
-        err << "SonaroD: --threads needs a number from 1 to 1024\n" << Usage;
-        return 2;
-      }
-    } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
-      err << "SonaroD: unknown option " << argument << "\n" << Usage;
-      return 2;
-    } else {
-      files.push_back(argument);
-    }
-  }
-  if (files.empty()) {
-    err << Usage;
+  std::string error;
+  const std::optional<AnalyzeArguments> parsed = parse_analyze_arguments(arguments, error);
+  if (!parsed) {
+    err << "SonaroD: " << error << "\n" << AnalyzeUsage;
     return 2;
   }
+  const std::vector<std::string>& files = parsed->files;
+  const int threads = parsed->threads;
 
   const platform::MessageSink previous =
       platform::set_message_sink([&err](const std::string& text) { err << "  " << text << std::endl; });

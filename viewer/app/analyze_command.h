@@ -1,4 +1,4 @@
-// `SonaroD --analyze [--threads N] FILE...`: pre-analyses recordings without a window.
+// `SonaroD --analyze [--threads N] [--] FILE...`: pre-analyses recordings without a window.
 #pragma once
 
 #include <ostream>

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
 namespace sonarod::viewer {
@@ -54,11 +54,26 @@ std::optional<int> parse_integer(const std::optional<std::string>& text) {
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-  std::ifstream file(path_, std::ios::binary);
-  std::string line;
-  while (std::getline(file, line)) {
+  // One byte more than the cap tells a file cut by the cap from one that ends there.
+  if (const auto text = platform::read_regular_file(path_, MaxBytes + 1)) parse(*text);
+}
+
+IniFile::IniFile(std::string path, std::string_view text) : path_(std::move(path)) { parse(text); }
+
+void IniFile::parse(std::string_view text) {
+  if (text.size() > MaxBytes) {
+    // Cut by the cap: the line the cut went through is dropped, not read as a shorter value.
+    const std::size_t last_end = text.rfind('\n', MaxBytes - 1);
+    text = last_end == std::string_view::npos ? std::string_view() : text.substr(0, last_end + 1);
+  }
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines_.push_back(line);
+    lines_.push_back(std::move(line));
+    at = end + 1;
   }
 }
 
@@ -131,9 +146,14 @@ void IniFile::write_bool(const std::string& section, const std::string& key, boo
   write_string(section, key, value ? "1" : "0");
 }
 
-bool IniFile::save() const {
+std::string IniFile::text() const {
   std::string text;
   for (const std::string& line : lines_) text += line + "\n";
+  return text;
+}
+
+bool IniFile::save() const {
+  const std::string text = this->text();
   platform::ReplacingFile file;
   return file.open(path_) && file.write(text.data(), text.size()) && file.commit();
 }

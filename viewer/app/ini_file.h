@@ -7,14 +7,22 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sonarod::viewer {
 
 class IniFile {
  public:
-  // Loads `path`; a missing or unreadable file reads as an empty one.
+  // Loads `path`; a missing or unreadable file, or one that is not a regular file (a FIFO would
+  // block the start for good), reads as an empty one. Only the first MaxBytes are read, up to the
+  // last whole line in them: a settings file is a few hundred bytes, and a file of hundreds of
+  // megabytes must not hold up the start or fill the memory. Saving writes what was read.
   explicit IniFile(std::string path);
+  // The file at `path` as if it held `text` (same cap, same parsing); nothing is read.
+  IniFile(std::string path, std::string_view text);
+
+  static constexpr std::size_t MaxBytes = 256 * 1024;
 
   const std::string& path() const { return path_; }
 
@@ -29,7 +37,9 @@ class IniFile {
   void write_integer(const std::string& section, const std::string& key, int value);
   void write_bool(const std::string& section, const std::string& key, bool value);
 
-  // Writes the lines to the file (replacing it only once complete); false on failure.
+  // The lines as the file would hold them.
+  std::string text() const;
+  // Writes text() to the file (replacing it only once complete); false on failure.
   bool save() const;
 
  private:
@@ -37,6 +47,8 @@ class IniFile {
   std::size_t find_section(const std::string& section) const;
   // Index of the key's line inside the section starting at `section_line`, or npos.
   std::size_t find_key(std::size_t section_line, const std::string& key) const;
+
+  void parse(std::string_view text);
 
   std::string path_;
   std::vector<std::string> lines_;

@@ -5,14 +5,20 @@
 #include <memory>
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "viewer/app/analyze_command.h"
+#include "viewer/app/application_name.h"
+#include "viewer/app/termination_signals.h"
 #include "viewer/ui/main_window.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (ulimit -f) a write then fails as on a full disk, with the same message
+  // and the old file kept, instead of the process being killed without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!arguments.empty() && arguments[0] == "--analyze") {
     return sonarod::viewer::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
@@ -23,10 +29,13 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
-  QApplication::setApplicationName("SonaroD");
-  QApplication::setApplicationDisplayName("SonaroD");
+  sonarod::viewer::name_application();
+  sonarod::viewer::TerminationSignals termination;
   const auto session = std::make_unique<sonarod::viewer::Session>();
   sonarod::viewer::MainWindow window(*session);
+  // SIGTERM, SIGINT, SIGHUP: the window closes as on its close box, without asking.
+  QObject::connect(&termination, &sonarod::viewer::TerminationSignals::received, &window,
+                   [&window] { window.close_unattended(); });
   window.show();
   if (arguments.size() == 1) {
     // After the window is on the screen, so that the analysis progress can be seen.

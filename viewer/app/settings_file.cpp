@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/program_folder.h"
@@ -23,6 +24,19 @@ std::filesystem::path settings_file_path() {
   std::filesystem::create_directories(config / "SonaroD", ignored);
   return config / "SonaroD" / SettingsFileName;
 }
+
+namespace {
+
+// The ranges the rest of the viewer works with (view geometry, MIDI, transport).
+constexpr int MinRowHeightPx = 4;
+constexpr int MaxRowHeightPx = 12;
+constexpr int MinWindowWidthPx = 600;
+// Far beyond any screen, small enough that the graph's pictures cannot eat the memory.
+constexpr int MaxWindowWidthPx = 8192;
+constexpr int MaxPlacePx = 100000;
+constexpr int MaxMidiDelayFrames = 30;  // the look-ahead the drawing layer leaves room for
+
+}  // namespace
 
 std::string read_midi_port(const IniFile& f) { return f.read_string("MIDI", "Port", ""); }
 
@@ -50,7 +64,37 @@ ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   s.left_px = f.read_integer("Window", "Left", d.left_px);
   s.top_px = f.read_integer("Window", "Top", d.top_px);
   s.maximized = f.read_bool("Window", "Maximized", d.maximized);
+
+  s.forward_step_ms = std::clamp(s.forward_step_ms, -MaxStepMs, MaxStepMs);
+  s.back_step_ms = std::clamp(s.back_step_ms, -MaxStepMs, MaxStepMs);
+  s.second_back_step_ms = std::clamp(s.second_back_step_ms, -MaxStepMs, MaxStepMs);
+  s.frame_pixels = std::clamp(s.frame_pixels, 1, 4);
+  s.sensitivity = std::clamp(s.sensitivity, 0, 100);
+  s.colour_adjustment = std::clamp(s.colour_adjustment, 0, 100);
+  s.midi_delay_frames = std::clamp(s.midi_delay_frames, 0, MaxMidiDelayFrames);
+  s.program = std::clamp(s.program, 0, 127);
+  s.velocity = std::clamp(s.velocity, 0, 127);
+  s.row_height_px = std::clamp(s.row_height_px, MinRowHeightPx, MaxRowHeightPx);
+  s.window_width_px = std::clamp(s.window_width_px, MinWindowWidthPx, MaxWindowWidthPx);
+  s.left_px = std::clamp(s.left_px, -MaxPlacePx, MaxPlacePx);
+  s.top_px = std::clamp(s.top_px, -MaxPlacePx, MaxPlacePx);
   return s;
+}
+
+bool stores_window_place(const IniFile& f) {
+  return f.value("Window", "Width") || f.value("Window", "Left") || f.value("Window", "Top");
+}
+
+void fit_window_to_screen(ViewerSettings& s, const ScreenArea& screen) {
+  if (screen.width_px <= 0 || screen.height_px <= 0) return;
+  s.window_width_px = std::clamp(s.window_width_px, MinWindowWidthPx, std::max(MinWindowWidthPx, screen.width_px));
+  // The whole width on the screen; the top edge (with the menu bar to move the window by) on it,
+  // with at least the lowest MinVisibleHeightPx of the screen below it.
+  constexpr int MinVisibleHeightPx = 200;
+  const int right_limit = screen.left_px + std::max(0, screen.width_px - s.window_width_px);
+  s.left_px = std::clamp(s.left_px, screen.left_px, right_limit);
+  const int bottom_limit = screen.top_px + std::max(0, screen.height_px - MinVisibleHeightPx);
+  s.top_px = std::clamp(s.top_px, screen.top_px, bottom_limit);
 }
 
 void write_settings(IniFile& f, const ViewerSettings& s) {

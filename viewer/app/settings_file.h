@@ -49,8 +49,29 @@ struct ViewerSettings {
 // when the program's folder is not writable.
 std::filesystem::path settings_file_path();
 
-// Every key of `file` that holds a readable value, over `defaults`.
+// Every key of `file` that holds a readable value, over `defaults`, each number brought into the
+// range the viewer works with (a hand-edited file may hold anything): steps within ±10 minutes,
+// ScrollSpeed 1..4, Sensitivity and Color 0..100, Delay 0..30 frames, Program and Volume 0..127,
+// LineWidth 4..12, Width 600..8192, Left and Top within ±100000. The window's place is fitted to
+// the screen later, by fit_window_to_screen.
 ViewerSettings read_settings(const IniFile& file, const ViewerSettings& defaults);
+
+inline constexpr int MaxStepMs = 10 * 60 * 1000;
+
+// The screen area a window may take (the screen without panels and docks), in pixels.
+struct ScreenArea {
+  int left_px = 0;
+  int top_px = 0;
+  int width_px = 0;
+  int height_px = 0;
+};
+
+// Makes the stored outer width no wider than `screen` (but never below the narrowest window) and
+// moves the stored place so that the window's top-left part lies on it: a window stored for a
+// larger screen, or on a screen no longer attached, opens where it can be seen and moved.
+void fit_window_to_screen(ViewerSettings& settings, const ScreenArea& screen);
+// Whether `file` stores the window's width or place (the design place is used as it is).
+bool stores_window_place(const IniFile& file);
 // [MIDI] Port alone, read before the rest because the MIDI output opens early in the start.
 std::string read_midi_port(const IniFile& file);
 // Writes every key except [MIDI] Port into `file` (not yet saved).

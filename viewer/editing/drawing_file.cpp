@@ -10,6 +10,7 @@
 
 #include "common/drawing_format.h"
 #include "platform/message_sink.h"
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 #include "viewer/session/session.h"
 
@@ -94,7 +95,7 @@ bool save_drawing(Session& session, const DrawingHooks& hooks) {
 bool read_drawing_file(Session& session, const DrawingHooks& hooks) {
   const int rows = session.recording.frame_count;
   if (rows < 1 || rows > FrameCapacity) return false;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(session.recording.drawing_path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(platform::open_regular_file(session.recording.drawing_path));
   if (!file) return false;
   std::uint8_t head[common::DrawingFirstRowOffset];
   if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) return false;

@@ -1,9 +1,10 @@
 #include "viewer/render/bmp_file.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
 namespace sonarod::viewer {
@@ -63,12 +64,11 @@ std::optional<Bitmap24> decode_bmp(const std::uint8_t* bytes, std::size_t size) 
 }
 
 std::optional<Bitmap24> read_bmp_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return decode_bmp(bytes.data(), bytes.size());
+  // Our pictures are a few kilobytes; the cap keeps a huge file from filling the memory.
+  constexpr std::size_t MaxBmpFileBytes = 64u << 20;
+  const std::optional<std::string> bytes = platform::read_regular_file(path, MaxBmpFileBytes + 1);
+  if (!bytes || bytes->size() > MaxBmpFileBytes) return std::nullopt;
+  return decode_bmp(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
 }
 
 std::vector<std::uint8_t> encode_bmp(const Bitmap24& picture) {

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +58,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
       dialogs_(environment.dialogs),
       open_url_(std::move(environment.open_url)),
       screen_height_px_(environment.screen_height),
+      screen_area_(environment.screen_area),
       audio_outputs_(environment.audio_outputs ? std::move(*environment.audio_outputs)
                                                : platform::pulse_audio_outputs()),
       midi_outputs_(std::move(environment.midi_outputs)),
@@ -253,7 +257,16 @@ void MainWindow::read_settings_file() {
   defaults.window_width_px = width() + WindowFrameWidth;
   defaults.left_px = x();
   defaults.top_px = y();
-  const ViewerSettings s = read_settings(IniFile(settings_file_path().string()), defaults);
+  const IniFile file(settings_file_path().string());
+  ViewerSettings s = read_settings(file, defaults);
+  if (stores_window_place(file)) {
+    if (!screen_area_) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      const QRect area = screen ? screen->availableGeometry() : QRect();
+      screen_area_ = ScreenArea{area.x(), area.y(), area.width(), area.height()};
+    }
+    fit_window_to_screen(s, *screen_area_);
+  }
 
   open_dialog_.initial_folder = s.default_folder;
   view_menu_->apply_settings(s);
@@ -437,6 +450,20 @@ void MainWindow::layout_window() {
 }
 
 // --- Closing and the MIDI output -------------------------------------------------------------------
+
+void MainWindow::close_unattended() {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+    // The dialog's own event loop ends first; the window closes after it, from the main loop.
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    QTimer::singleShot(0, this, [this] { close_unattended(); });
+    return;
+  }
+  close();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (analysis_.running()) {

@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/message_sink.h"
 #include "platform/midi_out.h"
+#include "viewer/app/settings_file.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/drawing_history.h"
 #include "viewer/editing/editing.h"
@@ -54,6 +55,9 @@ struct MainWindowEnvironment {
   platform::Dialogs* dialogs = nullptr;
   // Screen height in pixels for the start row height; 0: the primary screen's height.
   int screen_height = 0;
+  // The screen area a window place stored in the settings is fitted to; no value: the available
+  // area of the primary screen.
+  std::optional<ScreenArea> screen_area;
   // Opens a page with the desktop's viewer; empty: QDesktopServices::openUrl.
   std::function<void(const QUrl&)> open_url;
   // The clock the audio player runs on; null: the steady clock.
@@ -97,6 +101,9 @@ class MainWindow : public QMainWindow {
   // Opens `path` as if it had been chosen in the open dialog.
   void open_file(const std::string& path);
   void save_settings();
+  // Closes as the close box does, after ending an open dialog as cancelled: for a close nobody is
+  // there to answer (a termination signal). Whatever asks the user on closing must not ask here.
+  void close_unattended();
   void show_drawing_tool();
   void show_midi_settings();
   void open_support_page();
@@ -206,6 +213,7 @@ class MainWindow : public QMainWindow {
   platform::Dialogs* dialogs_;
   std::function<void(const QUrl&)> open_url_;
   int screen_height_px_;
+  std::optional<ScreenArea> screen_area_;
   platform::MessageSink previous_sink_;
   AnalysisRunner analysis_;  // the opening's analysis while it runs
   bool close_after_analysis_ = false;  // closing was asked for during the analysis

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "converter/core/midi_writer.h"
 #include "tests/converter/drawing_builder.h"
+#include "tests/support/fifo.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -107,7 +113,9 @@ TEST(CommandLine, RunsTheConversionWithTheWindowsMessages) {
     }
     std::ostringstream out, err;
     EXPECT_EQ(sonarod::converter::run_command_line(arguments, out, err), c.status) << c.what;
-    EXPECT_EQ(out.str(), c.message) << c.what;
+    // Success on standard output; a failure is an error message, on standard error.
+    EXPECT_EQ(c.status == 0 ? out.str() : err.str(), c.message) << c.what;
+    EXPECT_EQ(c.status == 0 ? err.str() : out.str(), "") << c.what;
     EXPECT_EQ(std::filesystem::exists(folder.file("out.mid")), c.output_written) << c.what;
   }
 }
@@ -118,6 +126,136 @@ TEST(CommandLine, ProposesTheMidiNameBesideTheDrawing) {
   std::ostringstream out, err;
   ASSERT_EQ(sonarod::converter::run_command_line({folder.file("take.one.sdw")}, out, err), 0) << err.str();
   EXPECT_TRUE(std::filesystem::exists(folder.file("take.one.mid")));
+}
+
+TEST(CommandLine, TwoDashesEndTheOptions) {
+  std::string error;
+  const auto line = sonarod::converter::parse_command_line({"--metre", "--", "-take.sdw"}, error);
+  ASSERT_TRUE(line) << error;
+  EXPECT_EQ(line->input, "-take.sdw");
+  EXPECT_EQ(line->output, "-take.mid");
+  EXPECT_TRUE(line->options.metre_mode);
+
+  const auto named = sonarod::converter::parse_command_line({"-o", "x.mid", "--", "-o"}, error);
+  ASSERT_TRUE(named) << error;
+  EXPECT_EQ(named->input, "-o") << "after -- even -o is a file name";
+  EXPECT_EQ(named->output, "x.mid");
+
+  EXPECT_FALSE(sonarod::converter::parse_command_line({"--", "a.sdw", "b.sdw"}, error));
+  EXPECT_TRUE(sonarod::converter::parse_command_line({"a.sdw", "--"}, error)) << "a trailing -- is harmless";
+
+  // And on a real file whose name begins with a dash.
+  test_support::ScratchFolder folder;
+  DrawingBuilder(20).mark(40, 1, 5, 4).write(folder.file("-take.sdw"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  std::ostringstream out, err;
+  const int status = sonarod::converter::run_command_line({"--", "-take.sdw"}, out, err);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(folder.file("-take.mid")));
+}
+
+TEST(CommandLine, HelpNamesTheExitStatuses) {
+  std::ostringstream out, err;
+  EXPECT_EQ(sonarod::converter::run_command_line({"--help"}, out, err), 0);
+  const std::string help = out.str();
+  EXPECT_NE(help.find("exit status"), std::string::npos) << help;
+  for (const char* line : {"  0  ", "  1  ", "  2  ", "  --  "}) EXPECT_NE(help.find(line), std::string::npos) << line;
+  EXPECT_EQ(err.str(), "");
+}
+
+std::string content_of(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// `sdw2mid x.sdw -o x.sdw` wrote the MIDI file over the drawing; `-o` onto a link replaced the
+// link with a file; `-o` onto a FIFO or device node replaced the node.
+TEST(CommandLine, NeverReplacesTheInputALinkOrASpecialFile) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const test_support::ScratchFolder&)> make_output;  // returns the -o value
+    int status;
+    const char* reason;  // on standard error; empty when written
+  };
+  const Case cases[] = {
+      {"the input by its own name", [](const auto& f) { return f.file("in.sdw"); }, 1, "is the input file"},
+      {"the input by another spelling of its path",
+       [](const auto& f) { return (f.path() / "." / "in.sdw").string(); }, 1, "is the input file"},
+      {"a hard link to the input",
+       [](const auto& f) {
+         std::filesystem::create_hard_link(f.file("in.sdw"), f.file("hard.mid"));
+         return f.file("hard.mid");
+       },
+       1, "is the input file"},
+      {"a symbolic link to the input",
+       [](const auto& f) {
+         std::filesystem::create_symlink("in.sdw", f.file("link.mid"));
+         return f.file("link.mid");
+       },
+       1, "is the input file"},
+      {"a FIFO",
+       [](const auto& f) {
+         test_support::make_fifo(f.file("fifo.mid"));
+         return f.file("fifo.mid");
+       },
+       1, "not a regular file"},
+      {"a link to a device node",
+       [](const auto& f) {
+         std::filesystem::create_symlink("/dev/null", f.file("null.mid"));
+         return f.file("null.mid");
+       },
+       1, "not a regular file"},
+      {"a link to another MIDI file: that file is replaced, the link stays",
+       [](const auto& f) {
+         std::filesystem::create_directory(f.file("takes"));
+         std::ofstream(f.file("takes/old.mid")) << "old";
+         std::filesystem::create_symlink("takes/old.mid", f.file("song.mid"));
+         return f.file("song.mid");
+       },
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScratchFolder folder;
+    DrawingBuilder(20).mark(40, 1, 5, 4).write(folder.file("in.sdw"));
+    const std::string drawing = content_of(folder.file("in.sdw"));
+    const std::string output = c.make_output(folder);
+    struct stat before {};
+    ASSERT_EQ(::lstat(output.c_str(), &before), 0);
+    std::ostringstream out, err;
+    EXPECT_EQ(sonarod::converter::run_command_line({folder.file("in.sdw"), "-o", output}, out, err), c.status);
+    EXPECT_EQ(content_of(folder.file("in.sdw")), drawing) << "the drawing is untouched";
+    struct stat after {};
+    ASSERT_EQ(::lstat(output.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << "the output keeps its kind (link, FIFO, file)";
+    if (c.status == 0) {
+      EXPECT_EQ(out.str(), "出力しました\n");
+      EXPECT_EQ(content_of(output).substr(0, 4), "MThd") << "the file the link names holds the MIDI file";
+      EXPECT_TRUE(std::filesystem::is_symlink(output));
+    } else {
+      EXPECT_EQ(err.str(), "sdw2mid: " + output + ": " + c.reason + "\nファイルの出力に失敗しました\n");
+      EXPECT_EQ(out.str(), "");
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".sonarod-part-"), std::string::npos) << "a temporary file is left";
+    }
+  }
+}
+
+// A FIFO given as the drawing used to hang sdw2mid in open() for good.
+TEST(CommandLine, AFifoAsTheDrawingIsRefusedAtOnce) {
+  test_support::ScratchFolder folder;
+  const std::string fifo = folder.file("in.sdw");
+  ASSERT_TRUE(test_support::make_fifo(fifo));
+  std::ostringstream out, err;
+  int status = -1;
+  EXPECT_TRUE(test_support::returns_within(
+      [&] { status = sonarod::converter::run_command_line({fifo, "-o", folder.file("out.mid")}, out, err); }, fifo));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err.str(), "ファイルが正常に読めません\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("out.mid")));
 }
 
 }  // namespace

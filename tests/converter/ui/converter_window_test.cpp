@@ -152,6 +152,22 @@ TEST_F(ConverterWindow, OpenReportsEachFailure) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 2);
 }
 
+// Choosing the drawing itself in the save dialog wrote the MIDI file over it.
+TEST_F(ConverterWindow, NeverWritesOverTheDrawingItRead) {
+  const std::string drawing = folder_.file("song.sdw");
+  DrawingBuilder(20).mark(40, 1, 5, 4).write(drawing);
+  const auto size = std::filesystem::file_size(drawing);
+  dialogs_->open_answers = {drawing};
+  dialogs_->save_answers = {drawing};
+  window_->convert();
+  EXPECT_EQ(dialogs_->messages, std::vector<std::string>{"ファイルの出力に失敗しました"});
+  EXPECT_EQ(std::filesystem::file_size(drawing), size);
+  std::ifstream file(drawing, std::ios::binary);
+  char head[4] = {};
+  file.read(head, 4);
+  EXPECT_NE(std::string(head, 4), "MThd");
+}
+
 TEST_F(ConverterWindow, AboutNamesProgramAndVersionFirst) {
   window_->about_action()->trigger();
   ASSERT_EQ(dialogs_->information_boxes.size(), 1u);

@@ -85,7 +85,11 @@ TEST_F(CacheFile, IsWrittenBesideTheWavFileAndReadBack) {
   ASSERT_EQ(bytes.size(), 64u + 304u * 250u);  // 76064
   EXPECT_EQ(word(bytes, 0), 441044);
   EXPECT_EQ(word(bytes, 4), 250);
-  for (std::size_t at = 8; at < 64; at += 4) EXPECT_EQ(word(bytes, at), 0) << at;
+  // Words 2 and 3: the identity of the recording (its file name's hash), then twelve zeros.
+  const std::uint64_t identity = std::uint32_t(word(bytes, 8)) | (std::uint64_t(std::uint32_t(word(bytes, 12))) << 32);
+  EXPECT_EQ(identity, recording_identity(wav_));
+  EXPECT_NE(identity, 0u);
+  for (std::size_t at = 16; at < 64; at += 4) EXPECT_EQ(word(bytes, at), 0) << at;
   float cell;
   std::memcpy(&cell, bytes.data() + 64 + 304 * 3 + 4 * 40, 4);
   EXPECT_EQ(cell, session.recording.levels[3][40]);
@@ -160,6 +164,78 @@ TEST_F(CacheFile, OnlyAValidCacheIsTaken) {
       EXPECT_EQ(session.recording.levels[0][40], -100.0f);
       EXPECT_TRUE(session.recording.cache_path.empty());
     }
+  }
+}
+
+// song.wav and song.WAV of the same size share the name song.sac. Before, opening song.WAV after
+// song.wav took song.wav's levels as its "valid cache": the user saw another recording.
+TEST_F(CacheFile, IsOnlyTakenForTheRecordingItWasMadeFrom) {
+  const std::string upper = folder_.file("song.WAV");
+  test_support::write_wav(upper, test_support::noise(77, 220500));
+  ASSERT_EQ(fs::file_size(upper), fs::file_size(wav_));
+  ASSERT_TRUE(write_cache(wav_, session.recording));
+
+  session.reset_file_state();
+  EXPECT_FALSE(read_cache(upper, session.recording)) << "song.wav's cache is not song.WAV's";
+  EXPECT_TRUE(read_cache(wav_, session.recording));
+
+  // Identities differ for names that differ in case only, and ignore the folder.
+  EXPECT_NE(recording_identity("/a/song.wav"), recording_identity("/a/song.WAV"));
+  EXPECT_EQ(recording_identity("/a/song.wav"), recording_identity("/b/c/song.wav"));
+
+  // A folder moved with its files keeps its caches.
+  const std::string moved = (folder_.path() / "moved").string();
+  fs::create_directory(moved);
+  fs::rename(wav_, moved + "/song.wav");
+  fs::rename(folder_.file("song.sac"), moved + "/song.sac");
+  session.reset_file_state();
+  EXPECT_TRUE(read_cache(moved + "/song.wav", session.recording));
+  expect_levels(250);
+}
+
+// Caches written before the identity existed hold zeros there. Such a cache stays valid for a
+// recording that is the only file in its folder that could have made it; where another file
+// shares its name and has the recorded size, nobody can tell whose it is, and it is made anew.
+TEST_F(CacheFile, AnEarlierCacheStaysValidWhereOnlyItsRecordingCanOwnIt) {
+  const auto write_earlier_cache = [&] {
+    fill_levels(250);
+    ASSERT_TRUE(write_cache(wav_, session.recording));
+    std::fstream file(folder_.file("song.sac"), std::ios::binary | std::ios::in | std::ios::out);
+    const char zeros[8] = {};
+    file.seekp(8);
+    file.write(zeros, 8);
+  };
+  struct Case {
+    const char* story;
+    std::function<void()> neighbours;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"alone in its folder", [] {}, true},
+      {"beside its drawing and its MIDI file",
+       [&] {
+         std::ofstream(folder_.file("song.sdw")) << "drawing";
+         std::ofstream(folder_.file("song.mid")) << "midi";
+       },
+       true},
+      {"beside song.WAV of another size",
+       [&] { test_support::write_wav(folder_.file("song.WAV"), std::vector<std::int16_t>(1000)); }, true},
+      {"beside a recording of the same size with another name",
+       [&] { test_support::write_wav(folder_.file("take.wav"), std::vector<std::int16_t>(220500)); }, true},
+      {"beside song.WAV of the same size",
+       [&] { test_support::write_wav(folder_.file("song.WAV"), std::vector<std::int16_t>(220500)); }, false},
+      {"beside song.Wav of the same size",
+       [&] { test_support::write_wav(folder_.file("song.Wav"), std::vector<std::int16_t>(220500)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    for (const auto& entry : fs::directory_iterator(folder_.path())) fs::remove_all(entry.path());
+    test_support::write_wav(wav_, std::vector<std::int16_t>(220500));
+    write_earlier_cache();
+    c.neighbours();
+    session.reset_file_state();
+    EXPECT_EQ(read_cache(wav_, session.recording), c.valid);
+    if (c.valid) expect_levels(250);
   }
 }
 

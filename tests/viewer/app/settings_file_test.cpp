@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/program_folder.h"
+#include "tests/support/fifo.h"
 #include "tests/support/scratch_folder.h"
 
 namespace sonarod::viewer {
@@ -59,6 +60,111 @@ TEST_F(SettingsFile, UnreadableValuesAndLinesKeepTheirDefaults) {
   EXPECT_EQ(s.row_height_px, 6) << "names ignore case, values blank space and line ends";
   EXPECT_EQ(s.window_width_px, 804);
   EXPECT_TRUE(s.maximized);
+}
+
+// A hand-edited file may hold any number. Before, Back1=-2147483648 was negated for the button
+// (undefined behaviour) and Forward=2147483647 showed "+2147483 s"; every number now arrives in
+// the range the viewer works with.
+TEST_F(SettingsFile, EveryNumberIsBroughtIntoRange) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    int ViewerSettings::*field;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Player", "Forward", "2147483647", &ViewerSettings::forward_step_ms, 600000},
+      {"Player", "Forward", "-2147483648", &ViewerSettings::forward_step_ms, -600000},
+      {"Player", "Back1", "-2147483648", &ViewerSettings::back_step_ms, -600000},
+      {"Player", "Back1", "-600000", &ViewerSettings::back_step_ms, -600000},
+      {"Player", "Back2", "-20000", &ViewerSettings::second_back_step_ms, -20000},
+      {"Player", "Back2", "700000", &ViewerSettings::second_back_step_ms, 600000},
+      {"Graphics", "ScrollSpeed", "1000", &ViewerSettings::frame_pixels, 4},
+      {"Graphics", "ScrollSpeed", "-3", &ViewerSettings::frame_pixels, 1},
+      {"Graphics", "Sensitivity", "101", &ViewerSettings::sensitivity, 100},
+      {"Graphics", "Sensitivity", "-1", &ViewerSettings::sensitivity, 0},
+      {"Graphics", "Color", "2147483647", &ViewerSettings::colour_adjustment, 100},
+      {"MIDI", "Delay", "31", &ViewerSettings::midi_delay_frames, 30},
+      {"MIDI", "Delay", "-5", &ViewerSettings::midi_delay_frames, 0},
+      {"MIDI", "Program", "128", &ViewerSettings::program, 127},
+      {"MIDI", "Volume", "-1", &ViewerSettings::velocity, 0},
+      {"Window", "LineWidth", "3", &ViewerSettings::row_height_px, 4},
+      {"Window", "LineWidth", "13", &ViewerSettings::row_height_px, 12},
+      {"Window", "Width", "8184", &ViewerSettings::window_width_px, 8184},
+      {"Window", "Width", "2147483647", &ViewerSettings::window_width_px, 8192},
+      {"Window", "Width", "10", &ViewerSettings::window_width_px, 600},
+      {"Window", "Left", "-2147483648", &ViewerSettings::left_px, -100000},
+      {"Window", "Top", "2147483647", &ViewerSettings::top_px, 100000},
+  };
+  for (const Case& c : cases) {
+    write_text(path_, std::string("[") + c.section + "]\n" + c.key + "=" + c.value + "\n");
+    const ViewerSettings s = read_settings(IniFile(path_), ViewerSettings{});
+    EXPECT_EQ(s.*c.field, c.expected) << c.key << "=" << c.value;
+  }
+}
+
+// A window stored on a larger screen (8184 pixels wide, placed far right) opened far wider than a
+// 1600-pixel screen and partly off it. The stored place is fitted to the screen's free area.
+TEST_F(SettingsFile, AStoredWindowIsFittedToTheScreen) {
+  struct Case {
+    const char* what;
+    int width, left, top;
+    ScreenArea screen;
+    int fitted_width, fitted_left, fitted_top;
+  };
+  const Case cases[] = {
+      {"fits as it is", 900, 40, 50, {0, 0, 1600, 900}, 900, 40, 50},
+      {"wider than the screen", 8184, 0, 0, {0, 0, 1600, 900}, 1600, 0, 0},
+      {"right of the screen", 1000, 3000, 0, {0, 0, 1600, 900}, 1000, 600, 0},
+      {"above and left of the screen", 800, -500, -300, {0, 0, 1600, 900}, 800, 0, 0},
+      {"below the screen", 800, 0, 2000, {0, 0, 1600, 900}, 800, 0, 700},
+      {"a screen with a panel on the left", 800, 0, 0, {64, 30, 1536, 870}, 800, 64, 30},
+      {"a screen narrower than the narrowest window", 900, 100, 0, {0, 0, 480, 640}, 600, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ViewerSettings s;
+    s.window_width_px = c.width;
+    s.left_px = c.left;
+    s.top_px = c.top;
+    fit_window_to_screen(s, c.screen);
+    EXPECT_EQ(s.window_width_px, c.fitted_width) << c.what;
+    EXPECT_EQ(s.left_px, c.fitted_left) << c.what;
+    EXPECT_EQ(s.top_px, c.fitted_top) << c.what;
+  }
+  write_text(path_, "[View]\nLeftNote=0\n");
+  EXPECT_FALSE(stores_window_place(IniFile(path_)));
+  write_text(path_, "[Window]\nTop=3\n");
+  EXPECT_TRUE(stores_window_place(IniFile(path_)));
+}
+
+// A 60 MB line used to take over a second and hundreds of megabytes at every start. Only the
+// first IniFile::MaxBytes are read, up to the last whole line in them.
+TEST_F(SettingsFile, OnlyTheFirstPartOfAHugeFileIsRead) {
+  const std::string head = "[Player]\nForward=1500\n";
+  std::string text = head + "junk=" + std::string(IniFile::MaxBytes, 'x') + "\n[Graphics]\nSensitivity=70\n";
+  write_text(path_, text);
+  const IniFile file(path_);
+  const ViewerSettings s = read_settings(file, ViewerSettings{});
+  EXPECT_EQ(s.forward_step_ms, 1500) << "keys before the cut are read";
+  EXPECT_EQ(s.sensitivity, 40) << "keys after the cut are not";
+  EXPECT_FALSE(file.value("Player", "junk")) << "the line the cut went through is dropped";
+
+  // A file that ends exactly at the cap is read whole.
+  std::string exact = head + "Back2=-300\n";
+  exact.insert(head.size(), "; " + std::string(IniFile::MaxBytes - exact.size() - 3, 'c') + "\n");
+  ASSERT_EQ(exact.size(), IniFile::MaxBytes);
+  write_text(path_, exact);
+  EXPECT_EQ(read_settings(IniFile(path_), ViewerSettings{}).second_back_step_ms, -300);
+}
+
+// A FIFO named SonaroD.ini froze the start for good; it now reads as a missing file.
+TEST_F(SettingsFile, AFifoReadsAsAMissingFile) {
+  ASSERT_TRUE(test_support::make_fifo(path_));
+  std::optional<ViewerSettings> s;
+  EXPECT_TRUE(test_support::returns_within([&] { s = read_settings(IniFile(path_), ViewerSettings{}); }, path_));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->forward_step_ms, 5000);
 }
 
 TEST_F(SettingsFile, RoundTripKeepsOtherLines) {

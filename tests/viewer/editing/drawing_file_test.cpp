@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fifo.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/editing/drawing_fixture.h"
@@ -376,6 +377,22 @@ TEST_F(DrawingFile, OpeningIgnoresMissingAndForeignDrawingsSilently) {
   EXPECT_EQ(session.drawing[0][0], 0);
   EXPECT_TRUE(messages.texts().empty());
   EXPECT_TRUE(calls.empty());
+}
+
+// A FIFO named song.sdw: the open of a recording and the Load button used to wait on it for good.
+// Both take it as a drawing that cannot be read, at once.
+TEST_F(DrawingFile, AFifoAsTheDrawingIsRefusedAtOnce) {
+  ASSERT_TRUE(test_support::make_fifo(session.recording.drawing_path));
+  session.drawing[1][0] = 3;
+  bool loaded = true;
+  EXPECT_TRUE(test_support::returns_within([&] { load_drawing_at_open(session, hooks); },
+                                           session.recording.drawing_path));
+  EXPECT_TRUE(messages.texts().empty());
+  EXPECT_TRUE(test_support::returns_within([&] { loaded = load_drawing(session, hooks); },
+                                           session.recording.drawing_path));
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{session.recording.drawing_path + "  が読めません"});
+  EXPECT_EQ(session.drawing[1][0], 3);
 }
 
 TEST_F(DrawingFile, ResetDrawSelectKeepsTheColours) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "tests/support/fifo.h"
 #include "tests/support/scratch_folder.h"
 
 namespace sonarod::viewer {
@@ -90,6 +91,16 @@ TEST(BmpFile, RefusesWhatIsNotAWholeUncompressed24BitPicture) {
   EXPECT_FALSE(decode_bmp(not_bmp.data(), not_bmp.size()));
   // The last row needs no padding.
   EXPECT_TRUE(decode_bmp(good.data(), good.size() - 2));
+}
+
+// Sonarofont.bmp or Sonarocolor.bmp as a FIFO froze the start; it now counts as no picture.
+TEST(BmpFile, AFifoIsNoPicture) {
+  test_support::ScratchFolder folder;
+  const std::string fifo = folder.file("Sonarofont.bmp");
+  ASSERT_TRUE(test_support::make_fifo(fifo));
+  std::optional<Bitmap24> picture = Bitmap24(1, 1);
+  EXPECT_TRUE(test_support::returns_within([&] { picture = read_bmp_file(fifo); }, fifo));
+  EXPECT_FALSE(picture);
 }
 
 }  // namespace

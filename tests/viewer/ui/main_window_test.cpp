@@ -77,6 +77,7 @@ class MainWindowTest : public ::testing::Test {
     MainWindowEnvironment environment;
     environment.dialogs = &dialogs_;
     environment.screen_height = screen_height;
+    environment.screen_area = sonarod::viewer::ScreenArea{0, 0, 1600, screen_height};
     environment.open_url = [this](const QUrl& url) { urls_.push_back(url); };
     // Silent, on a clock that stands still, and without MIDI (playback has its own tests).
     environment.clock = &clock_;
@@ -287,6 +288,15 @@ TEST_F(MainWindowTest, OutOfRangeSettingsAreBroughtIntoRange) {
     EXPECT_EQ(f.transport_bar().sensitivity_slider()->value(), 100);
     EXPECT_EQ(f.width() + 8, 600);
   }
+}
+
+// A window stored 8184 pixels wide opened far wider than a 1600-pixel screen, and one stored
+// right of the screen opened out of sight; both are fitted to the screen's free area.
+TEST_F(MainWindowTest, AStoredWindowIsFittedToTheScreen) {
+  write_settings("[Window]\nWidth=8184\nLeft=3000\nTop=2000\n");
+  MainWindow& f = start(1024);  // the fixture's screen: 1600 x 1024
+  EXPECT_EQ(f.width() + 8, 1600);
+  EXPECT_EQ(f.pos(), QPoint(0, 1024 - 200));
 }
 
 TEST_F(MainWindowTest, SettingsRoundTrip) {

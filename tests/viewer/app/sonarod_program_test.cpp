@@ -1,0 +1,74 @@
+// SonaroD run as a program, in the environments a careful tester sets up.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/fifo.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/viewer/support/wav_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Program = SONAROD_PROGRAM;
+
+// Under `ulimit -f` the cache (76 kB here) did not fit, and `SonaroD --analyze` died of SIGXFSZ
+// (exit 153) without a word, leaving a temporary file of the limit's size. Now the write fails
+// as on a full disk: the usual message, no cache, no temporary file.
+TEST(SonaroDProgram, AFileSizeLimitIsAFailedWriteNotADeath) {
+  test_support::ScratchFolder folder;
+  test_support::write_wav(folder.file("song.wav"), test_support::sine(440.0, 8000, 250 * 882));
+  test_support::ProgramOptions options;
+  options.file_size_limit_bytes = 10000;
+  const auto run = test_support::run_program(Program, {"--analyze", "--threads", "1", folder.file("song.wav")}, options);
+  EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("データファイルが保存できません. 中止します."), std::string::npos) << run.err;
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "nothing but the recording";
+}
+
+// A FIFO given as the recording used to hang the program in open() for good.
+TEST(SonaroDProgram, AFifoAsTheRecordingIsRefusedAtOnce) {
+  test_support::ScratchFolder folder;
+  ASSERT_TRUE(test_support::make_fifo(folder.file("song.wav")));
+  test_support::ProgramOptions options;
+  options.timeout_seconds = 20;
+  const auto run = test_support::run_program(Program, {"--analyze", folder.file("song.wav")}, options);
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("ファイルがオープンできません."), std::string::npos) << run.err;
+}
+
+// Killed with SIGTERM (a logout, `kill`), the viewer ended at once and left SonaroD.tmp in its
+// folder, which only a normal close deletes. Now it closes as a normal close would, without
+// asking, and exits with status 0.
+//
+// The signal is sent as soon as the program starts, while it is still blocked (as a launcher
+// may leave it): so it arrives at the earliest moment the program can take it, without the test
+// having to wait for the window.
+TEST(SonaroDProgram, SigtermClosesTheWindowAsANormalCloseWould) {
+  // The program's folder is where SonaroD.ini and SonaroD.tmp live: a copy of the program in a
+  // scratch folder has a folder of its own.
+  test_support::ScratchFolder folder;
+  const std::string program = folder.file("SonaroD");
+  fs::copy_file(Program, program);
+  std::ofstream(folder.file("SonaroD.tmp")) << "fallback cache of an earlier open";
+
+  test_support::ProgramOptions options;
+  options.environment = {"QT_QPA_PLATFORM=offscreen"};
+  options.block_termination_signals = true;
+  options.timeout_seconds = 60;
+  options.after_start = [](pid_t child) { ::kill(child, SIGTERM); };
+  const auto run = test_support::run_program(program, {}, options);
+  EXPECT_FALSE(run.hung) << "the signal never closed the window";
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(folder.file("SonaroD.tmp")));
+  EXPECT_FALSE(fs::exists(folder.file("SonaroD.ini"))) << "closing does not save the settings";
+}
+
+}  // namespace
