@@ -462,7 +462,7 @@ void MainWindow::close_unattended() {
     QTimer::singleShot(0, this, [this] { close_unattended(); });
     return;
   }
-  close();
+  close_without_asking();  // a signal asks nothing; unsaved changes stay in the recovery file
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -101,8 +101,9 @@ class MainWindow : public QMainWindow {
   // Opens `path` as if it had been chosen in the open dialog.
   void open_file(const std::string& path);
   void save_settings();
-  // Closes as the close box does, after ending an open dialog as cancelled: for a close nobody is
-  // there to answer (a termination signal). Whatever asks the user on closing must not ask here.
+  // Closes as the close box does, after ending an open dialog as cancelled, but asks nothing: for
+  // a close nobody is there to answer (a termination signal). Unsaved changes stay in the
+  // recovery file (close_without_asking).
   void close_unattended();
   void show_drawing_tool();
   void show_midi_settings();

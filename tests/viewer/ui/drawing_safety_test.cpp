@@ -278,6 +278,17 @@ TEST_F(DrawingSafety, ClosingWithoutAskingKeepsTheUnsavedDrawingInTheRecoveryFil
   EXPECT_FALSE(fs::exists(recovery()));
 }
 
+TEST_F(DrawingSafety, ATerminationSignalsCloseAsksNothingAndKeepsTheUnsavedDrawing) {
+  open();
+  stroke(10, 40);
+  f().close_unattended();  // what SIGTERM, SIGINT and SIGHUP lead to
+  EXPECT_TRUE(dialogs_.questions.empty());
+  EXPECT_EQ(session.playback, PlaybackState::NoFile) << "closed";
+  std::string drawing;
+  const std::string song = recordings_.file("song.wav");
+  EXPECT_EQ(read_recovery_file(recovery(), *identify_recording(song, 300), drawing), RecoveryCheck::Taken);
+}
+
 TEST_F(DrawingSafety, ARefusedRecoveryFileIsNamedAndLeftAlone) {
   open();
   const std::string path = recovery();

@@ -90,7 +90,7 @@ TEST_F(OpenAnyRecording, TheOpenDialogOffersEveryKindFirst) {
     EXPECT_NE(filter.substr(0, filter.find('|')).find(kind), std::string::npos) << kind;
   }
   EXPECT_NE(filter.find("|その他 (*.*)|*.*"), std::string::npos);
-  EXPECT_EQ(window.windowTitle().toStdString(), "SonaroD - song.flac");
+  EXPECT_EQ(window.windowTitle().remove("[*]").toStdString(), "SonaroD - song.flac");
   EXPECT_EQ(session.recording.frame_count, 50);
   EXPECT_EQ(session.recording.cache_path, recordings_.file("song.flac.sac"));
   EXPECT_EQ(session.recording.drawing_path, recordings_.file("song.flac.sdw"));
@@ -106,7 +106,7 @@ TEST_F(OpenAnyRecording, ADroppedRecordingOpensAndPlays) {
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
 
   ASSERT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(song))}));
-  EXPECT_EQ(window.windowTitle().toStdString(), "SonaroD - song.mp3");
+  EXPECT_EQ(window.windowTitle().remove("[*]").toStdString(), "SonaroD - song.mp3");
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_EQ(session.recording.frame_count, 50);
   EXPECT_TRUE(fs::exists(recordings_.file("song.mp3.sac")));
@@ -124,7 +124,7 @@ TEST_F(OpenAnyRecording, ABadRecordingLeavesTheNoFileStateWithOneMessage) {
   ASSERT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(text))}));
   EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"サポート外のファイルです: notes.m4a"});
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
-  EXPECT_EQ(window.windowTitle().toStdString(), "SonaroD");
+  EXPECT_EQ(window.windowTitle().remove("[*]").toStdString(), "SonaroD");
   EXPECT_FALSE(fs::exists(recordings_.file("notes.m4a.sac")));
   EXPECT_TRUE(window.recent_files().paths().empty()) << "a file that did not open is not listed";
 }
@@ -150,7 +150,7 @@ TEST_F(OpenAnyRecording, TheRecentFilesListTheNewestFirstAndForgetThoseThatAreGo
   ASSERT_EQ(entries.size(), 2);
   EXPECT_EQ(entries[0]->text().toStdString(), "&1 " + a);
   entries[1]->trigger();
-  EXPECT_EQ(again.windowTitle().toStdString(), "SonaroD - b.m4a");
+  EXPECT_EQ(again.windowTitle().remove("[*]").toStdString(), "SonaroD - b.m4a");
   EXPECT_EQ(again.recent_files().paths(), (std::vector<std::string>{b, a}));
   std::stringstream settings;
   settings << std::ifstream(program_.file("SonaroD.ini")).rdbuf();
