@@ -59,12 +59,10 @@ void Listener::run() {
     const Clock::time_point now = Clock::now();
     std::lock_guard lock(mutex_);
     samples_.insert(samples_.end(), piece.begin(), piece.end());
-    // Sample 0 was heard at the latest `now - (count - 1) / Rate`; keep the earliest estimate.
+    // Sample 0 was heard at the latest `now - (count - 1) / Rate`.
     const auto since_first = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(double(samples_.size() - 1) / Rate));
-    const Clock::time_point origin = now - since_first;
-    if (!have_origin_ || origin < origin_) origin_ = origin;
-    have_origin_ = true;
+    pieces_.push_back({std::int64_t(samples_.size()), now - since_first});
   }
 }
 
@@ -73,14 +71,31 @@ std::vector<float> Listener::samples() const {
   return samples_;
 }
 
+Clock::time_point Listener::origin_near(std::int64_t k) const {
+  if (pieces_.empty()) return Clock::time_point{};
+  const auto first = std::lower_bound(pieces_.begin(), pieces_.end(), k - Rate,
+                                      [](const Piece& p, std::int64_t c) { return p.count < c; });
+  const auto last = std::lower_bound(first, pieces_.end(), k + Rate,
+                                     [](const Piece& p, std::int64_t c) { return p.count < c; });
+  if (first == last) return k < pieces_.front().count ? pieces_.front().origin : pieces_.back().origin;
+  return std::min_element(first, last, [](const Piece& a, const Piece& b) { return a.origin < b.origin; })->origin;
+}
+
 Clock::time_point Listener::heard_at(std::int64_t k) const {
   std::lock_guard lock(mutex_);
-  return origin_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(k) / Rate));
+  return origin_near(k) +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(k) / Rate));
 }
 
 std::int64_t Listener::sample_at(Clock::time_point t) const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::int64_t>(std::floor(std::chrono::duration<double>(t - origin_).count() * Rate));
+  if (pieces_.empty()) return 0;
+  // First with the origin of the whole recording's start, then with the one near that sample.
+  std::int64_t k = static_cast<std::int64_t>(std::floor(std::chrono::duration<double>(t - pieces_.front().origin).count() * Rate));
+  for (int round = 0; round < 2; ++round) {
+    k = static_cast<std::int64_t>(std::floor(std::chrono::duration<double>(t - origin_near(k)).count() * Rate));
+  }
+  return k;
 }
 
 std::int64_t first_at_least(const std::vector<float>& samples, float threshold, std::int64_t from) {

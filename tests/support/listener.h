@@ -46,8 +46,10 @@ class Listener {
   // The samples heard so far (a copy).
   std::vector<float> samples() const;
   // When sample `k` of the recording was heard. Each piece is in our hands a little after its
-  // last sample was heard; the earliest of those moments over the whole recording, carried to `k`
-  // at the sample rate, is the best estimate (a piece is never delivered early, often late).
+  // last sample was heard; the earliest of those moments among the pieces within a second of `k`,
+  // carried to `k` at the sample rate, is the best estimate (a piece is never delivered early,
+  // often late; and the sink's sample clock may run a little off the steady clock, so the
+  // estimate is local).
   Clock::time_point heard_at(std::int64_t k) const;
   // The index of the sample heard at `t` (may lie outside the recording).
   std::int64_t sample_at(Clock::time_point t) const;
@@ -60,8 +62,14 @@ class Listener {
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::vector<float> samples_;
-  bool have_origin_ = false;
-  Clock::time_point origin_;  // when sample 0 was heard
+  // Per piece: the samples heard with it, and when sample 0 would have been heard by it.
+  struct Piece {
+    std::int64_t count;
+    Clock::time_point origin;
+  };
+  std::vector<Piece> pieces_;
+  // The earliest origin among the pieces within a second of sample `k` (under mutex_).
+  Clock::time_point origin_near(std::int64_t k) const;
 };
 
 // Index of the first sample whose magnitude is at least `threshold`, from `from` on; -1 when none.
