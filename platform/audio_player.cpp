@@ -66,8 +66,11 @@ int AudioPlayer::open(const std::string& path) {
     length_frames_ = format.frame_count * StreamRate / format.sample_rate;
     written_ = 0;
     origin_us_ = clock_.now_us();
-    segments_.assign(1, Segment{0, 0, false});
+    loop_ = {};
+    segments_.assign(1, Segment{0, course_from(0, false)});
+    ++course_version_;
   }
+  prepare_stretcher();
   start_output(0, false);
   return finish(PlayerOk);
 }
@@ -80,8 +83,9 @@ bool AudioPlayer::start_output(std::int64_t file_frame, bool running) {
   std::int64_t written_before = 0;
   {
     std::lock_guard lock(mutex_);
-    const Segment first{0, std::clamp<std::int64_t>(file_frame, 0, length_frames_), running};
+    const Segment first{0, course_from(std::clamp<std::int64_t>(file_frame, 0, length_frames_), running)};
     before = std::exchange(segments_, std::deque<Segment>{first});
+    ++course_version_;
     written_before = std::exchange(written_, 0);
   }
   // The output may pull its first blocks inside start(), on its own thread: no lock is held here.
@@ -89,6 +93,7 @@ bool AudioPlayer::start_output(std::int64_t file_frame, bool running) {
     std::lock_guard lock(mutex_);
     segments_ = std::move(before);
     written_ = written_before;
+    ++course_version_;
     return false;
   }
   output_ = std::move(output);
@@ -147,9 +152,85 @@ std::int64_t AudioPlayer::file_frame_at(std::int64_t stream_frame) const {
   for (auto next = segment + 1; next != segments_.end() && next->stream_frame <= stream_frame; ++next) {
     segment = next;
   }
-  std::int64_t frame = segment->file_frame;
-  if (segment->running) frame += std::max<std::int64_t>(0, stream_frame - segment->stream_frame);
-  return std::clamp<std::int64_t>(frame, 0, length_frames_);
+  return std::clamp<std::int64_t>(segment->course.frame_at(stream_frame - segment->stream_frame), 0, length_frames_);
+}
+
+PlayCourse AudioPlayer::course_from(std::int64_t file_frame, bool running) const {
+  PlayCourse course;
+  course.start = file_frame;
+  course.running = running;
+  course.speed = speed_;
+  course.semitones = semitones_;
+  course.loop = loop_;
+  return course;
+}
+
+void AudioPlayer::prepare_stretcher() {
+  std::unique_ptr<TimeStretcher> made;
+  {
+    std::lock_guard lock(mutex_);
+    const bool needed = (speed_ != 1.0 || semitones_ != 0) && file_.is_open();
+    if (!needed || (stretcher_ != nullptr && stretcher_->channels() == out_channels_ && stretcher_->engine() == engine_)) {
+      return;
+    }
+  }
+  // Made outside the lock: the sound thread goes on meanwhile.
+  made = std::make_unique<TimeStretcher>(out_channels_, StreamRate, engine_);
+  std::lock_guard lock(mutex_);
+  std::swap(stretcher_, made);
+  ++course_version_;  // the new stretcher starts from where the course is
+}
+
+void AudioPlayer::set_rate(double speed, int semitones) {
+  speed = std::clamp(speed, MinSpeed, MaxSpeed);
+  semitones = std::clamp(semitones, -MaxSemitones, MaxSemitones);
+  check_output();
+  const std::int64_t heard = heard_frames();
+  {
+    std::lock_guard lock(mutex_);
+    if (speed == speed_ && semitones == semitones_) return;
+    speed_ = speed;
+    semitones_ = semitones;
+  }
+  prepare_stretcher();
+  std::lock_guard lock(mutex_);
+  if (file_.is_open() && !segments_.empty()) change(file_frame_at(head_frame()), segments_.back().course.running, heard);
+}
+
+double AudioPlayer::speed() const {
+  std::lock_guard lock(mutex_);
+  return speed_;
+}
+
+int AudioPlayer::semitones() const {
+  std::lock_guard lock(mutex_);
+  return semitones_;
+}
+
+void AudioPlayer::set_loop(LoopRange loop) {
+  check_output();
+  const std::int64_t heard = heard_frames();
+  std::lock_guard lock(mutex_);
+  if (!loop.active()) loop = {};
+  loop.a = std::clamp<std::int64_t>(loop.a, 0, length_frames_);
+  loop.b = std::clamp<std::int64_t>(loop.b, 0, length_frames_);
+  if (loop == loop_) return;
+  loop_ = loop;
+  if (file_.is_open() && !segments_.empty()) change(file_frame_at(head_frame()), segments_.back().course.running, heard);
+}
+
+LoopRange AudioPlayer::loop() const {
+  std::lock_guard lock(mutex_);
+  return loop_;
+}
+
+void AudioPlayer::set_stretch_engine(StretchEngine engine) {
+  {
+    std::lock_guard lock(mutex_);
+    if (engine == engine_) return;
+    engine_ = engine;
+  }
+  prepare_stretcher();
 }
 
 void AudioPlayer::change(std::int64_t file_frame, bool running, std::int64_t heard) {
@@ -157,7 +238,8 @@ void AudioPlayer::change(std::int64_t file_frame, bool running, std::int64_t hea
   const std::int64_t played = std::min(heard, head);
   // Change points the listener has heard past are no longer needed, except the one in effect.
   while (segments_.size() >= 2 && segments_[1].stream_frame <= played) segments_.pop_front();
-  const Segment segment{head, std::clamp<std::int64_t>(file_frame, 0, length_frames_), running};
+  const Segment segment{head, course_from(std::clamp<std::int64_t>(file_frame, 0, length_frames_), running)};
+  ++course_version_;
   if (!segments_.empty() && segments_.back().stream_frame == head) {
     segments_.back() = segment;
   } else {
@@ -194,7 +276,7 @@ int AudioPlayer::pause() {
   const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);
-  if (segments_.back().running) change(file_frame_at(head_frame()), false, heard);
+  if (segments_.back().course.running) change(file_frame_at(head_frame()), false, heard);
   return finish(PlayerOk);
 }
 
@@ -204,7 +286,7 @@ int AudioPlayer::resume() {
   const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return finish(PlayerNotOpen);
-  if (!segments_.back().running) change(file_frame_at(head_frame()), true, heard);
+  if (!segments_.back().course.running) change(file_frame_at(head_frame()), true, heard);
   return finish(PlayerOk);
 }
 
@@ -214,7 +296,7 @@ int AudioPlayer::stop() { return pause(); }
 
 bool AudioPlayer::is_playing() const {
   std::lock_guard lock(mutex_);
-  return !segments_.empty() && segments_.back().running;
+  return !segments_.empty() && segments_.back().course.running;
 }
 
 int AudioPlayer::position_ms() const {
@@ -227,12 +309,13 @@ int AudioPlayer::position_ms() const {
   return static_cast<int>((file_frame_at(played) * 1000 + StreamRate / 2) / StreamRate);
 }
 
-int AudioPlayer::rendered_position_ms() const {
+int AudioPlayer::rendered_position_ms(int lead_ms) const {
   const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (!file_.is_open()) return 0;
   const std::int64_t head = output_ != nullptr && !output_->failed() ? written_ : heard;
-  return static_cast<int>((file_frame_at(head) * 1000 + StreamRate / 2) / StreamRate);
+  const std::int64_t at = head + std::int64_t{std::max(lead_ms, 0)} * StreamRate / 1000;
+  return static_cast<int>((file_frame_at(at) * 1000 + StreamRate / 2) / StreamRate);
 }
 
 int AudioPlayer::length_ms() const {
@@ -245,59 +328,125 @@ int AudioPlayer::length_ms() const {
 bool AudioPlayer::times_mix_in() const {
   std::lock_guard lock(mutex_);
   return mix_in_ != nullptr && mix_in_attached_ && output_ != nullptr && !output_->failed() && !segments_.empty() &&
-         segments_.back().running;
+         segments_.back().course.running;
 }
 
 bool AudioPlayer::send_at_recording_frame(std::int64_t file_frame, std::uint32_t packed) {
+  const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   if (mix_in_ == nullptr || !mix_in_attached_ || output_ == nullptr || output_->failed() || segments_.empty() ||
-      !segments_.back().running) {
+      !segments_.back().course.running) {
     return false;
   }
+  // The next time the course reaches the frame, counted from what is heard: a frame already
+  // rendered but not yet heard is late and goes at once, not a loop later.
   const Segment& segment = segments_.back();
-  const std::int64_t frame = segment.stream_frame + (file_frame - segment.file_frame);
+  const std::int64_t from = std::max<std::int64_t>(std::min(heard, written_) - segment.stream_frame, 0);
+  const std::int64_t until = segment.course.stream_frames_until(file_frame, from);
+  const std::int64_t frame = until < 0 ? written_ : segment.stream_frame + until;
   mix_in_->send_at(packed, std::max(frame, written_));
   return true;
+}
+
+void AudioPlayer::read_recording(std::int64_t first, int frames, float* out) {
+  std::fill(out, out + static_cast<std::size_t>(frames) * out_channels_, 0.0f);
+  // Silence before the start and past the end.
+  const int skip = static_cast<int>(std::clamp<std::int64_t>(-first, 0, frames));
+  out += static_cast<std::size_t>(skip) * out_channels_;
+  first += skip;
+  const int count = static_cast<int>(std::clamp<std::int64_t>(length_frames_ - first, 0, frames - skip));
+  if (count <= 0) return;
+  const PcmFormat& format = file_.format();
+  const int in_channels = format.channel_count;
+  constexpr float scale = 1.0f / 32768.0f;
+  const auto put = [&](int i, int channel, float value) {
+    out[static_cast<std::size_t>(i) * out_channels_ + channel] = value;
+    if (in_channels == 1) out[static_cast<std::size_t>(i) * out_channels_ + 1] = value;
+  };
+  if (format.sample_rate == StreamRate) {
+    pcm_.resize(static_cast<std::size_t>(count) * in_channels);
+    file_.read(first, count, pcm_.data());
+    for (int i = 0; i < count; ++i) {
+      for (int c = 0; c < in_channels; ++c) put(i, c, pcm_[std::size_t(i) * in_channels + c] * scale);
+    }
+    return;
+  }
+  // Linear interpolation between the file's samples.
+  const double step = double(format.sample_rate) / StreamRate;
+  const double at_first = first * step;
+  const std::int64_t base = static_cast<std::int64_t>(std::floor(at_first));
+  const int span = static_cast<int>(std::ceil(count * step)) + 2;
+  pcm_.resize(static_cast<std::size_t>(span) * in_channels);
+  file_.read(base, span, pcm_.data());
+  for (int i = 0; i < count; ++i) {
+    const double at = at_first + i * step - double(base);
+    const int k = std::min(static_cast<int>(at), span - 2);
+    const float t = static_cast<float>(at - k);
+    for (int c = 0; c < in_channels; ++c) {
+      const float a = pcm_[std::size_t(k) * in_channels + c];
+      const float b = pcm_[std::size_t(k + 1) * in_channels + c];
+      put(i, c, (a + (b - a) * t) * scale);
+    }
+  }
+}
+
+void AudioPlayer::read_course(float* out, int frames) {
+  const PlayCourse& course = segments_.back().course;
+  const bool loops = course.loops();
+  const LoopRange loop = course.loop;
+  // The last frames before B fade into the frames before A, so that going round from B to A
+  // continues the sound that led up to A.
+  const std::int64_t fade = loops ? std::min<std::int64_t>({LoopCrossfadeFrames, loop.a, (loop.b - loop.a) / 2}) : 0;
+  while (frames > 0) {
+    const std::int64_t p = course.frame_after_input(course_input_);
+    const std::int64_t end = loops && p < loop.b ? loop.b : length_frames_;
+    // Past the end (no loop) the course reads silence.
+    const int run = p >= end ? frames : static_cast<int>(std::min<std::int64_t>(end - p, frames));
+    read_recording(p, run, out);
+    const std::int64_t fade_from = std::max(p, loop.b - fade);
+    const std::int64_t fade_to = std::min(p + run, loop.b);
+    if (fade > 0 && p < loop.b && fade_from < fade_to) {
+      const int n = static_cast<int>(fade_to - fade_from);
+      partner_.resize(static_cast<std::size_t>(n) * out_channels_);
+      read_recording(fade_from - (loop.b - loop.a), n, partner_.data());
+      float* mixed = out + static_cast<std::size_t>(fade_from - p) * out_channels_;
+      for (int i = 0; i < n; ++i) {
+        const float w = (static_cast<float>(fade_from + i - (loop.b - fade)) + 0.5f) / static_cast<float>(fade);
+        for (int c = 0; c < out_channels_; ++c) {
+          float& sample = mixed[static_cast<std::size_t>(i) * out_channels_ + c];
+          sample = sample * (1.0f - w) + partner_[static_cast<std::size_t>(i) * out_channels_ + c] * w;
+        }
+      }
+    }
+    course_input_ += run;
+    out += static_cast<std::size_t>(run) * out_channels_;
+    frames -= run;
+  }
 }
 
 void AudioPlayer::render(float* out, int frames) {
   std::lock_guard lock(mutex_);
   if (file_.is_open() && !segments_.empty()) {
-    const Segment& segment = segments_.back();
-    const std::int64_t start = segment.file_frame + (segment.running ? written_ - segment.stream_frame : 0);
-    if (segment.running && start < length_frames_) {
-      const PcmFormat& format = file_.format();
-      const int in_channels = format.channel_count;
-      const int count = static_cast<int>(std::min<std::int64_t>(frames, length_frames_ - start));
-      constexpr float scale = 1.0f / 32768.0f;
-      const auto put = [&](int i, int channel, float value) {
-        out[static_cast<std::size_t>(i) * out_channels_ + channel] = value;
-        if (in_channels == 1) out[static_cast<std::size_t>(i) * out_channels_ + 1] = value;
-      };
-      if (format.sample_rate == StreamRate) {
-        pcm_.resize(static_cast<std::size_t>(count) * in_channels);
-        file_.read(start, count, pcm_.data());
-        for (int i = 0; i < count; ++i) {
-          for (int c = 0; c < in_channels; ++c) put(i, c, pcm_[std::size_t(i) * in_channels + c] * scale);
-        }
+    const PlayCourse& course = segments_.back().course;
+    const bool stretched = course.stretched() && stretcher_ != nullptr;
+    if (rendered_version_ != course_version_) {
+      // A new course: from its start, the stretcher fed with what leads up to it.
+      rendered_version_ = course_version_;
+      course_input_ = 0;
+      if (stretched && course.running) {
+        std::int64_t before = course.start - stretcher_->pad_frames(course.speed, course.semitones);
+        stretcher_->restart(course.speed, course.semitones, [&](float* pad, int n) {
+          read_recording(before, n, pad);
+          before += n;
+        });
+      }
+    }
+    const bool ended = !course.loops() && course.frame_after_input(course_input_) >= length_frames_;
+    if (course.running && !(ended && !stretched)) {
+      if (stretched) {
+        stretcher_->render(out, frames, [this](float* input, int n) { read_course(input, n); });
       } else {
-        // Linear interpolation between the file's samples.
-        const double step = double(format.sample_rate) / StreamRate;
-        const double first = start * step;
-        const std::int64_t base = static_cast<std::int64_t>(std::floor(first));
-        const int span = static_cast<int>(std::ceil(count * step)) + 2;
-        pcm_.resize(static_cast<std::size_t>(span) * in_channels);
-        file_.read(base, span, pcm_.data());
-        for (int i = 0; i < count; ++i) {
-          const double at = first + i * step - double(base);
-          const int k = std::min(static_cast<int>(at), span - 2);
-          const float t = static_cast<float>(at - k);
-          for (int c = 0; c < in_channels; ++c) {
-            const float a = pcm_[std::size_t(k) * in_channels + c];
-            const float b = pcm_[std::size_t(k + 1) * in_channels + c];
-            put(i, c, (a + (b - a) * t) * scale);
-          }
-        }
+        read_course(out, frames);
       }
     }
   }

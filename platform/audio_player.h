@@ -5,7 +5,8 @@
 // (0 = success). With a sound server the sound goes through an AudioOutput pulled at StreamRate
 // and the position is what is being heard (rendered minus what the server still holds); the
 // embedded synthesiser can be mixed into the same stream, sample-aligned with the recording, and
-// its notes timed to the recording's frames. Without a server (or with no factory, as in tests)
+// its notes timed to the recording's frames. The recording may play slower or faster with its
+// pitch kept, moved by semitones, and round an A–B loop; positions stay the recording's own. Without a server (or with no factory, as in tests)
 // it plays silently on its clock, so the viewer behaves the same headless. When the server goes
 // away during playback the position goes on from the last frame heard on the clock; the next
 // play or resume tries the server again.
@@ -20,8 +21,10 @@
 
 #include "platform/audio_output.h"
 #include "platform/clock.h"
-#include "platform/recording_source.h"
+#include "platform/play_course.h"
 #include "platform/priority_mutex.h"
+#include "platform/recording_source.h"
+#include "platform/time_stretcher.h"
 
 namespace sonarod::platform {
 
@@ -57,9 +60,10 @@ class AudioPlayer {
   void close();
 
   int position_ms() const;  // what has been heard, 0..length
-  // Where the stream is being rendered: position_ms() plus what the server holds (the same on
-  // the silent clock). Messages for the recording's time up to here are already late.
-  int rendered_position_ms() const;
+  // Where the recording will be `lead_ms` of the stream after what is being rendered now (what
+  // is heard plus what the server holds; on the silent clock, what is heard). Messages for the
+  // recording's time up to the rendered place are already late.
+  int rendered_position_ms(int lead_ms = 0) const;
   int length_ms() const;    // 0 while closed
   int result() const { return result_; }
   bool is_open() const { return file_.is_open(); }
@@ -69,6 +73,23 @@ class AudioPlayer {
   // Drops a stream whose server went away, for the silent clock, with one message; the position
   // goes on from the last frame heard. Call it now and then while playing (the play line does).
   void check_output();
+
+  // Speed (recording frames per stream frame, MinSpeed..MaxSpeed) and pitch shift in semitones
+  // (−MaxSemitones..MaxSemitones), from the place being rendered on; the position stays. Kept
+  // across open and close.
+  void set_rate(double speed, int semitones);
+  double speed() const;
+  int semitones() const;
+  // The A–B loop (recording frames at StreamRate; an empty range ends it), from the place being
+  // rendered on. A course that is inside the loop or before it goes round it; one behind it
+  // plays on. Cleared by open().
+  void set_loop(LoopRange loop);
+  LoopRange loop() const;
+  // The engine of the stretcher (the next course uses it).
+  void set_stretch_engine(StretchEngine engine);
+  StretchEngine stretch_engine() const { return engine_; }
+  // The loop's crossfade at its end, in stream frames.
+  static constexpr int LoopCrossfadeFrames = StreamRate / 100;
 
   // The source mixed into the stream while a file is open and audible (the synthesiser).
   void set_mix_in(StreamMixIn* mix_in);
@@ -82,12 +103,10 @@ class AudioPlayer {
   bool times_mix_in() const;
 
  private:
-  // From `stream_frame` on (frames of the output stream, at StreamRate), the file position is
-  // `file_frame` (in stream frames too) and moves on with the stream while `running`.
+  // From `stream_frame` on (frames of the output stream, at StreamRate) playback follows `course`.
   struct Segment {
     std::int64_t stream_frame;
-    std::int64_t file_frame;
-    bool running;
+    PlayCourse course;
   };
 
   std::int64_t clock_frames() const;           // silent mode: stream frames since open
@@ -98,8 +117,17 @@ class AudioPlayer {
   // The file frame at the head (on the silent clock: now).
   std::int64_t current_file_frame() const;
   std::int64_t file_frame_at(std::int64_t stream_frame) const;
-  // A change at the head; `heard` is heard_frames() read before the lock.
+  // A change at the head: a new course from `file_frame`, at the current rate and loop; `heard`
+  // is heard_frames() read before the lock.
   void change(std::int64_t file_frame, bool running, std::int64_t heard);
+  PlayCourse course_from(std::int64_t file_frame, bool running) const;
+  // A stretcher for the file's channels and the engine when the rate needs one (UI thread).
+  void prepare_stretcher();
+  // Render thread: `frames` stream frames of the recording from `first` (recording frames; before
+  // 0 and past the end read as silence), and the course's next `frames` input frames with the
+  // loop's crossfade.
+  void read_recording(std::int64_t first, int frames, float* out);
+  void read_course(float* out, int frames);
   // Makes a stream on the server whose first frame plays the file from `file_frame` (running or
   // not); false when there is no server (the player stays on its clock and its course).
   bool start_output(std::int64_t file_frame, bool running);
@@ -127,7 +155,18 @@ class AudioPlayer {
   std::int64_t origin_us_ = 0;      // silent mode: clock time of stream frame 0
   std::int64_t written_ = 0;        // stream frames rendered so far
   std::deque<Segment> segments_;    // change points, oldest first; never empty while open
+  double speed_ = 1.0;              // of the courses to come
+  int semitones_ = 0;
+  LoopRange loop_;
+  StretchEngine engine_ = StretchEngine::Finer;
+  std::unique_ptr<TimeStretcher> stretcher_;
+  // Bumped at every change of course; the render thread starts the course anew when it differs
+  // from the one it rendered.
+  std::uint64_t course_version_ = 0;
+  std::uint64_t rendered_version_ = 0;
+  std::int64_t course_input_ = 0;   // recording frames the current course has taken
   std::vector<std::int16_t> pcm_;   // read buffer
+  std::vector<float> partner_;      // the loop's crossfade: the frames before A
 };
 
 }  // namespace sonarod::platform

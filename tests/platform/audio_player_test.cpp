@@ -331,3 +331,130 @@ TEST_F(AudioPlayerTest, ABrokenStreamHandsOverToTheClockFromTheLastFrameHeardWit
   EXPECT_EQ(player.position_ms(), 910);
   EXPECT_EQ(messages.texts().size(), 1u);
 }
+
+namespace {
+
+using sonarod::platform::LoopRange;
+using sonarod::platform::StreamRate;
+
+class AudioPlayerCourseTest : public AudioPlayerTest {
+ protected:
+  // A player pulled by hand on a mono 44.1 kHz ramp of `frames` frames (sample i is i % 30000).
+  void open_ramp(int frames) {
+    write_wav(folder.file("ramp.wav"), ramp(frames), 44100, 1);
+    ASSERT_EQ(player.open(folder.file("ramp.wav")), sonarod::platform::PlayerOk);
+    ASSERT_NE(output, nullptr);
+  }
+  static float level(int sample) { return sample / 32768.0f; }
+
+  HandOutput* output = nullptr;
+  AudioPlayer player{clock, [this] {
+                       auto made = std::make_unique<HandOutput>();
+                       output = made.get();
+                       return made;
+                     }};
+};
+
+TEST_F(AudioPlayerCourseTest, SilentClockFollowsTheRecordingAtTheChosenSpeed) {
+  AudioPlayer silent(clock);
+  write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
+  ASSERT_EQ(silent.open(folder.file("ten.wav")), sonarod::platform::PlayerOk);
+  silent.set_rate(0.5, 0);
+  silent.play(1000);
+  clock.advance_ms(2000);
+  EXPECT_EQ(silent.position_ms(), 2000) << "two seconds at half speed are one second of the recording";
+  silent.set_rate(1.5, 3);
+  clock.advance_ms(1000);
+  EXPECT_EQ(silent.position_ms(), 3500);
+  EXPECT_EQ(silent.speed(), 1.5);
+  EXPECT_EQ(silent.semitones(), 3);
+  silent.set_rate(9.0, -40);
+  EXPECT_EQ(silent.speed(), 2.0) << "speeds are kept to 25..200 %";
+  EXPECT_EQ(silent.semitones(), -12);
+  silent.set_rate(1.0, 0);
+
+  // Round the loop: 4.0..5.0 s, from 4.5 s.
+  silent.set_loop({4 * StreamRate, 5 * StreamRate});
+  silent.play(4500);
+  clock.advance_ms(700);
+  EXPECT_EQ(silent.position_ms(), 4200);
+  silent.set_loop({});
+  clock.advance_ms(1000);
+  EXPECT_EQ(silent.position_ms(), 5200) << "without the loop the recording goes on";
+}
+
+TEST_F(AudioPlayerCourseTest, LoopGoesRoundWithACrossfadeIntoTheFramesBeforeA) {
+  open_ramp(20000);
+  constexpr int A = 4000, B = 6000, Fade = AudioPlayer::LoopCrossfadeFrames;
+  player.set_loop({A, B});
+  player.play(0);
+  output->pull(B - Fade);  // up to the fade
+  const std::vector<float> wrap = output->pull(Fade + 100);
+  // In the fade each frame is a mix of the frame before B and the one as far before A; the ramp's
+  // slope is the same, so the mix runs on from B − Fade towards A, and A follows.
+  for (int i = 0; i < Fade; i += 40) {
+    const float w = (i + 0.5f) / Fade;
+    const float expected = level(B - Fade + i) * (1 - w) + level(A - Fade + i) * w;
+    EXPECT_NEAR(wrap[2 * std::size_t(i)], expected, 1e-5f) << "frame " << i << " of the fade";
+  }
+  EXPECT_FLOAT_EQ(wrap[2 * std::size_t(Fade)], level(A)) << "after the fade the loop starts at A";
+  EXPECT_FLOAT_EQ(wrap[2 * std::size_t(Fade + 99)], level(A + 99));
+  // Largest step between neighbouring frames across the wrap: never more than the ramp's own
+  // slope plus the fade's share of the jump from B back to A.
+  float largest = 0;
+  for (std::size_t i = 1; i < Fade + 100; ++i) largest = std::max(largest, std::fabs(wrap[2 * i] - wrap[2 * (i - 1)]));
+  EXPECT_LT(largest, level(1) + level(B - A) / Fade * 1.5f) << "no click at the loop point";
+
+  const auto ms = [](int frame) { return (frame * 1000 + StreamRate / 2) / StreamRate; };
+  output->played = B - Fade + 50;
+  EXPECT_EQ(player.position_ms(), ms(B - Fade + 50));
+  output->played = B + 50;
+  EXPECT_EQ(player.position_ms(), ms(A + 50)) << "the position goes round with what is heard";
+}
+
+TEST_F(AudioPlayerCourseTest, StretchedPlaybackIsHeardWhereThePositionSays) {
+  // One second of silence with a loud burst at 0.5 s, stretched at half speed from 0.25 s:
+  // heard half a second later, at stream frame 22050.
+  std::vector<std::int16_t> samples(44100, 0);
+  for (int i = 0; i < 200; ++i) {
+    samples[22050 + std::size_t(i)] = static_cast<std::int16_t>(20000 * std::sin(i * 2 * M_PI * 2000 / 44100.0) * std::exp(-i / 60.0));
+  }
+  write_wav(folder.file("burst.wav"), samples, 44100, 1);
+  ASSERT_EQ(player.open(folder.file("burst.wav")), sonarod::platform::PlayerOk);
+  player.set_rate(0.5, 0);
+  player.play(250);
+  std::vector<float> heard;
+  for (int k = 0; k < 60; ++k) {
+    const std::vector<float> block = output->pull(441);
+    for (int i = 0; i < 441; ++i) heard.push_back(block[2 * std::size_t(i)]);
+  }
+  std::size_t peak = 0;
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    if (std::fabs(heard[i]) > std::fabs(heard[peak])) peak = i;
+  }
+  EXPECT_GT(std::fabs(heard[peak]), 0.2f);
+  EXPECT_NEAR(static_cast<double>(peak), 22050.0, 0.015 * StreamRate) << "the burst is heard where the position says";
+  output->played = 22050;
+  EXPECT_EQ(player.position_ms(), 500);
+}
+
+TEST_F(AudioPlayerCourseTest, NotesAreTimedToTheSlowedRecordingAndToEachPassOfTheLoop) {
+  TimingMixIn mix_in;
+  player.set_mix_in(&mix_in);
+  open_ramp(441000);
+  player.set_rate(0.5, 0);
+  player.play(1000);
+  EXPECT_TRUE(player.send_at_recording_frame(44100 + 4410, 0x91));  // 0.1 s on at half speed: 0.2 s
+  player.set_rate(1.0, 0);
+  player.set_loop({2 * StreamRate, 3 * StreamRate});
+  player.play(2500);
+  output->pull(30000);  // past B: round once, 0.18 s into the loop's second pass
+  output->played = 30000;
+  EXPECT_TRUE(player.send_at_recording_frame(2 * StreamRate + 4410, 0x92));   // next pass: after B
+  EXPECT_TRUE(player.send_at_recording_frame(2 * StreamRate + 22050, 0x93));  // later in this pass
+  using Timed = std::pair<std::int64_t, std::uint32_t>;
+  EXPECT_EQ(mix_in.timed, (std::vector<Timed>{{8820, 0x91}, {22050 + 44100 + 4410, 0x92}, {22050 + 22050, 0x93}}));
+  player.set_mix_in(nullptr);
+}
+
+}  // namespace
