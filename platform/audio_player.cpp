@@ -176,9 +176,11 @@ void AudioPlayer::prepare_stretcher() {
   }
   // Made outside the lock: the sound thread goes on meanwhile.
   made = std::make_unique<TimeStretcher>(out_channels_, StreamRate, engine_);
+  const std::int64_t heard = heard_frames();
   std::lock_guard lock(mutex_);
   std::swap(stretcher_, made);
-  ++course_version_;  // the new stretcher starts from where the course is
+  // The new stretcher takes over from where the course is, fed anew.
+  if (!segments_.empty()) change(file_frame_at(head_frame()), segments_.back().course.running, heard);
 }
 
 void AudioPlayer::set_rate(double speed, int semitones) {

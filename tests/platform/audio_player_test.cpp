@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "tests/support/hand_output.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/wav_image.h"
@@ -14,6 +15,8 @@ namespace {
 using sonarod::platform::AudioPlayer;
 using sonarod::platform::ManualClock;
 using namespace sonarod::tools;
+using test_support::HandOutput;
+using test_support::TimingMixIn;
 
 std::vector<std::int16_t> ramp(int count, int step = 1) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
@@ -25,28 +28,6 @@ void write_wav(const std::string& path, const std::vector<std::int16_t>& samples
   ASSERT_TRUE(write_bytes(path, make_wav_image(samples, rate, channels)));
 }
 
-// An output that a test pulls by hand, with the device's played count set by the test.
-struct HandOutput final : sonarod::platform::AudioOutput {
-  bool start(int channel_count, sonarod::platform::RenderFunction function) override {
-    channels = channel_count;
-    render = std::move(function);
-    return true;
-  }
-  void stop() override { render = nullptr; }
-  std::int64_t played_frames() const override { return played; }
-  bool failed() const override { return broken; }
-
-  std::vector<float> pull(int frames) {
-    std::vector<float> block(static_cast<std::size_t>(frames) * channels, 0.0f);
-    render(block.data(), frames);
-    return block;
-  }
-  int channels = 0;
-  sonarod::platform::RenderFunction render;
-  std::int64_t played = 0;
-  bool broken = false;
-};
-
 struct ConstantMixIn final : sonarod::platform::StreamMixIn {
   void attach() override { attached = true; }
   void detach() override { attached = false; }
@@ -56,17 +37,6 @@ struct ConstantMixIn final : sonarod::platform::StreamMixIn {
   void send_at(std::uint32_t, std::int64_t) override {}
   void cancel_from(std::int64_t) override {}
   bool attached = false;
-};
-
-// Remembers the timed messages it is given and where the stream's content changed.
-struct TimingMixIn final : sonarod::platform::StreamMixIn {
-  void attach() override {}
-  void detach() override {}
-  void mix_into(float*, int, int, std::int64_t) override {}
-  void send_at(std::uint32_t packed, std::int64_t frame) override { timed.push_back({frame, packed}); }
-  void cancel_from(std::int64_t frame) override { cancelled_from.push_back(frame); }
-  std::vector<std::pair<std::int64_t, std::uint32_t>> timed;
-  std::vector<std::int64_t> cancelled_from;
 };
 
 class AudioPlayerTest : public ::testing::Test {

@@ -59,6 +59,9 @@ ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   s.program = f.read_integer("MIDI", "Program", d.program);
   s.velocity = f.read_integer("MIDI", "Volume", d.velocity);
   s.midi_port = f.read_string("MIDI", "Port", d.midi_port);
+  s.speed_percent = f.read_integer("Playback", "Speed", d.speed_percent);
+  s.semitones = f.read_integer("Playback", "Pitch", d.semitones);
+  s.finer_stretch = f.read_string("Playback", "Engine", d.finer_stretch ? "finer" : "faster") != "faster";
   s.row_height_px = f.read_integer("Window", "LineWidth", d.row_height_px);
   s.window_width_px = f.read_integer("Window", "Width", d.window_width_px);
   s.left_px = f.read_integer("Window", "Left", d.left_px);
@@ -74,11 +77,19 @@ ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   s.midi_delay_frames = std::clamp(s.midi_delay_frames, 0, MaxMidiDelayFrames);
   s.program = std::clamp(s.program, 0, 127);
   s.velocity = std::clamp(s.velocity, 0, 127);
+  s.speed_percent = std::clamp(s.speed_percent, 25, 200);
+  s.semitones = std::clamp(s.semitones, -12, 12);
   s.row_height_px = std::clamp(s.row_height_px, MinRowHeightPx, MaxRowHeightPx);
   s.window_width_px = std::clamp(s.window_width_px, MinWindowWidthPx, MaxWindowWidthPx);
   s.left_px = std::clamp(s.left_px, -MaxPlacePx, MaxPlacePx);
   s.top_px = std::clamp(s.top_px, -MaxPlacePx, MaxPlacePx);
   return s;
+}
+
+void write_playback_settings(IniFile& f, const ViewerSettings& s) {
+  f.write_integer("Playback", "Speed", s.speed_percent);
+  f.write_integer("Playback", "Pitch", s.semitones);
+  f.write_string("Playback", "Engine", s.finer_stretch ? "finer" : "faster");
 }
 
 bool stores_window_place(const IniFile& f) {
@@ -114,6 +125,7 @@ void write_settings(IniFile& f, const ViewerSettings& s) {
   f.write_integer("MIDI", "Delay", s.midi_delay_frames);
   f.write_integer("MIDI", "Program", s.program);
   f.write_integer("MIDI", "Volume", s.velocity);
+  write_playback_settings(f, s);
   f.write_integer("Window", "LineWidth", s.row_height_px);
   f.write_integer("Window", "Width", s.window_width_px);
   f.write_integer("Window", "Left", s.left_px);

@@ -37,6 +37,10 @@ struct ViewerSettings {
   // The ALSA sequencer port ("client:port") that plays MIDI; empty: the embedded synthesiser.
   // Our addition to the file: read only, never written (saving keeps the line as it is).
   std::string midi_port;  // Port
+  // [Playback] speed with the pitch kept, pitch shift, and the stretcher's engine
+  int speed_percent = 100;    // Speed: 25..200
+  int semitones = 0;          // Pitch: −12..12
+  bool finer_stretch = true;  // Engine: "finer" or "faster"
   // [Window]
   int row_height_px = 8;      // LineWidth
   int window_width_px = 804;  // Width: the outer width
@@ -52,6 +56,7 @@ std::filesystem::path settings_file_path();
 // Every key of `file` that holds a readable value, over `defaults`, each number brought into the
 // range the viewer works with (a hand-edited file may hold anything): steps within ±10 minutes,
 // ScrollSpeed 1..4, Sensitivity and Color 0..100, Delay 0..30 frames, Program and Volume 0..127,
+// Speed 25..200 %, Pitch −12..12 semitones,
 // LineWidth 4..12, Width 600..8192, Left and Top within ±100000. The window's place is fitted to
 // the screen later, by fit_window_to_screen.
 ViewerSettings read_settings(const IniFile& file, const ViewerSettings& defaults);
@@ -76,6 +81,8 @@ bool stores_window_place(const IniFile& file);
 std::string read_midi_port(const IniFile& file);
 // Writes every key except [MIDI] Port into `file` (not yet saved).
 void write_settings(IniFile& file, const ViewerSettings& settings);
+// Writes the [Playback] keys alone: speed and pitch are remembered whenever the window closes.
+void write_playback_settings(IniFile& file, const ViewerSettings& settings);
 
 // The choices of the MIDI export, section [MidiExport]: TimeBase (120, 240, 480, 960), Metre (0 free
 // time, 1 metre from lines), Numerator (1..16), Denominator (1, 2, 4, 8, 16), LinePer (0 beat, 1 bar),

@@ -6,8 +6,10 @@
 
 #include "platform/audio_player.h"
 #include "platform/midi_out.h"
-#include "viewer/session/session.h"
+#include "viewer/session/selection_range.h"
 #include "viewer/playback/midi.h"
+#include "viewer/playback/playback_rate.h"
+#include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
@@ -119,25 +121,132 @@ void Transport::set_ready() {
 }
 
 void Transport::start_play() {
+  // PLAY plays from the start, or from A when a loop is set.
+  start_at(session_.loop.active() ? position_of_frame(session_.loop.first) : 0);
+}
+
+void Transport::start_at(int ms) {
+  const int first_frame = std::max(frame_of_position(ms), 0);
   if (session_.playback == PlaybackState::Ready) {
     // A file that vanished or changed since it was opened: the player shows its message.
-    if (player_.open(file_name_) != platform::PlayerOk || player_.play(0) != platform::PlayerOk) {
+    if (player_.open(file_name_) != platform::PlayerOk) {
+      player_.close();
+      return;
+    }
+    player_.set_rate(speed_percent_ / 100.0, semitones_);
+    apply_loop();
+    if (player_.play(ms) != platform::PlayerOk) {
       player_.close();
       return;
     }
     slider_by_program_ = false;
     seek_pending_ = false;
+    next_note_frame_ = -1;
     session_.playback = PlaybackState::Playing;
-    session_.view.first_frame = 0;
+    session_.view.first_frame = first_frame;
     view_.write_graph();
     play_line_.start([this] { play_line_tick(); });
   } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
-    player_.play(0);
+    player_.play(ms);
+    next_note_frame_ = -1;
     session_.playback = PlaybackState::Playing;
-    session_.view.first_frame = 0;
+    session_.view.first_frame = first_frame;
     view_.write_graph();
   }
 }
+
+void Transport::play_from_frame(int frame) {
+  if (session_.playback == PlaybackState::NoFile) return;
+  start_at(position_of_frame(std::clamp(frame, 0, std::max(session_.recording.frame_count - 1, 0))));
+}
+
+void Transport::play_from_page() {
+  if (session_.playback == PlaybackState::NoFile) return;
+  start_at(position_of_frame(session_.loop.active() ? session_.loop.first : session_.view.first_frame));
+}
+
+void Transport::toggle_play() {
+  if (session_.playback == PlaybackState::Ready) {
+    play_from_page();
+  } else {
+    toggle_pause();
+  }
+}
+
+void Transport::set_rate(int speed_percent, int semitones) {
+  speed_percent_ = clamp_speed(speed_percent);
+  semitones_ = clamp_semitones(semitones);
+  if (player_.is_open()) {
+    player_.set_rate(speed_percent_ / 100.0, semitones_);
+    next_note_frame_ = -1;  // notes timed at the old speed were cancelled with it
+  }
+  view_.show_rate(speed_percent_, semitones_);
+}
+
+int Transport::current_frame() const {
+  if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
+    return frame_of_position(player_.position_ms());
+  }
+  return session_.view.first_frame;
+}
+
+void Transport::apply_loop() {
+  const PlaybackLoop& loop = session_.loop;
+  if (!player_.is_open()) return;
+  constexpr std::int64_t frame_samples = std::int64_t{FrameMs} * platform::StreamRate / 1000;
+  player_.set_loop(loop.active() ? platform::LoopRange{loop.first * frame_samples, loop.end * frame_samples}
+                                 : platform::LoopRange{});
+  next_note_frame_ = -1;
+  if (!loop.active()) return;
+  // Playing starts inside the loop.
+  const int frame = frame_of_position(player_.position_ms());
+  if (frame < loop.first || frame >= loop.end) {
+    player_.play(position_of_frame(loop.first));
+    if (session_.playback == PlaybackState::Paused) player_.pause();
+  }
+}
+
+void Transport::set_loop(PlaybackLoop loop) {
+  if (session_.playback == PlaybackState::NoFile) return;
+  const int frames = std::max(session_.recording.frame_count, 1);
+  if (loop.first >= 0) loop.first = std::clamp(loop.first, 0, frames - 1);
+  if (loop.end >= 0) loop.end = std::clamp(loop.end, 0, frames);
+  if (loop.first < 0 && loop.end >= 0) loop = {};
+  if (loop == session_.loop) return;
+  session_.loop = loop;
+  apply_loop();
+  view_.write_graph();
+}
+
+void Transport::set_loop_start() {
+  PlaybackLoop loop = session_.loop;
+  loop.first = current_frame();
+  if (loop.end <= loop.first) loop.end = -1;  // B waits to be set after the new A
+  set_loop(loop);
+}
+
+void Transport::set_loop_end() {
+  const int frame = current_frame();
+  PlaybackLoop loop = session_.loop;
+  if (loop.first < 0) loop.first = 0;  // no A yet: from the start
+  if (frame > loop.first) {
+    loop.end = frame;
+  } else {
+    // B before A: the loop runs from here to the old A.
+    loop.end = loop.first;
+    loop.first = frame;
+  }
+  if (loop.end <= loop.first) return;
+  set_loop(loop);
+}
+
+void Transport::loop_selection() {
+  const std::optional<FrameRange> selected = selected_frame_range(session_);
+  if (!selected) return;
+  set_loop({selected->first, selected->last + 1});
+}
+
+void Transport::clear_loop() { set_loop({}); }
 
 void Transport::toggle_pause() {
   if (session_.playback == PlaybackState::Playing) {
@@ -215,13 +324,22 @@ void Transport::sound_drawn_notes(int frame) {
     play_drawn_notes(session_, frame + delay);
     return;
   }
-  // Every frame from the one heard up to a little past the one being rendered, each once, its
-  // notes timed to the moment the play line reaches it.
-  const int ahead = frame_of_position(player_.rendered_position_ms() + NoteLeadMs);
-  if (next_note_frame_ < frame || next_note_frame_ > ahead + 1) next_note_frame_ = frame;
-  for (; next_note_frame_ <= ahead; ++next_note_frame_) {
+  // Every frame from the one heard up to a little past the one being rendered, in the order the
+  // recording plays them (round the loop), each once, its notes timed to the moment the play line
+  // reaches it.
+  const PlaybackLoop& loop = session_.loop;
+  const bool round = loop.active() && frame < loop.end;
+  const auto along = [&](int f) {
+    if (round && frame >= loop.first && f >= loop.first && f < frame) return (loop.end - frame) + (f - loop.first);
+    return f - frame;
+  };
+  const int ahead = along(frame_of_position(player_.rendered_position_ms(NoteLeadMs)));
+  if (next_note_frame_ < 0 || along(next_note_frame_) < 0 || along(next_note_frame_) > ahead + 1) next_note_frame_ = frame;
+  while (along(next_note_frame_) <= ahead) {
     TimedNotes timed(player_, session_.midi.output, std::int64_t{next_note_frame_} * FrameMs * platform::StreamRate / 1000);
     play_drawn_notes(session_, next_note_frame_ + delay, &timed);
+    ++next_note_frame_;
+    if (round && next_note_frame_ == loop.end) next_note_frame_ = loop.first;
   }
 }
 
@@ -263,7 +381,8 @@ void Transport::press_play() {
 
 void Transport::press_step(int which) { step_time(view_.step_ms(which)); }
 
-void Transport::key_down(TransportKey key, bool alt_held) {
+void Transport::key_down(TransportKey key, bool alt_held, bool shift_held) {
+  const bool has_file = session_.playback != PlaybackState::NoFile;
   switch (key) {
     case TransportKey::P:
       if (view_.control_enabled(TransportControl::Play)) press_play();
@@ -286,6 +405,30 @@ void Transport::key_down(TransportKey key, bool alt_held) {
     case TransportKey::V:
       if (!alt_held && view_.line_show_on() && (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused)) jump_to_line();
       break;
+    case TransportKey::Space:
+      if (view_.control_enabled(TransportControl::Play)) toggle_play();
+      break;
+    case TransportKey::Enter:
+      if (view_.control_enabled(TransportControl::Play)) play_from_page();
+      break;
+    case TransportKey::Slower:
+    case TransportKey::Faster: {
+      const int direction = key == TransportKey::Faster ? 1 : -1;
+      set_rate(shift_held ? next_fine_speed(speed_percent_, direction) : next_usual_speed(speed_percent_, direction),
+               semitones_);
+      break;
+    }
+    case TransportKey::NormalSpeed: set_rate(100, semitones_); break;
+    case TransportKey::PitchDown: set_rate(speed_percent_, semitones_ - 1); break;
+    case TransportKey::PitchUp: set_rate(speed_percent_, semitones_ + 1); break;
+    case TransportKey::NormalPitch: set_rate(speed_percent_, 0); break;
+    case TransportKey::LoopStart:
+      if (has_file) set_loop_start();
+      break;
+    case TransportKey::LoopEnd:
+      if (has_file) shift_held ? loop_selection() : set_loop_end();
+      break;
+    case TransportKey::LoopClear: clear_loop(); break;
     case TransportKey::Other: break;
   }
 }

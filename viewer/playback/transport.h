@@ -1,6 +1,7 @@
 // The transport: play, stop, pause and resume, steps, the position slider, the jump back to the
 // last drawn vertical line, the keys, and the play-line tick. In the ready state the same controls
-// scroll the graph instead of moving a playback position.
+// scroll the graph instead of moving a playback position. Playback may be slowed or sped up with
+// the pitch kept, moved in pitch, and go round an A–B loop; every position shown is the recording's.
 //
 // Plain C++: the transport bar under the graph implements TransportView (its controls, and the graph
 // through the graph view) and the play-line timer implements PlayLineControl; everything runs on the
@@ -46,7 +47,18 @@ int last_line_frame(const Session& session, int frame);
 // The controls whose enabled state the keys follow. The three step buttons: Forward (PageDown),
 // Back (PageUp) and SecondBack (B); the transport numbers them 0, 1 and 2.
 enum class TransportControl { Play, Stop, Pause, Forward, Back, SecondBack, Slider };
-enum class TransportKey { P, S, Escape, PageDown, PageUp, B, V, Other };
+enum class TransportKey {
+  P, S, Escape, PageDown, PageUp, B, V,
+  Space,           // play or pause
+  Enter,           // play from the page shown, or from A
+  Slower, Faster,  // the usual speed steps; with Shift one per cent
+  NormalSpeed,
+  PitchDown, PitchUp, NormalPitch,
+  LoopStart,       // A here
+  LoopEnd,         // B here; with Shift the drawing tool's selection becomes the loop
+  LoopClear,
+  Other
+};
 
 class TransportView {
  public:
@@ -71,6 +83,8 @@ class TransportView {
   virtual void focus_pause_button() = 0;
   virtual bool pen_midi_on() const = 0;    // the drawing tool's pen-MIDI switch is down
   virtual bool line_show_on() const = 0;   // the drawing tool's line-show switch is down
+  // The speed and pitch controls.
+  virtual void show_rate(int speed_percent, int semitones) = 0;
 };
 
 // The play-line timer: start() runs `tick` on the user-interface thread every few ms while a file
@@ -108,6 +122,26 @@ class Transport : public FileStateListener {
   void change_time();   // scroll (ready) or seek (playing, paused) to the slider
   void step_time(int ms);
   void jump_to_line();
+  // Play from `frame` (ready, playing or paused): a click in the graph's time strip.
+  void play_from_frame(int frame);
+  // Play from here: from A when a loop is set, else from the page shown.
+  void play_from_page();
+  // Space: ready plays from here, playing pauses, paused resumes.
+  void toggle_play();
+
+  // Speed in per cent of the recording's (25..200) and pitch in semitones (−12..12); both kept
+  // as the settings say at start-up and shown in the controls.
+  void set_rate(int speed_percent, int semitones);
+  int speed_percent() const { return speed_percent_; }
+  int semitones() const { return semitones_; }
+
+  // The loop: A or B at the place heard (or the page shown when ready); A and B the time range of
+  // the drawing's selection; none. A loop with both ends set sends a playback outside it to A.
+  void set_loop_start();
+  void set_loop_end();
+  void loop_selection();
+  void clear_loop();
+  void set_loop(PlaybackLoop loop);
   // Start-up, after the settings have set the step buttons' steps: captions that match them.
   void apply_steps();
   // Step button `which` (0 forward, 1 back, 2 second back) steps `ms` (unsigned) from now on.
@@ -122,13 +156,19 @@ class Transport : public FileStateListener {
   void press_stop() { set_ready(); }
   void press_pause() { toggle_pause(); }
   void press_step(int which);
-  void key_down(TransportKey key, bool alt_held);
+  void key_down(TransportKey key, bool alt_held, bool shift_held = false);
 
   bool seek_pending() const { return seek_pending_; }
   bool slider_by_program() const { return slider_by_program_; }
 
  private:
   void end_playback();  // the play-line timer, then the player
+  // Ready: opens the player and plays from `ms`; playing or paused: plays from `ms`.
+  void start_at(int ms);
+  // The frame the loop keys act at: the one heard, or the page shown when ready.
+  int current_frame() const;
+  // The loop to the player, and playback outside a set loop to A.
+  void apply_loop();
   // The drawn notes for the play line at `frame`: timed into the player's stream ahead of what
   // is heard when the synthesiser plays in it, else sent as the line reaches their frame.
   void sound_drawn_notes(int frame);
@@ -144,6 +184,8 @@ class Transport : public FileStateListener {
   bool seek_pending_ = false;
   bool slider_by_program_ = false;
   int last_tenths_ = 0;
+  int speed_percent_ = 100;
+  int semitones_ = 0;
 };
 
 }  // namespace sonarod::viewer

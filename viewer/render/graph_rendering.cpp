@@ -5,6 +5,7 @@
 
 #include "viewer/render/color_scale.h"
 #include "viewer/render/drawing_colours.h"
+#include "viewer/render/loop_band.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -133,6 +134,7 @@ void write_graph(Session& session, GraphCanvas& canvas, const GraphInputs& in) {
   if (session.tool_switches.pen_show) draw_pen_marks(session, canvas);
   if (session.tool_switches.line_show) draw_color_lines(session, canvas);
   if (in.strips_enabled) draw_note_scale(session, canvas, in);
+  draw_loop_band(session, canvas.graph, rows * lw);
 
   canvas.screen = canvas.graph;
   add_damage(canvas, 0, 0, canvas.screen.width(), canvas.screen.height());

@@ -16,6 +16,7 @@ double nominal_frequency_of_column(int c) {
 void Session::reset_file_state() {
   if (listener_ != nullptr) listener_->before_file_reset();
   playback = PlaybackState::NoFile;
+  loop = {};
   view.first_frame = 0;
   recording.frame_count = 1;
   recording.levels.fill(ResetLevel);

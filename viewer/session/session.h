@@ -74,6 +74,15 @@ struct ViewState {
 
 enum class PlaybackState : std::int32_t { NoFile = 0, Ready = 1, Playing = 2, Paused = 3 };
 
+// The A–B loop playback goes round: frames [first, end); the loop is set when end > first ≥ 0.
+// A set alone (end −1) waits for its B.
+struct PlaybackLoop {
+  std::int32_t first = -1;
+  std::int32_t end = -1;
+  bool active() const { return first >= 0 && end > first; }
+  bool operator==(const PlaybackLoop&) const = default;
+};
+
 inline constexpr int MidiChannels = 9;   // channel 0 plays clicked notes, 1..8 the drawn colours
 inline constexpr int SoundingSlots = 8;  // notes that may sound at once on one channel
 
@@ -116,14 +125,15 @@ class Session {
   LoudnessTable loudness{};
   ViewState view;
   std::atomic<PlaybackState> playback{PlaybackState::NoFile};
+  PlaybackLoop loop;
   MidiSetup midi;
   DrawToolSwitches tool_switches;
 
   // The listener told around reset_file_state (the transport); null for none.
   void set_file_state_listener(FileStateListener* listener) { listener_ = listener; }
 
-  // Returns to the no-file state: playback NoFile, first frame 0, frame count 1, every cell of the
-  // levels ResetLevel and of the drawing 0 (the whole capacity, not only the last file's rows).
+  // Returns to the no-file state: playback NoFile, no loop, first frame 0, frame count 1, every cell
+  // of the levels ResetLevel and of the drawing 0 (the whole capacity, not only the last file's rows).
   // Leaves the loudness table, the pixels per frame, the row height, the MIDI set-up, the clicked
   // notes and the file paths alone.
   void reset_file_state();

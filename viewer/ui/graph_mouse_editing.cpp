@@ -85,6 +85,14 @@ void GraphMouseEditing::press(Qt::MouseButton qt_button, Qt::KeyboardModifiers m
   // Below the graph (the controls' band) nothing else happens.
   if (y >= canvas.graph.height() || y < 0) return;
 
+  // The time strip under the note rows plays from the clicked time, unless a line tool or a drag
+  // takes the click there.
+  if (button == EditButton::Left && !in_note_area(view, y) && !line_draw_applies(state) && !drag_starts(state) &&
+      view_.play_from()) {
+    view_.play_from()(frame_under(view, x));
+    return;
+  }
+
   // Clicked notes sound on channel 0.
   if (session_.midi.opened && clicked_notes_apply(state)) {
     const std::vector<int> sounding =

@@ -64,6 +64,10 @@ class GraphView : public QWidget {
   // The player's position in ms, which the play line and the mouse tools follow; empty: none.
   void set_media_position(std::function<int()> position_ms) { media_position_ms_ = std::move(position_ms); }
   const std::function<int()>& media_position() const { return media_position_ms_; }
+  // A click in the time strip under the note rows, where no drawing tool takes it: play from the
+  // clicked frame.
+  void set_play_from(std::function<void(int frame)> play_from) { play_from_ = std::move(play_from); }
+  const std::function<void(int frame)>& play_from() const { return play_from_; }
 
   // --- Drawing -----------------------------------------------------------------------------------
   void write_graph();
@@ -111,6 +115,7 @@ class GraphView : public QWidget {
   GraphViewSources sources_;
   GraphCanvas canvas_;
   std::function<int()> media_position_ms_;
+  std::function<void(int frame)> play_from_;
   std::unique_ptr<GraphMouseEditing> mouse_editing_;
   bool tip_shows_frequency_ = false;
   bool tip_shows_note_number_ = false;

@@ -1,5 +1,6 @@
 #include "viewer/ui/key_commands.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -20,6 +21,22 @@ TransportKey transport_key(int key) {
     case Qt::Key_PageUp: return TransportKey::PageUp;
     case Qt::Key_B: return TransportKey::B;
     case Qt::Key_V: return TransportKey::V;
+    case Qt::Key_Space: return TransportKey::Space;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TransportKey::Enter;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return TransportKey::Slower;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return TransportKey::Faster;
+    case Qt::Key_Backslash:
+    case Qt::Key_yen: return TransportKey::NormalSpeed;
+    case Qt::Key_Minus: return TransportKey::PitchDown;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return TransportKey::PitchUp;
+    case Qt::Key_0: return TransportKey::NormalPitch;
+    case Qt::Key_A: return TransportKey::LoopStart;
+    case Qt::Key_L: return TransportKey::LoopEnd;
+    case Qt::Key_X: return TransportKey::LoopClear;
     default: return TransportKey::Other;
   }
 }
@@ -41,9 +58,12 @@ bool KeyCommands::eventFilter(QObject* watched, QEvent* event) {
   if (widget->window() != &window_) return false;
   QWidget* start = window_.focusWidget() != nullptr ? window_.focusWidget() : &window_;
   if (widget != start) return false;
+  // A number typed into the speed or pitch box is the box's own.
+  if (qobject_cast<QAbstractSpinBox*>(start) != nullptr) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   key_pressed(key->key(), key->modifiers());
-  return false;
+  // Space plays and pauses; a focused button must not also take it as a click.
+  return key->key() == Qt::Key_Space;
 }
 
 void KeyCommands::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
@@ -52,7 +72,11 @@ void KeyCommands::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (drawing_tool_ != nullptr && drawing_tool_->take_key(key)) return;
-  transport_.key_down(transport_key(key), modifiers.testFlag(Qt::AltModifier));
+  const bool shift = modifiers.testFlag(Qt::ShiftModifier) || key == Qt::Key_BraceLeft || key == Qt::Key_BraceRight;
+  TransportKey command = transport_key(key);
+  // The speed, pitch and loop keys leave Ctrl and Alt combinations to the menus.
+  if (command >= TransportKey::Space && (modifiers & (Qt::ControlModifier | Qt::AltModifier))) command = TransportKey::Other;
+  transport_.key_down(command, modifiers.testFlag(Qt::AltModifier), shift);
 }
 
 }  // namespace sonarod::viewer

@@ -2,7 +2,10 @@
 // ignored. Otherwise Delete and F1 to F4 act on the drawing tool first, then P (PLAY), S (STOP),
 // Esc (PAUSE), PageDown, PageUp and B (the three step buttons) and V (back to the last vertical
 // line) drive the transport, whatever Shift and Ctrl say; Alt matters only for V, which with Alt
-// opens the View menu instead.
+// opens the View menu instead. Space plays and pauses, Enter plays from the page shown (or from A);
+// [ and ] step the speed (with Shift by one per cent), \ brings it back to 100 %; - and + move the
+// pitch a semitone, 0 brings it back; A sets the loop's start, L its end (with Shift the drawing's
+// selection becomes the loop), X clears it. Keys typed into the speed or pitch box are the box's.
 //
 // The keys are not shortcuts: the focused control gets every key too (PageDown steps the transport
 // and also moves a focused slider), the keys work with any modifier, and keys pressed in the

@@ -39,6 +39,7 @@
 #include "viewer/ui/midi_settings_dialog.h"
 #include "viewer/ui/recent_files_menu.h"
 #include "viewer/ui/transport_bar.h"
+#include "viewer/ui/playback_menu.h"
 #include "viewer/ui/view_menu.h"
 
 namespace sonarod::viewer {
@@ -96,6 +97,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   new FileDrop(*this, [this] { return menuBar()->isEnabled(); }, [this](const std::string& path) { open_file(path); });
   transport_bar_ = new TransportBar(session_, player_, play_line_timer_, *graph_view_);
   key_commands_ = std::make_unique<KeyCommands>(*this, analysis_, transport());
+  graph_view_->set_play_from([this](int frame) { transport().play_from_frame(frame); });
   start_up();
   create_drawing_tool();
   create_midi_settings_dialog();
@@ -150,6 +152,7 @@ void MainWindow::create_menus() {
   redo_action_->setShortcutContext(Qt::ApplicationShortcut);
 
   view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar(), [this] { layout_window(); });
+  playback_menu_ = new PlaybackMenu(*menuBar(), [this]() -> Transport& { return transport(); }, player_);
 
   QMenu* drawing = menuBar()->addMenu("描画ツール (&D)");
   show_drawing_tool_action_ = item(drawing, "表示 (&V)", [this] { show_drawing_tool(); });
@@ -270,7 +273,9 @@ void MainWindow::read_settings_file() {
 
   open_dialog_.initial_folder = s.default_folder;
   view_menu_->apply_settings(s);
+  playback_menu_->apply_settings(s);
   transport_bar_->apply_settings(s);
+  start_playback_settings_ = s;
   session_.view.frame_pixels = nearest_frame_pixels(s.frame_pixels);
   // A data byte above 127 would break the MIDI stream, a look-ahead beyond 30 frames would read
   // past the drawing layer: these three are brought into range.
@@ -303,6 +308,7 @@ void MainWindow::save_settings() {
                      ? open_dialog_.initial_folder
                      : std::filesystem::path(open_dialog_.chosen_file).parent_path().string();
   view_menu_->store_settings(s);
+  playback_menu_->store_settings(s);
   transport_bar_->store_settings(s);
   s.frame_pixels = session_.view.frame_pixels;
   s.midi_delay_frames = session_.midi.delay_frames;
@@ -492,7 +498,22 @@ void MainWindow::close_without_asking() {
   closing_without_asking_ = false;
 }
 
+void MainWindow::remember_playback_settings() {
+  ViewerSettings now = start_playback_settings_;
+  transport_bar_->store_settings(now);
+  playback_menu_->store_settings(now);
+  if (now.speed_percent == start_playback_settings_.speed_percent && now.semitones == start_playback_settings_.semitones &&
+      now.finer_stretch == start_playback_settings_.finer_stretch) {
+    return;
+  }
+  IniFile file(settings_file_path().string());
+  write_playback_settings(file, now);
+  file.save();  // a failed write goes unreported, like every settings write
+  start_playback_settings_ = now;
+}
+
 void MainWindow::shut_down() {
+  remember_playback_settings();
   // The reset below is no change the history should act on (it would remove the recovery file).
   history_.set_listener({});
   recovery_timer_.stop();

@@ -47,6 +47,7 @@ class MidiExportDialog;
 class MidiSettingsDialog;
 class RecentFilesMenu;
 class TransportBar;
+class PlaybackMenu;
 class ViewMenu;
 
 // What the window takes from its surroundings; tests replace each.
@@ -144,6 +145,7 @@ class MainWindow : public QMainWindow {
   GraphView& graph_view() const { return *graph_view_; }
   TransportBar& transport_bar() const { return *transport_bar_; }
   ViewMenu& view_menu() const { return *view_menu_; }
+  PlaybackMenu& playback_menu() const { return *playback_menu_; }
   // The File menu's list of the files opened last.
   RecentFilesMenu& recent_files() const { return *recent_files_; }
   // The drawing-tool window, created right after the start-up; null once the window is going.
@@ -188,6 +190,8 @@ class MainWindow : public QMainWindow {
   void apply_window_settings();
   // Closing: playback ends, every note stops, the MIDI output closes.
   void shut_down();
+  // Speed, pitch and the engine into the settings file when they changed since start.
+  void remember_playback_settings();
   void open_midi_output();
   void close_midi_output();
   GraphInputs view_settings() const;
@@ -224,6 +228,9 @@ class MainWindow : public QMainWindow {
   GraphView* graph_view_ = nullptr;
   TransportBar* transport_bar_ = nullptr;
   ViewMenu* view_menu_ = nullptr;
+  PlaybackMenu* playback_menu_ = nullptr;
+  // The settings read at start: speed, pitch and engine are written back at close when changed.
+  ViewerSettings start_playback_settings_;
   RecentFilesMenu* recent_files_ = nullptr;
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
   MidiSettingsDialog* midi_settings_ = nullptr;

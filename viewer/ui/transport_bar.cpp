@@ -8,10 +8,12 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <algorithm>
 #include <cstdlib>
 
 #include "viewer/app/settings_file.h"
+#include "viewer/playback/playback_rate.h"
 #include "viewer/render/view_geometry.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/graph_view.h"
@@ -80,8 +82,34 @@ void TransportBar::create_controls() {
   scroll_speed_button_->resize(75, 25);
   connect(scroll_speed_button_, &QPushButton::clicked, this, [this] { next_scroll_speed(); });
 
+  speed_label_ = new QLabel("速度", this);
+  speed_box_ = new QSpinBox(this);
+  speed_box_->setRange(MinSpeedPercent, MaxSpeedPercent);
+  speed_box_->setValue(100);
+  speed_box_->setSuffix(" %");
+  speed_box_->setToolTip("再生速度 (音程はそのまま)  [ 遅く  ] 速く  Shift で 1 %  \\ 100 %");
+  speed_box_->resize(70, 22);
+  pitch_label_ = new QLabel("音程", this);
+  pitch_box_ = new QSpinBox(this);
+  pitch_box_->setRange(-MaxPitchSemitones, MaxPitchSemitones);
+  pitch_box_->setValue(0);
+  pitch_box_->setToolTip("音程 (半音)  - 下げる  + 上げる  0 元の音程");
+  pitch_box_->resize(50, 22);
+  // A typed value takes effect when it is complete (Enter or leaving the box).
+  speed_box_->setKeyboardTracking(false);
+  pitch_box_->setKeyboardTracking(false);
+  const auto rate_changed = [this] {
+    transport_.set_rate(speed_box_->value(), pitch_box_->value());
+  };
+  connect(speed_box_, &QSpinBox::valueChanged, this, rate_changed);
+  connect(pitch_box_, &QSpinBox::valueChanged, this, rate_changed);
+  // Typing in a box ends with the keyboard back to the time label.
+  connect(speed_box_, &QSpinBox::editingFinished, this, [this] { time_label_->setFocus(); });
+  connect(pitch_box_, &QSpinBox::editingFinished, this, [this] { time_label_->setFocus(); });
+
   // Every control keeps the keyboard out of the graph's way except the buttons.
-  for (QWidget* w : std::initializer_list<QWidget*>{sensitivity_slider_, colour_slider_, position_slider_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{sensitivity_slider_, colour_slider_, position_slider_,
+                                                    speed_box_, pitch_box_}) {
     w->setFocusPolicy(Qt::ClickFocus);
   }
 }
@@ -152,6 +180,10 @@ void TransportBar::place(int graph_height, int client_width) {
   back_button_->move(72, 35);
   second_back_button_->move(136, 35);
   time_label_->move(216, 11);
+  speed_label_->move(292, 7);
+  speed_box_->move(320, 3);
+  pitch_label_->move(398, 7);
+  pitch_box_->move(426, 3);
   position_slider_->setGeometry(216, 27, std::max(client_width - 216 - 350, 10), 33);
   sensitivity_label_->move(488 + right, 15);
   sensitivity_slider_->move(520 + right, 11);
@@ -170,6 +202,7 @@ void TransportBar::apply_settings(const ViewerSettings& settings) {
   const QSignalBlocker quiet_colour(colour_slider_);
   sensitivity_slider_->setValue(settings.sensitivity);
   colour_slider_->setValue(settings.colour_adjustment);
+  transport_.set_rate(settings.speed_percent, settings.semitones);
 }
 
 void TransportBar::store_settings(ViewerSettings& settings) const {
@@ -178,6 +211,8 @@ void TransportBar::store_settings(ViewerSettings& settings) const {
   settings.second_back_step_ms = second_back_button_->step_ms();
   settings.sensitivity = sensitivity_slider_->value();
   settings.colour_adjustment = colour_slider_->value();
+  settings.speed_percent = transport_.speed_percent();
+  settings.semitones = transport_.semitones();
 }
 
 // --- The picture's controls --------------------------------------------------------------------
@@ -247,6 +282,13 @@ bool TransportBar::control_enabled(TransportControl control) const {
     case TransportControl::Slider: return position_slider_->isEnabled();
   }
   return false;
+}
+
+void TransportBar::show_rate(int speed_percent, int semitones) {
+  const QSignalBlocker quiet_speed(speed_box_);
+  const QSignalBlocker quiet_pitch(pitch_box_);
+  speed_box_->setValue(speed_percent);
+  pitch_box_->setValue(semitones);
 }
 
 int TransportBar::slider_position() const { return position_slider_->value(); }

@@ -1,6 +1,7 @@
 // The transport bar: the controls under the graph. PLAY, STOP and PAUSE; three step buttons whose
 // right button opens the menu of steps; the time label (the analysis progress while a recording
-// opens); the position slider; the sensitivity and colour sliders and the scroll-speed button.
+// opens); the position slider; the speed (per cent, the pitch kept) and pitch (semitones) boxes; the
+// sensitivity and colour sliders and the scroll-speed button.
 //
 // The bar is the transport's view: it owns the transport and routes its buttons, the position
 // slider and the step menu to it; the graph it draws through is the graph view the bar lies on.
@@ -18,6 +19,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSlider;
+class QSpinBox;
 
 namespace sonarod::platform {
 class AudioPlayer;
@@ -61,6 +63,8 @@ class TransportBar : public QWidget, public TransportView {
   QSlider* sensitivity_slider() const { return sensitivity_slider_; }  // 0..100
   QSlider* colour_slider() const { return colour_slider_; }  // 0..100
   QPushButton* scroll_speed_button() const { return scroll_speed_button_; }
+  QSpinBox* speed_box() const { return speed_box_; }  // 25..200 %
+  QSpinBox* pitch_box() const { return pitch_box_; }  // −12..12 semitones
   QMenu* step_menu() const { return step_menu_; }
   // The step menu's item for a step of `ms` (500, 1000, 2000, 3000, 5000, ..., 50000).
   QAction* step_menu_action(int ms) const { return step_menu_actions_.at(ms); }
@@ -97,6 +101,7 @@ class TransportBar : public QWidget, public TransportView {
   void focus_pause_button() override;
   bool pen_midi_on() const override;
   bool line_show_on() const override;
+  void show_rate(int speed_percent, int semitones) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,6 +132,10 @@ class TransportBar : public QWidget, public TransportView {
   QLabel* colour_label_ = nullptr;
   QSlider* colour_slider_ = nullptr;
   QPushButton* scroll_speed_button_ = nullptr;
+  QLabel* speed_label_ = nullptr;
+  QSpinBox* speed_box_ = nullptr;
+  QLabel* pitch_label_ = nullptr;
+  QSpinBox* pitch_box_ = nullptr;
   QMenu* step_menu_ = nullptr;
   std::map<int, QAction*> step_menu_actions_;  // by step in ms
   int step_menu_button_ = 0;

@@ -89,6 +89,11 @@ TEST_F(SettingsFile, EveryNumberIsBroughtIntoRange) {
       {"MIDI", "Delay", "-5", &ViewerSettings::midi_delay_frames, 0},
       {"MIDI", "Program", "128", &ViewerSettings::program, 127},
       {"MIDI", "Volume", "-1", &ViewerSettings::velocity, 0},
+      {"Playback", "Speed", "10", &ViewerSettings::speed_percent, 25},
+      {"Playback", "Speed", "75", &ViewerSettings::speed_percent, 75},
+      {"Playback", "Speed", "2147483647", &ViewerSettings::speed_percent, 200},
+      {"Playback", "Pitch", "-13", &ViewerSettings::semitones, -12},
+      {"Playback", "Pitch", "5", &ViewerSettings::semitones, 5},
       {"Window", "LineWidth", "3", &ViewerSettings::row_height_px, 4},
       {"Window", "LineWidth", "13", &ViewerSettings::row_height_px, 12},
       {"Window", "Width", "8184", &ViewerSettings::window_width_px, 8184},
@@ -277,3 +282,22 @@ TEST_F(SettingsFile, ExportChoicesOutOfRangeGiveTheConvertersStart) {
 
 }  // namespace
 }  // namespace sonarod::viewer
+
+TEST_F(SettingsFile, PlaybackSpeedPitchAndEngineAreRememberedAlone) {
+  write_text(path_, "[Graphics]\nSensitivity=55\n");
+  ViewerSettings s;
+  s.speed_percent = 60;
+  s.semitones = -3;
+  s.finer_stretch = false;
+  s.sensitivity = 10;  // not written: only the playback keys are
+  IniFile file(path_);
+  write_playback_settings(file, s);
+  ASSERT_TRUE(file.save());
+  const ViewerSettings read = read_settings(IniFile(path_), ViewerSettings{});
+  EXPECT_EQ(read.speed_percent, 60);
+  EXPECT_EQ(read.semitones, -3);
+  EXPECT_FALSE(read.finer_stretch);
+  EXPECT_EQ(read.sensitivity, 55);
+  write_text(path_, "[Playback]\nEngine=something\n");
+  EXPECT_TRUE(read_settings(IniFile(path_), ViewerSettings{}).finer_stretch) << "an unknown engine is the finer one";
+}

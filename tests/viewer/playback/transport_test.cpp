@@ -11,6 +11,7 @@
 
 #include "platform/audio_player.h"
 #include "platform/midi_out.h"
+#include "tests/support/hand_output.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
 #include "viewer/session/session.h"
@@ -44,6 +45,10 @@ struct FakeView final : TransportView {
   void focus_pause_button() override { ++pause_focus; }
   bool pen_midi_on() const override { return pen_midi; }
   bool line_show_on() const override { return line_show; }
+  void show_rate(int speed_percent, int semitones) override {
+    shown_speed = speed_percent;
+    shown_semitones = semitones;
+  }
 
   // The user moves the slider (with the button down while dragging).
   void drag_slider(int position) {
@@ -59,6 +64,7 @@ struct FakeView final : TransportView {
   std::string captions[3];
   int graph_writes = 0, line_frame = -1, label_focus = 0, pause_focus = 0;
   bool button_down = false, pen_midi = true, line_show = true;
+  int shown_speed = 100, shown_semitones = 0;
 };
 
 struct FakePlayLine final : PlayLineControl {
@@ -381,6 +387,160 @@ TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
   run_for(0);
   EXPECT_EQ(midi.messages.back(), sonarod::platform::pack_short_message(0x91, 63, 127));
   session.midi.delay_frames = 0;
+}
+
+TEST_F(TransportTest, SpeedAndPitchKeysStepWithinTheirRangesAndThePositionStaysTheRecordings) {
+  struct Step {
+    TransportKey key;
+    bool shift;
+    int speed;
+    int semitones;
+  };
+  const Step steps[] = {
+      {TransportKey::Faster, false, 125, 0},   {TransportKey::Faster, false, 150, 0},
+      {TransportKey::Faster, false, 200, 0},   {TransportKey::Faster, false, 200, 0},  // the top stays
+      {TransportKey::Slower, true, 199, 0},    {TransportKey::Slower, false, 150, 0},
+      {TransportKey::NormalSpeed, false, 100, 0}, {TransportKey::Slower, false, 90, 0},
+      {TransportKey::Slower, false, 80, 0},    {TransportKey::Slower, true, 79, 0},
+      {TransportKey::Slower, false, 75, 0},    {TransportKey::Slower, false, 70, 0},
+      {TransportKey::Slower, false, 60, 0},    {TransportKey::Slower, false, 50, 0},
+      {TransportKey::Slower, false, 25, 0},    {TransportKey::Slower, false, 25, 0},   // the bottom stays
+      {TransportKey::Faster, true, 26, 0},     {TransportKey::PitchUp, false, 26, 1},
+      {TransportKey::PitchDown, false, 26, 0}, {TransportKey::PitchDown, false, 26, -1},
+      {TransportKey::NormalPitch, false, 26, 0},
+  };
+  for (const Step& step : steps) {
+    transport.key_down(step.key, false, step.shift);
+    EXPECT_EQ(transport.speed_percent(), step.speed);
+    EXPECT_EQ(transport.semitones(), step.semitones);
+    EXPECT_EQ(view.shown_speed, step.speed) << "the controls show the speed";
+    EXPECT_EQ(view.shown_semitones, step.semitones);
+  }
+  for (int i = 0; i < 20; ++i) transport.key_down(TransportKey::PitchUp, false);
+  EXPECT_EQ(transport.semitones(), 12);
+
+  // Half speed: two seconds of playing are one of the recording, on the line and the label.
+  transport.set_rate(50, 0);
+  playing_at(1000);
+  EXPECT_EQ(player.speed(), 0.5) << "the speed chosen before playing applies when it starts";
+  run_for(2000);
+  EXPECT_EQ(view.line_frame, 100);
+  EXPECT_EQ(view.time, "2.0 s");
+  transport.set_rate(150, 0);
+  run_for(1000);
+  EXPECT_EQ(view.line_frame, 175);
+}
+
+TEST_F(TransportTest, LoopKeysSetAAndBAndPlaybackGoesRoundInsideTheLoop) {
+  playing_at(1000);
+  run_for(1000);                                    // 2.0 s
+  transport.key_down(TransportKey::LoopStart, false);
+  EXPECT_EQ(session.loop, (PlaybackLoop{100, -1})) << "A alone waits for B";
+  run_for(1000);                                    // 3.0 s
+  const int graph_writes = view.graph_writes;
+  transport.key_down(TransportKey::LoopEnd, false);
+  EXPECT_EQ(session.loop, (PlaybackLoop{100, 150}));
+  EXPECT_GT(view.graph_writes, graph_writes) << "the graph shows the loop";
+  EXPECT_EQ(player.position_ms(), 2000) << "B at the place heard: playing goes on inside the loop, from A";
+  run_for(700);
+  EXPECT_EQ(view.line_frame, 135);
+  run_for(500);
+  EXPECT_EQ(view.line_frame, 110) << "round from B to A";
+
+  transport.key_down(TransportKey::LoopClear, false);
+  EXPECT_EQ(session.loop, PlaybackLoop{});
+  run_for(1000);
+  EXPECT_EQ(view.line_frame, 160) << "without the loop the recording goes on past B";
+
+  // B before A: the loop runs from there to the old A. PLAY and Enter start at A.
+  transport.set_loop({300, -1});
+  transport.key_down(TransportKey::LoopEnd, false);  // at frame 160
+  EXPECT_EQ(session.loop, (PlaybackLoop{160, 300}));
+  transport.press_play();
+  tick();
+  EXPECT_EQ(player.position_ms(), 3200) << "PLAY plays from A while a loop is set";
+  run_for(500);
+  transport.key_down(TransportKey::Enter, false);
+  EXPECT_EQ(player.position_ms(), 3200);
+
+  // The drawing's selection: from its first to its last frame.
+  session.drawing[220][10] = 3 | SelectedFlag;
+  session.drawing[240][0] = 1 | SelectedFlag;
+  transport.key_down(TransportKey::LoopEnd, false, true);
+  EXPECT_EQ(session.loop, (PlaybackLoop{220, 241}));
+  EXPECT_EQ(player.position_ms(), 4400) << "outside the new loop: to its A";
+  session.reset_file_state();
+  EXPECT_EQ(session.loop, PlaybackLoop{}) << "a new recording starts without a loop";
+}
+
+TEST_F(TransportTest, SpaceEnterAndAClickInTheStripPlayFromWhereTheUserLooks) {
+  session.view.first_frame = 250;  // the page shown in the ready state
+  transport.key_down(TransportKey::Space, false);
+  ASSERT_EQ(session.playback, PlaybackState::Playing);
+  EXPECT_EQ(player.position_ms(), 5000) << "ready: Space plays from the page shown";
+  transport.key_down(TransportKey::Space, false);
+  EXPECT_EQ(session.playback, PlaybackState::Paused);
+  clock.advance_ms(1000);
+  transport.key_down(TransportKey::Space, false);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
+  EXPECT_EQ(player.position_ms(), 5000);
+
+  transport.play_from_frame(420);
+  EXPECT_EQ(player.position_ms(), 8400);
+  EXPECT_EQ(session.view.first_frame, 420) << "the page starts where playing starts";
+  transport.play_from_frame(900);
+  EXPECT_EQ(player.position_ms(), 9980) << "a click past the end plays the last frame";
+
+  transport.press_stop();
+  transport.play_from_frame(50);
+  EXPECT_EQ(session.playback, PlaybackState::Playing) << "a click in the strip also starts from the ready state";
+  EXPECT_EQ(player.position_ms(), 1000);
+}
+
+// Drawn notes are timed into the stream in the order the recording plays: at half speed twice as
+// far apart, and on every pass of the loop at the place of that pass.
+TEST_F(TransportTest, DrawnNotesAreTimedToTheSlowedRecordingRoundTheLoop) {
+  test_support::HandOutput* output = nullptr;
+  sonarod::platform::AudioPlayer streamed(clock, [&] {
+    auto made = std::make_unique<test_support::HandOutput>();
+    output = made.get();
+    return made;
+  });
+  test_support::TimingMixIn mix_in;
+  streamed.set_mix_in(&mix_in);
+  FakeView streamed_view;
+  FakePlayLine streamed_line;
+  Transport streamed_transport{session, streamed, streamed_view, streamed_line};
+  streamed_view.transport = &streamed_transport;
+  streamed_transport.set_file_name(wav);
+  streamed_transport.set_ready();
+  session.drawing[102][30] = 1;  // a note of one frame at 2.04 s
+  streamed_transport.set_rate(50, 0);
+  streamed_transport.set_loop({100, 105});
+  streamed_transport.press_play();
+  ASSERT_NE(output, nullptr);
+  mix_in.timed.clear();
+
+  constexpr std::int64_t FrameSamples = 882;
+  std::vector<std::int64_t> note_ons;
+  for (int block = 0; block < 60; ++block) {
+    output->pull(441);                 // 10 ms of the stream
+    output->played = output->played + 441;
+    streamed_line.tick();
+    for (const auto& [frame, packed] : mix_in.timed) {
+      if ((packed & 0xF0) == 0x90) note_ons.push_back(frame);
+    }
+    mix_in.timed.clear();
+  }
+  // The loop is 5 frames of the recording, 10 frames (8820 samples) of the stream at half speed;
+  // frame 102 is 2 recording frames into it: 3528 stream samples in, then every 8820.
+  ASSERT_EQ(note_ons.size(), 3u) << "each pass of the note once";
+  for (std::size_t pass = 0; pass < 3; ++pass) {
+    EXPECT_EQ(note_ons[pass], static_cast<std::int64_t>(2 * FrameSamples * 2 + pass * 5 * FrameSamples * 2))
+        << "pass " << pass;
+  }
+  streamed_transport.press_stop();
+  streamed.set_mix_in(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// The time range of what is selected in the drawing: the first and the last frame holding a
+// selected line or pen mark.
+#pragma once
+
+#include <optional>
+
+#include "viewer/session/session.h"
+
+namespace sonarod::viewer {
+
+struct FrameRange {
+  int first = 0;
+  int last = 0;  // inclusive
+};
+
+// Within the recording's frames; none when nothing is selected.
+std::optional<FrameRange> selected_frame_range(const Session& session);
+
+}  // namespace sonarod::viewer
