@@ -44,6 +44,7 @@ struct QuietView final : sonarod::viewer::TransportView {
   void focus_pause_button() override {}
   bool pen_midi_on() const override { return true; }
   bool line_show_on() const override { return true; }
+  void show_rate(int, int) override {}
   int slider = 0;
   int line = -1;
   std::string last_time_text;

@@ -3,7 +3,15 @@
 // output (the embedded synthesiser when a SoundFont is there), playing a generated recording with
 // drawn notes for N seconds (default 10). Prints the process's CPU time from /proc/self/stat as a
 // share of one core, counted from the PLAY click.
-//   QT_QPA_PLATFORM=offscreen build/bench/viewer_playback_cpu [seconds] [FILE.wav]
+//
+// With --speed P (per cent) the window plays slowed or sped up with the pitch kept, through the
+// stretcher's engine of --engine finer|faster (default finer). With --compare the same run also
+// times the Rubber Band command-line tool stretching the same recording to the same speed with
+// the same engine (`rubberband -t 1/speed -3|-2`), as CPU seconds per second of its output, and
+// prints the viewer's share against it.
+//   QT_QPA_PLATFORM=offscreen build/bench/viewer_playback_cpu [--speed P] [--engine E] [--compare] [seconds] [FILE.wav]
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -38,13 +46,48 @@ std::string make_recording(int seconds) {
   return path;
 }
 
+// CPU seconds (user + system) of `rubberband` stretching `wav` to 1/speed of its duration with
+// the engine, run as a child process; negative when it cannot be run.
+double rubberband_cpu_seconds(const std::string& wav, double speed, bool finer) {
+  const std::string out = "/tmp/sonarod_viewer_playback_cpu_stretched.wav";
+  const std::string ratio = std::to_string(1.0 / speed);
+  const pid_t child = fork();
+  if (child == 0) {
+    execlp("rubberband", "rubberband", "-q", finer ? "-3" : "-2", "-t", ratio.c_str(), wav.c_str(), out.c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  std::remove(out.c_str());
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  const bool generated = argc <= 2;
-  const std::string wav = generated ? make_recording(seconds + 2) : argv[2];
+  int speed_percent = 100;
+  bool finer = true, compare = false;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--speed" && i + 1 < argc) {
+      speed_percent = std::clamp(std::atoi(argv[++i]), 25, 200);
+    } else if (arg == "--engine" && i + 1 < argc) {
+      finer = std::string(argv[++i]) != "faster";
+    } else if (arg == "--compare") {
+      compare = true;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  const double speed = speed_percent / 100.0;
+  const int seconds = !positional.empty() ? std::max(1, std::atoi(positional[0].c_str())) : 10;
+  const bool generated = positional.size() < 2;
+  // Enough of the recording for `seconds` of playing at the speed.
+  const std::string wav = generated ? make_recording(static_cast<int>(seconds * speed) + 2) : positional[1];
 
   sonarod::viewer::Session& session = *new sonarod::viewer::Session;
   sonarod::viewer::MainWindow window(session);
@@ -62,8 +105,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  window.transport().set_rate(speed_percent, 0);
+  window.player().set_stretch_engine(finer ? sonarod::platform::StretchEngine::Finer
+                                           : sonarod::platform::StretchEngine::Faster);
   double before = 0, used = 0;
-  int position = 0;
+  int position = 0, length_ms = 0;
   bool audible = false;
   std::string midi = "none";
   QTimer::singleShot(0, &window, [&] {
@@ -74,14 +120,29 @@ int main(int argc, char** argv) {
   QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &window, [&] {
     used = bench_support::process_cpu_seconds() - before;
     position = window.player().position_ms();
+    length_ms = window.player().length_ms();
     audible = window.player().audible();
     if (window.midi_out() != nullptr) midi = window.midi_out()->description();
     application.quit();
   });
   application.exec();
-  if (generated) std::remove(wav.c_str());
-  std::printf("output: %s, MIDI: %s\n", audible ? "audio device" : "silent clock", midi.c_str());
+  std::printf("output: %s, MIDI: %s, speed %d %% (%s engine)\n", audible ? "audio device" : "silent clock", midi.c_str(),
+              speed_percent, finer ? "finer" : "faster");
   std::printf("played to %d ms in %d s: CPU %.3f s = %.1f %% of one core\n", position, seconds, used,
               100.0 * used / seconds);
+  if (compare) {
+    // The tool stretches the whole recording; its share is per second of its output.
+    const double tool = rubberband_cpu_seconds(wav, speed, finer);
+    if (tool < 0) {
+      std::printf("rubberband: could not be run\n");
+    } else {
+      const double output_seconds = length_ms / 1000.0 / speed;
+      const double tool_share = tool / output_seconds;
+      std::printf("rubberband %s -t %.3f: CPU %.3f s for %.1f s of output = %.1f %% of one core\n", finer ? "-3" : "-2",
+                  1.0 / speed, tool, output_seconds, 100.0 * tool_share);
+      std::printf("viewer / rubberband: %.2f\n", (used / seconds) / tool_share);
+    }
+  }
+  if (generated) std::remove(wav.c_str());
   return 0;
 }

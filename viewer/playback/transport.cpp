@@ -353,10 +353,11 @@ void Transport::play_line_tick() {
   const int position = player_.position_ms();
   const int frame = frame_of_position(position);
   // The next tick when the line reaches its next frame (half a ms late, so the position is
-  // surely there); while paused, often enough to follow the slider.
-  const int to_next_frame_us = session_.playback == PlaybackState::Playing ? (FrameMs - position % FrameMs) * 1000 + 500
-                                                                           : FrameMs * 1000;
-  play_line_.next_tick_in(std::chrono::microseconds(std::clamp(to_next_frame_us, 1000, FrameMs * 1000)));
+  // surely there), at the speed of play; while paused, often enough to follow the slider.
+  const int to_next_frame_us = session_.playback == PlaybackState::Playing
+                                   ? (FrameMs - position % FrameMs) * 100000 / speed_percent_ + 500
+                                   : FrameMs * 1000;
+  play_line_.next_tick_in(std::chrono::microseconds(std::clamp(to_next_frame_us, 1000, 4 * FrameMs * 1000)));
   if (frame == view_.play_line_frame()) return;
   view_.write_line(frame);
   if (session_.midi.opened && session_.playback == PlaybackState::Playing && view_.pen_midi_on()) sound_drawn_notes(frame);

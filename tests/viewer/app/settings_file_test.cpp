@@ -280,9 +280,6 @@ TEST_F(SettingsFile, ExportChoicesOutOfRangeGiveTheConvertersStart) {
   EXPECT_TRUE(read.valid());
 }
 
-}  // namespace
-}  // namespace sonarod::viewer
-
 TEST_F(SettingsFile, PlaybackSpeedPitchAndEngineAreRememberedAlone) {
   write_text(path_, "[Graphics]\nSensitivity=55\n");
   ViewerSettings s;
@@ -301,3 +298,6 @@ TEST_F(SettingsFile, PlaybackSpeedPitchAndEngineAreRememberedAlone) {
   write_text(path_, "[Playback]\nEngine=something\n");
   EXPECT_TRUE(read_settings(IniFile(path_), ViewerSettings{}).finer_stretch) << "an unknown engine is the finer one";
 }
+
+}  // namespace
+}  // namespace sonarod::viewer
