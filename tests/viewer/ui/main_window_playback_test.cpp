@@ -35,6 +35,7 @@
 #include "viewer/session/session.h"
 #include "viewer/render/drawing_colours.h"
 #include "viewer/playback/midi.h"
+#include "viewer/ui/graph_view.h"
 #include "viewer/ui/midi_settings_dialog.h"
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/transport_bar.h"
@@ -492,6 +493,73 @@ TEST_F(PlayingWindow, MidiSettingsWindowOpensModallyFromTheMenu) {
   EXPECT_EQ(sent[2], pack_short_message(0x80, 60, 0)) << "hiding ends the preview";
   EXPECT_EQ(sent[3], pack_short_message(0xC0, 1)) << "then all nine programs";
   EXPECT_EQ(sent.back(), pack_short_message(0xC8, 0));
+}
+
+}  // namespace
+}  // namespace sonarod::viewer
+
+namespace sonarod::viewer {
+namespace {
+
+// Speed, pitch and the loop in the window: the boxes and keys, the loop on the graph, a click in
+// the time strip, Space over a focused button, and the choice remembered at close.
+TEST_F(PlayingWindow, SpeedPitchAndLoopThroughBoxesKeysAndTheGraph) {
+  MainWindow& f = start_ready();
+  TransportBar& bar = f.transport_bar();
+  press(Qt::Key_BracketLeft);
+  EXPECT_EQ(bar.speed_box()->value(), 90) << "[ is a usual step slower";
+  press(Qt::Key_BracketLeft, Qt::ShiftModifier);
+  EXPECT_EQ(bar.speed_box()->value(), 89) << "Shift+[ is one per cent";
+  press(Qt::Key_Plus);
+  EXPECT_EQ(bar.pitch_box()->value(), 1);
+  press(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(session.loop, PlaybackLoop{}) << "Ctrl combinations are the menus'";
+  bar.speed_box()->setValue(50);
+  EXPECT_EQ(f.transport().speed_percent(), 50);
+
+  // Space on the focused PLAY button plays once, and pauses once.
+  bar.play_button()->setFocus();
+  press(Qt::Key_Space);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
+  EXPECT_EQ(f.player().speed(), 0.5);
+  play_on(2000, "1.0 s");  // two seconds at half speed
+  press(Qt::Key_Space);
+  EXPECT_EQ(session.playback, PlaybackState::Paused) << "the button did not take the Space as a click too";
+  press(Qt::Key_Space);
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
+
+  // A at 1.0 s, B at 2.0 s; the band shows in the strip under the rows, between A and B.
+  press(Qt::Key_A);
+  play_on(2000, "2.0 s");
+  press(Qt::Key_L);
+  EXPECT_EQ(session.loop, (PlaybackLoop{50, 100}));
+  EXPECT_EQ(f.player().position_ms(), 1000) << "playing goes on inside the loop";
+  const int strip_top = NoteCount * session.view.row_height_px;
+  const Bitmap24& screen = f.canvas().screen;
+  const int fp = session.view.frame_pixels;
+  const int x_a = (50 - session.view.first_frame) * fp, x_b = (100 - session.view.first_frame) * fp;
+  ASSERT_GT(x_a, 0);
+  EXPECT_EQ(screen.pixel(x_a + 2, strip_top + 2), (Rgb{255, 176, 48})) << "the loop band";
+  EXPECT_NE(screen.pixel(x_b + 2, strip_top + 2), (Rgb{255, 176, 48})) << "the band ends at B";
+  press(Qt::Key_X);
+  EXPECT_EQ(session.loop, PlaybackLoop{});
+  EXPECT_NE(f.canvas().screen.pixel(x_a + 2, strip_top + 2), (Rgb{255, 176, 48})) << "cleared from the graph";
+
+  // A click in the time strip plays from the clicked frame.
+  QWidget* graph = &f.graph_view();
+  const int x = (200 - session.view.first_frame) * fp;
+  QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier, QPoint(x, strip_top + 10));
+  EXPECT_EQ(f.player().position_ms(), 4000);
+
+  // Speed and pitch are in the settings file after closing.
+  ASSERT_TRUE(window_->close());
+  window_.reset();
+  std::ifstream ini(program_.file("SonaroD.ini"));
+  const std::string text((std::istreambuf_iterator<char>(ini)), {});
+  EXPECT_NE(text.find("[Playback]\nSpeed=50\nPitch=1\nEngine=finer\n"), std::string::npos) << text;
+  start();
+  EXPECT_EQ(window_->transport_bar().speed_box()->value(), 50) << "the next start plays at the speed chosen";
+  EXPECT_EQ(window_->transport_bar().pitch_box()->value(), 1);
 }
 
 }  // namespace
