@@ -13,8 +13,10 @@ namespace {
 using RubberBand::RubberBandStretcher;
 
 RubberBandStretcher::Options options_for(StretchEngine engine) {
+  // The stretcher is reset at every change of speed or pitch, so the pitch never moves while it
+  // runs and the costly "high consistency" pitch method is not needed (it adds a third to a half
+  // to the CPU). Stereo kept together is a little cheaper and keeps the centre in focus.
   RubberBandStretcher::Options options = RubberBandStretcher::OptionProcessRealTime |
-                                         RubberBandStretcher::OptionPitchHighConsistency |
                                          RubberBandStretcher::OptionChannelsTogether;
   options |= engine == StretchEngine::Finer ? RubberBandStretcher::OptionEngineFiner
                                             : RubberBandStretcher::OptionEngineFaster;
