@@ -5,8 +5,8 @@
 //
 //   build/bench/melody_draft_score OUT_FOLDER [setting=value ...]
 //
-// Settings: silence, per_semitone, note_change, voicing, low_column, low_penalty, dip, min_frames
-// (see DraftSettings). Prints precision, recall and F per song and the mean F.
+// set=N takes the songs of set N (0, the default, is the set the draft was tuned on). Settings: silence, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search,
+// onset_rise, onset_after, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,18 +26,22 @@ namespace {
 
 using namespace sonarod;
 
-bool set_setting(viewer::DraftSettings& settings, const std::string& assignment) {
+bool set_setting(viewer::DraftSettings& settings, int& song_set, const std::string& assignment) {
   const auto equals = assignment.find('=');
   if (equals == std::string::npos) return false;
   const std::string name = assignment.substr(0, equals);
   const double value = std::atof(assignment.c_str() + equals + 1);
-  if (name == "silence") settings.silence_below_db = float(value);
+  if (name == "set") song_set = int(value);
+  else if (name == "silence") settings.silence_below_db = float(value);
   else if (name == "per_semitone") settings.costs.per_semitone = float(value);
   else if (name == "note_change") settings.costs.note_change = float(value);
   else if (name == "voicing") settings.costs.voicing = float(value);
   else if (name == "low_column") settings.low_note_column = int(value);
   else if (name == "low_penalty") settings.low_note_penalty = float(value);
   else if (name == "dip") settings.repeat_dip_db = float(value);
+  else if (name == "onset_search") settings.onset_search_frames = int(value);
+  else if (name == "onset_rise") settings.onset_rise_db = float(value);
+  else if (name == "onset_after") settings.onset_after_foot = int(value);
   else if (name == "min_frames") settings.min_note_frames = int(value);
   else return false;
   return true;
@@ -53,8 +57,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   viewer::DraftSettings settings;
+  int song_set = 0;
   for (int i = 2; i < argc; ++i) {
-    if (!set_setting(settings, argv[i])) {
+    if (!set_setting(settings, song_set, argv[i])) {
       std::fprintf(stderr, "unknown setting %s\n", argv[i]);
       return 2;
     }
@@ -69,7 +74,7 @@ int main(int argc, char** argv) {
   double f_sum = 0;
   int songs = 0;
   std::printf("%-24s %5s %5s %5s  %9s %6s %6s\n", "song", "ref", "draft", "match", "precision", "recall", "F");
-  for (const tools::SongRecipe& recipe : tools::measured_song_recipes()) {
+  for (const tools::SongRecipe& recipe : tools::measured_song_recipes(song_set)) {
     const tools::TestSong song = tools::compose_song(recipe);
     const std::string wav = (folder / (recipe.name + ".wav")).string();
     if (!std::filesystem::exists(wav)) {

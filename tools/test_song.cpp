@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 namespace sonarod::tools {
 namespace {
@@ -168,8 +169,8 @@ TestSong compose_song(const SongRecipe& recipe) {
   return song;
 }
 
-std::vector<SongRecipe> measured_song_recipes() {
-  return {
+std::vector<SongRecipe> measured_song_recipes(int set) {
+  std::vector<SongRecipe> recipes{
       {"flute-92", 73, 92, false, 30, 11, 67, 88},
       {"violin-120-reverb", 40, 120, true, 30, 12, 62, 86},
       {"alto-sax-84", 65, 84, false, 32, 13, 58, 79},
@@ -183,6 +184,13 @@ std::vector<SongRecipe> measured_song_recipes() {
       {"violin-96", 40, 96, false, 30, 21, 60, 88},
       {"trumpet-104", 56, 104, false, 28, 22, 60, 82},
   };
+  if (set != 0) {
+    for (SongRecipe& recipe : recipes) {
+      recipe.name += "-set" + std::to_string(set);
+      recipe.seed += unsigned(set) * 100;
+    }
+  }
+  return recipes;
 }
 
 }  // namespace sonarod::tools

@@ -37,7 +37,9 @@ struct TestSong {
 TestSong compose_song(const SongRecipe& recipe);
 
 // The measured set: 12 songs of 20 to 40 s, flute, violin, saxophones, trumpet, clarinet, oboe
-// and voices, 70 to 150 BPM, half of them with reverb.
-std::vector<SongRecipe> measured_song_recipes();
+// and voices, 70 to 150 BPM, half of them with reverb. Set 0 is the one the draft was tuned on;
+// other sets have the same instruments, tempos and ranges with other melodies, rhythms and keys
+// (a check that the tuning holds for songs it never saw).
+std::vector<SongRecipe> measured_song_recipes(int set = 0);
 
 }  // namespace sonarod::tools

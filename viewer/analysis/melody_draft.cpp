@@ -96,6 +96,35 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     f = g + 1;
   }
 
+  // The path changes note once the new note is stronger than the old, which for a slow attack or a
+  // long release comes late: the onset is moved back to the steepest rise of the new note's
+  // strength shortly before (the frame f whose neighbours f − 1 and f + 1 differ most).
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    DraftNote& piece = pieces[i];
+    const bool repeated = i > 0 && pieces[i - 1].column == piece.column && pieces[i - 1].last_frame + 1 == piece.first_frame;
+    if (repeated) continue;
+    const int note = piece.column - FirstNoteColumn;
+    const int earliest = std::max({1, piece.first_frame - settings.onset_search_frames,
+                                   i > 0 ? pieces[i - 1].first_frame + 1 : 0});
+    const int latest = std::min(piece.first_frame, piece.last_frame - 1);
+    auto strength = [&](int f) { return note_strength(level_rows + std::size_t(f) * row_stride, note); };
+    int steepest = -1;
+    float steepest_rise = settings.onset_rise_db;
+    for (int f = earliest; f <= latest; ++f) {
+      const float rise = strength(f + 1) - strength(f - 1);
+      if (rise > steepest_rise) {
+        steepest_rise = rise;
+        steepest = f;
+      }
+    }
+    if (steepest < 0) continue;
+    const int onset = std::min(piece.first_frame, steepest + settings.onset_after_foot);
+    if (onset < piece.first_frame) {
+      piece.first_frame = onset;
+      if (i > 0 && pieces[i - 1].last_frame >= onset) pieces[i - 1].last_frame = onset - 1;
+    }
+  }
+
   for (const DraftNote& piece : pieces) {
     if (piece.last_frame - piece.first_frame + 1 < settings.min_note_frames) continue;
     if (!notes.empty() && notes.back().column == piece.column && notes.back().last_frame + 1 >= piece.first_frame) {

@@ -27,13 +27,20 @@ struct DraftSettings {
   PathCosts costs;
   // A frame is silent when no note's salience comes within this many dB of the loud frames'
   // salience (the 90th percentile of every frame's strongest note).
-  float silence_below_db = 18.0f;
+  float silence_below_db = 12.0f;
   // Below this note column each semitone lowers the score of a note by low_note_penalty dB: a
   // lead line seldom goes as low as the bass and the chords beneath it.
   int low_note_column = 22;  // G3
-  float low_note_penalty = 0.5f;
+  float low_note_penalty = 2.0f;
   // A run of one note is split where its level falls by at least this many dB and rises again.
-  float repeat_dip_db = 3.0f;
+  float repeat_dip_db = 8.0f;
+  // The onset of a note the path reaches from another note or from silence is moved back, at
+  // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
+  // where the strength of f + 1 exceeds that of f − 1 most, by more than onset_rise_db), plus
+  // onset_after_foot frames.
+  int onset_search_frames = 8;
+  float onset_rise_db = 3.0f;
+  int onset_after_foot = 0;
   // Notes of fewer frames are dropped.
   int min_note_frames = 3;
 };

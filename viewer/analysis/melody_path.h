@@ -8,8 +8,8 @@ namespace sonarod::viewer {
 
 // What leaving a state costs, in the dB of the scores.
 struct PathCosts {
-  float per_semitone = 0.5f;  // for each semitone of a jump between notes
-  float note_change = 4.0f;   // for any change from one note to another
+  float per_semitone = 1.0f;  // for each semitone of a jump between notes
+  float note_change = 8.0f;   // for any change from one note to another
   float voicing = 6.0f;       // for going from silence into a note or from a note into silence
 };
 
