@@ -1,7 +1,7 @@
 // How well the melody draft finds the notes of songs whose notes are known: composes the measured
 // test songs, writes each as MIDI, renders it with FluidSynth to a WAV file, analyses it as the
-// viewer does (the cache beside it is reused on later runs), drafts the melody and scores the
-// drafted notes against the lead's notes (onset within 50 ms, same semitone, each note once).
+// viewer does (the cache beside it is reused on later runs), drafts the melody into a drawing as
+// the viewer's command does, reads the notes of its pen marks and scores them against the lead's notes (onset within 50 ms, same semitone, each note once).
 //
 //   build/bench/melody_draft_score OUT_FOLDER [setting=value ...]
 //
@@ -19,7 +19,7 @@
 #include "tools/song_render.h"
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
-#include "viewer/analysis/melody_draft.h"
+#include "viewer/editing/melody_marks.h"
 #include "viewer/session/open_recording.h"
 
 namespace {
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const auto recording = std::make_unique<viewer::Recording>();
+  const auto session = std::make_unique<viewer::Session>();
+  viewer::Recording* recording = &session->recording;
   double f_sum = 0;
   int songs = 0;
   std::printf("%-24s %5s %5s %5s  %9s %6s %6s\n", "song", "ref", "draft", "match", "precision", "recall", "F");
@@ -94,13 +95,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot analyse\n", recipe.name.c_str());
       return 1;
     }
-    const auto notes =
-        viewer::draft_melody(recording->levels[0], viewer::ColumnCount, recording->frame_count, settings);
-    std::vector<tools::MelodyNote> drafted;
-    for (const viewer::DraftNote& note : notes) {
-      drafted.push_back({note.first_frame * 0.02, (note.last_frame + 1) * 0.02,
-                         viewer::midi_note_of_column(note.column)});
-    }
+    // Drafted into an empty drawing as the viewer does, and read back as the converter reads it.
+    session->drawing.fill(0);
+    viewer::draft_into_drawing(*session, 1, {0, recording->frame_count - 1}, settings);
+    const std::vector<tools::MelodyNote> drafted =
+        tools::pen_notes(session->drawing.data(), viewer::ColumnCount, recording->frame_count);
     const tools::NoteScore score = tools::score_notes(song.melody, drafted);
     if (const char* listed = std::getenv("MELODY_LIST"); listed != nullptr && recipe.name == listed) {
       // Both note lists side by side in time order, to see what the draft gets wrong.

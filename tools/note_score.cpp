@@ -33,4 +33,23 @@ NoteScore score_notes(const std::vector<MelodyNote>& reference, const std::vecto
   return score;
 }
 
+std::vector<MelodyNote> pen_notes(const std::uint8_t* rows, int row_stride, int frame_count) {
+  std::vector<MelodyNote> notes;
+  for (int column = 2; column <= 75; ++column) {
+    int start = -1;
+    for (int f = 0; f <= frame_count; ++f) {
+      const bool set = f < frame_count && rows[std::size_t(f) * row_stride + column] != 0;
+      if (set && start < 0) start = f;
+      if (!set && start >= 0) {
+        notes.push_back({start * 0.02, f * 0.02, column + 33});
+        start = -1;
+      }
+    }
+  }
+  std::sort(notes.begin(), notes.end(), [](const MelodyNote& a, const MelodyNote& b) {
+    return a.onset_s != b.onset_s ? a.onset_s < b.onset_s : a.midi_note < b.midi_note;
+  });
+  return notes;
+}
+
 }  // namespace sonarod::tools

@@ -3,6 +3,7 @@
 // within the tolerance of that note's onset; each reference note is matched at most once).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "tools/test_song.h"
@@ -26,5 +27,11 @@ struct NoteScore {
 // bipartite matching for intervals of one length).
 NoteScore score_notes(const std::vector<MelodyNote>& reference, const std::vector<MelodyNote>& transcribed,
                       double tolerance_s = 0.05);
+
+// The notes a drawing's pen marks make, as the converter reads them: each run of frames in which a
+// pen cell (columns 2..75 of rows of `row_stride` bytes, value nonzero) stays set is one note of
+// MIDI number column + 33, from the instant of its first frame (frame × 20 ms) to the end of its
+// last. In time order.
+std::vector<MelodyNote> pen_notes(const std::uint8_t* rows, int row_stride, int frame_count);
 
 }  // namespace sonarod::tools
