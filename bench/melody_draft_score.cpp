@@ -5,8 +5,8 @@
 //
 //   build/bench/melody_draft_score OUT_FOLDER [setting=value ...]
 //
-// set=N takes the songs of set N (0, the default, is the set the draft was tuned on). Settings: silence, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search,
-// onset_rise, onset_after, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F.
+// set=N takes the songs of set N (0, the default, is the set the draft was tuned on). Settings: silence, contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search,
+// onset_rise, onset_reach, onset_after, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +33,7 @@ bool set_setting(viewer::DraftSettings& settings, int& song_set, const std::stri
   const double value = std::atof(assignment.c_str() + equals + 1);
   if (name == "set") song_set = int(value);
   else if (name == "silence") settings.silence_below_db = float(value);
+  else if (name == "contrast") settings.min_contrast_db = float(value);
   else if (name == "per_semitone") settings.costs.per_semitone = float(value);
   else if (name == "note_change") settings.costs.note_change = float(value);
   else if (name == "voicing") settings.costs.voicing = float(value);
@@ -41,6 +42,7 @@ bool set_setting(viewer::DraftSettings& settings, int& song_set, const std::stri
   else if (name == "dip") settings.repeat_dip_db = float(value);
   else if (name == "onset_search") settings.onset_search_frames = int(value);
   else if (name == "onset_rise") settings.onset_rise_db = float(value);
+  else if (name == "onset_reach") settings.onset_reach_db = float(value);
   else if (name == "onset_after") settings.onset_after_foot = int(value);
   else if (name == "min_frames") settings.min_note_frames = int(value);
   else return false;

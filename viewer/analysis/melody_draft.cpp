@@ -1,6 +1,7 @@
 #include "viewer/analysis/melody_draft.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "viewer/analysis/melody_salience.h"
@@ -78,8 +79,19 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
 
   std::vector<float> scores = melody_salience(level_rows, row_stride, frame_count);
   const float reference = loud_salience(scores, frame_count);
+  std::array<float, NoteCount> sorted{};
   for (int f = 0; f < frame_count; ++f) {
     float* row = scores.data() + std::size_t(f) * NoteCount;
+    // A frame without a level well above its median (silence, noise) holds no note.
+    const float* levels = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
+    std::copy(levels, levels + NoteCount, sorted.begin());
+    std::nth_element(sorted.begin(), sorted.begin() + NoteCount / 2, sorted.end());
+    const float median = sorted[NoteCount / 2];
+    const float loudest = *std::max_element(levels, levels + NoteCount);
+    if (loudest - median < settings.min_contrast_db) {
+      std::fill(row, row + NoteCount, -1000.0f);
+      continue;
+    }
     for (int n = 0; n < NoteCount; ++n) {
       row[n] -= reference;
       const int below = settings.low_note_column - (FirstNoteColumn + n);
@@ -108,11 +120,17 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
                                    i > 0 ? pieces[i - 1].first_frame + 1 : 0});
     const int latest = std::min(piece.first_frame, piece.last_frame - 1);
     auto strength = [&](int f) { return note_strength(level_rows + std::size_t(f) * row_stride, note); };
+    // Only a rise that reaches near the note's own strength counts (not a click or a neighbour's leak).
+    float held = strength(piece.first_frame);
+    for (int f = piece.first_frame + 1; f <= std::min(piece.first_frame + 5, piece.last_frame); ++f) {
+      held = std::max(held, strength(f));
+    }
     int steepest = -1;
     float steepest_rise = settings.onset_rise_db;
     for (int f = earliest; f <= latest; ++f) {
+      if (strength(f + 1) < held - settings.onset_reach_db) continue;
       const float rise = strength(f + 1) - strength(f - 1);
-      if (rise > steepest_rise) {
+      if (rise >= steepest_rise) {  // the later of equal rises: a step lies before it
         steepest_rise = rise;
         steepest = f;
       }

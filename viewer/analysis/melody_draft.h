@@ -28,6 +28,9 @@ struct DraftSettings {
   // A frame is silent when no note's salience comes within this many dB of the loud frames'
   // salience (the 90th percentile of every frame's strongest note).
   float silence_below_db = 12.0f;
+  // A frame is silent, too, when its loudest note row is less than this many dB above the median
+  // of its rows (silence, noise, a flat spectrum).
+  float min_contrast_db = 10.0f;
   // Below this note column each semitone lowers the score of a note by low_note_penalty dB: a
   // lead line seldom goes as low as the bass and the chords beneath it.
   int low_note_column = 22;  // G3
@@ -37,10 +40,12 @@ struct DraftSettings {
   // The onset of a note the path reaches from another note or from silence is moved back, at
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
   // where the strength of f + 1 exceeds that of f − 1 most, by more than onset_rise_db), plus
-  // onset_after_foot frames.
+  // onset_after_foot frames. Only a rise to within onset_reach_db of the note's strength in its
+  // first frames counts.
   int onset_search_frames = 8;
   float onset_rise_db = 3.0f;
   int onset_after_foot = 0;
+  float onset_reach_db = 15.0f;
   // Notes of fewer frames are dropped.
   int min_note_frames = 3;
 };
