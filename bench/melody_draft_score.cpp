@@ -1,12 +1,15 @@
 // How well the melody draft finds the notes of songs whose notes are known: composes the measured
 // test songs, writes each as MIDI, renders it with FluidSynth to a WAV file, analyses it as the
 // viewer does (the cache beside it is reused on later runs), drafts the melody into a drawing as
-// the viewer's command does, reads the notes of its pen marks and scores them against the lead's notes (onset within 50 ms, same semitone, each note once).
+// the viewer's command does, reads the notes of its pen marks and scores them against the lead's notes (onset
+// within 50 ms, same semitone, each note once).
 //
 //   build/bench/melody_draft_score OUT_FOLDER [setting=value ...]
 //
-// set=N takes the songs of set N (0, the default, is the set the draft was tuned on). Settings: silence, contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search,
-// onset_rise, onset_reach, onset_after, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F.
+// set=N takes the songs of set N (0, the default, is the set the draft was tuned on). Settings: silence,
+// contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search, onset_rise,
+// onset_reach, onset_after, min_frames (see DraftSettings). Prints precision, recall and F per song and the
+// mean F.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,21 +34,36 @@ bool set_setting(viewer::DraftSettings& settings, int& song_set, const std::stri
   if (equals == std::string::npos) return false;
   const std::string name = assignment.substr(0, equals);
   const double value = std::atof(assignment.c_str() + equals + 1);
-  if (name == "set") song_set = int(value);
-  else if (name == "silence") settings.silence_below_db = float(value);
-  else if (name == "contrast") settings.min_contrast_db = float(value);
-  else if (name == "per_semitone") settings.costs.per_semitone = float(value);
-  else if (name == "note_change") settings.costs.note_change = float(value);
-  else if (name == "voicing") settings.costs.voicing = float(value);
-  else if (name == "low_column") settings.low_note_column = int(value);
-  else if (name == "low_penalty") settings.low_note_penalty = float(value);
-  else if (name == "dip") settings.repeat_dip_db = float(value);
-  else if (name == "onset_search") settings.onset_search_frames = int(value);
-  else if (name == "onset_rise") settings.onset_rise_db = float(value);
-  else if (name == "onset_reach") settings.onset_reach_db = float(value);
-  else if (name == "onset_after") settings.onset_after_foot = int(value);
-  else if (name == "min_frames") settings.min_note_frames = int(value);
-  else return false;
+  if (name == "set")
+    song_set = int(value);
+  else if (name == "silence")
+    settings.silence_below_db = float(value);
+  else if (name == "contrast")
+    settings.min_contrast_db = float(value);
+  else if (name == "per_semitone")
+    settings.costs.per_semitone = float(value);
+  else if (name == "note_change")
+    settings.costs.note_change = float(value);
+  else if (name == "voicing")
+    settings.costs.voicing = float(value);
+  else if (name == "low_column")
+    settings.low_note_column = int(value);
+  else if (name == "low_penalty")
+    settings.low_note_penalty = float(value);
+  else if (name == "dip")
+    settings.repeat_dip_db = float(value);
+  else if (name == "onset_search")
+    settings.onset_search_frames = int(value);
+  else if (name == "onset_rise")
+    settings.onset_rise_db = float(value);
+  else if (name == "onset_reach")
+    settings.onset_reach_db = float(value);
+  else if (name == "onset_after")
+    settings.onset_after_foot = int(value);
+  else if (name == "min_frames")
+    settings.min_note_frames = int(value);
+  else
+    return false;
   return true;
 }
 
@@ -76,13 +94,15 @@ int main(int argc, char** argv) {
   viewer::Recording* recording = &session->recording;
   double f_sum = 0;
   int songs = 0;
-  std::printf("%-24s %5s %5s %5s  %9s %6s %6s\n", "song", "ref", "draft", "match", "precision", "recall", "F");
+  std::printf("%-24s %5s %5s %5s  %9s %6s %6s\n", "song", "ref", "draft", "match", "precision", "recall",
+              "F");
   for (const tools::SongRecipe& recipe : tools::measured_song_recipes(song_set)) {
     const tools::TestSong song = tools::compose_song(recipe);
     const std::string wav = (folder / (recipe.name + ".wav")).string();
     if (!std::filesystem::exists(wav)) {
       std::ofstream(folder / (recipe.name + ".mid"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(song.midi_file.data()), std::streamsize(song.midi_file.size()));
+          .write(reinterpret_cast<const char*>(song.midi_file.data()),
+                 std::streamsize(song.midi_file.size()));
       const auto samples = tools::render_midi(song.midi_file, soundfont);
       if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) {
         std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
@@ -114,8 +134,8 @@ int main(int argc, char** argv) {
                     note.midi_note);
       }
     }
-    std::printf("%-24s %5d %5d %5d  %9.3f %6.3f %6.3f\n", recipe.name.c_str(), score.reference, score.transcribed,
-                score.matched, score.precision(), score.recall(), score.f_measure());
+    std::printf("%-24s %5d %5d %5d  %9.3f %6.3f %6.3f\n", recipe.name.c_str(), score.reference,
+                score.transcribed, score.matched, score.precision(), score.recall(), score.f_measure());
     f_sum += score.f_measure();
     ++songs;
   }

@@ -11,17 +11,17 @@ std::optional<std::vector<std::int16_t>> render_midi(const std::vector<std::uint
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
   const std::unique_ptr<fluid_settings_t, decltype(&delete_fluid_settings)> settings(new_fluid_settings(),
-                                                                                    delete_fluid_settings);
+                                                                                     delete_fluid_settings);
   if (!settings) return std::nullopt;
   fluid_settings_setnum(settings.get(), "synth.sample-rate", 44100.0);
   fluid_settings_setint(settings.get(), "synth.reverb.active", 1);
   fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
   fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
   const std::unique_ptr<fluid_synth_t, decltype(&delete_fluid_synth)> synth(new_fluid_synth(settings.get()),
-                                                                           delete_fluid_synth);
+                                                                            delete_fluid_synth);
   if (!synth || fluid_synth_sfload(synth.get(), soundfont.c_str(), 1) == FLUID_FAILED) return std::nullopt;
   const std::unique_ptr<fluid_player_t, decltype(&delete_fluid_player)> player(new_fluid_player(synth.get()),
-                                                                              delete_fluid_player);
+                                                                               delete_fluid_player);
   if (!player || fluid_player_add_mem(player.get(), midi_file.data(), midi_file.size()) != FLUID_OK ||
       fluid_player_play(player.get()) != FLUID_OK) {
     return std::nullopt;

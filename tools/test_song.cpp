@@ -54,7 +54,8 @@ std::vector<std::uint8_t> midi_file_of(std::vector<Event> events, int tempo_bpm)
   return file;
 }
 
-void add_note(std::vector<Event>& events, int channel, int note, int velocity, std::int64_t on, std::int64_t off) {
+void add_note(std::vector<Event>& events, int channel, int note, int velocity, std::int64_t on,
+              std::int64_t off) {
   events.push_back({on, 2, {std::uint8_t(0x90 | channel), std::uint8_t(note), std::uint8_t(velocity)}});
   events.push_back({off, 0, {std::uint8_t(0x80 | channel), std::uint8_t(note), 0}});
 }
@@ -106,7 +107,8 @@ TestSong compose_song(const SongRecipe& recipe) {
   for (int bar = 0; bar < bars + 1; ++bar) {
     const int root = progression[bar % 4];
     const std::int64_t start = bar * bar_ticks;
-    const int chord[3] = {note_of_degree(accompaniment_tonic, root), note_of_degree(accompaniment_tonic, root + 2),
+    const int chord[3] = {note_of_degree(accompaniment_tonic, root),
+                          note_of_degree(accompaniment_tonic, root + 2),
                           note_of_degree(accompaniment_tonic, root + 4)};
     const int step = piano_minims ? 2 : 1;
     for (int beat = 0; beat < beats_per_bar; beat += step) {
@@ -117,7 +119,8 @@ TestSong compose_song(const SongRecipe& recipe) {
     }
     const int bass = note_of_degree(accompaniment_tonic - 24, root);
     add_note(events, 2, bass, 85, start, start + 2 * TicksPerBeat - 40);
-    add_note(events, 2, bass + (chance(0.5) ? 7 : 0), 80, start + 2 * TicksPerBeat, start + 4 * TicksPerBeat - 40);
+    add_note(events, 2, bass + (chance(0.5) ? 7 : 0), 80, start + 2 * TicksPerBeat,
+             start + 4 * TicksPerBeat - 40);
   }
 
   // Lead: phrases of 1 to 2 bars, each followed by a rest; durations in quavers.
@@ -158,7 +161,8 @@ TestSong compose_song(const SongRecipe& recipe) {
       degree = std::clamp(degree + move, lowest_degree, highest_degree);
       const int note = note_of_degree(tonic, degree);
       // Played a little short of its value: a breath or a new bow between notes.
-      const std::int64_t sounding = std::max<std::int64_t>(length * 85 / 100, length - std::int64_t(0.12 / seconds_per_tick));
+      const std::int64_t sounding =
+          std::max<std::int64_t>(length * 85 / 100, length - std::int64_t(0.12 / seconds_per_tick));
       add_note(events, 0, note, pick(95, 115), tick, tick + sounding);
       song.melody.push_back({tick * seconds_per_tick, (tick + sounding) * seconds_per_tick, note});
       tick += length;

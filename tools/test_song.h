@@ -20,9 +20,9 @@ struct SongRecipe {
   int lead_program = 73;  // General MIDI program, counted from 0 (73 flute)
   int tempo_bpm = 100;
   bool reverb = false;
-  double seconds = 30;     // length of the melody, whole bars
-  unsigned seed = 1;       // the melody, rhythm and chords
-  int lowest_note = 62;    // the lead's range in MIDI notes
+  double seconds = 30;   // length of the melody, whole bars
+  unsigned seed = 1;     // the melody, rhythm and chords
+  int lowest_note = 62;  // the lead's range in MIDI notes
   int highest_note = 84;
 };
 

@@ -43,7 +43,8 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
                const DraftSettings& settings, std::vector<DraftNote>& notes) {
   const int column = FirstNoteColumn + note;
   std::vector<float> strength(static_cast<std::size_t>(last - first + 1));
-  for (int f = first; f <= last; ++f) strength[std::size_t(f - first)] = note_strength(level_rows + std::size_t(f) * row_stride, note);
+  for (int f = first; f <= last; ++f)
+    strength[std::size_t(f - first)] = note_strength(level_rows + std::size_t(f) * row_stride, note);
   auto level = [&](int f) { return strength[std::size_t(f - first)]; };
   int start = first;
   float peak = level(first);
@@ -113,11 +114,12 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
   // strength shortly before (the frame f whose neighbours f − 1 and f + 1 differ most).
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     DraftNote& piece = pieces[i];
-    const bool repeated = i > 0 && pieces[i - 1].column == piece.column && pieces[i - 1].last_frame + 1 == piece.first_frame;
+    const bool repeated =
+        i > 0 && pieces[i - 1].column == piece.column && pieces[i - 1].last_frame + 1 == piece.first_frame;
     if (repeated) continue;
     const int note = piece.column - FirstNoteColumn;
-    const int earliest = std::max({1, piece.first_frame - settings.onset_search_frames,
-                                   i > 0 ? pieces[i - 1].first_frame + 1 : 0});
+    const int earliest = std::max(
+        {1, piece.first_frame - settings.onset_search_frames, i > 0 ? pieces[i - 1].first_frame + 1 : 0});
     const int latest = std::min(piece.first_frame, piece.last_frame - 1);
     auto strength = [&](int f) { return note_strength(level_rows + std::size_t(f) * row_stride, note); };
     // Only a rise that reaches near the note's own strength counts (not a click or a neighbour's leak).
@@ -145,7 +147,8 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
 
   for (const DraftNote& piece : pieces) {
     if (piece.last_frame - piece.first_frame + 1 < settings.min_note_frames) continue;
-    if (!notes.empty() && notes.back().column == piece.column && notes.back().last_frame + 1 >= piece.first_frame) {
+    if (!notes.empty() && notes.back().column == piece.column &&
+        notes.back().last_frame + 1 >= piece.first_frame) {
       // Keep a one-frame gap between two notes of one row, so that each stays its own note.
       if (notes.back().last_frame > notes.back().first_frame) {
         notes.back().last_frame = piece.first_frame - 2;

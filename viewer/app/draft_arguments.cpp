@@ -4,7 +4,8 @@
 
 namespace sonarod::viewer {
 
-std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::string>& arguments, std::string& error) {
+std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::string>& arguments,
+                                                    std::string& error) {
   DraftArguments parsed;
   std::vector<std::string> files;
   bool options_end = false;

@@ -8,7 +8,8 @@
 
 namespace sonarod::viewer {
 
-inline constexpr const char* DraftUsage = "usage: SonaroD --draft [--colour K] [-o OUT.sdw] [--force] [--] FILE\n";
+inline constexpr const char* DraftUsage =
+    "usage: SonaroD --draft [--colour K] [-o OUT.sdw] [--force] [--] FILE\n";
 
 struct DraftArguments {
   std::string file;    // the recording
@@ -20,6 +21,7 @@ struct DraftArguments {
 // Parses the arguments after "--draft"; after "--" every argument is a file name. Nothing, with
 // the reason in `error`, for an unknown option, a colour outside 1..16, -o without a name, no
 // file or more than one.
-std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::string>& arguments, std::string& error);
+std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::string>& arguments,
+                                                    std::string& error);
 
 }  // namespace sonarod::viewer

@@ -18,8 +18,8 @@ int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err)
   const std::string output =
       arguments.output.empty() ? companion_path(arguments.file, ".sdw") : arguments.output;
   std::error_code ignored;
-  if (arguments.output.empty() && !arguments.force && std::filesystem::symlink_status(output, ignored).type() !=
-                                                          std::filesystem::file_type::not_found) {
+  if (arguments.output.empty() && !arguments.force &&
+      std::filesystem::symlink_status(output, ignored).type() != std::filesystem::file_type::not_found) {
     err << "SonaroD: " << output << " already exists; --force replaces it, -o writes elsewhere\n";
     return 1;
   }

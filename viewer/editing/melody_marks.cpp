@@ -7,7 +7,8 @@ namespace {
 
 bool has_pen_mark(const Session& session, int frame) {
   const std::uint8_t* row = session.drawing[frame];
-  return std::any_of(row + FirstNoteColumn, row + LastNoteColumn + 1, [](std::uint8_t cell) { return cell != 0; });
+  return std::any_of(row + FirstNoteColumn, row + LastNoteColumn + 1,
+                     [](std::uint8_t cell) { return cell != 0; });
 }
 
 }  // namespace
@@ -27,15 +28,16 @@ FrameRange draft_range(const Session& session) {
   return {first, last};
 }
 
-int write_draft_marks(Session& session, const std::vector<DraftNote>& notes, int colour_code, FrameRange range,
-                      int min_frames) {
+int write_draft_marks(Session& session, const std::vector<DraftNote>& notes, int colour_code,
+                      FrameRange range, int min_frames) {
   const int frames = session.recording.frame_count;
   range.first = std::max(range.first, 0);
   range.last = std::min(range.last, frames - 1);
   if (range.first > range.last) return 0;
   // The user's frames, taken before any drafted mark is written.
   std::vector<bool> taken(std::size_t(range.last - range.first + 1));
-  for (int f = range.first; f <= range.last; ++f) taken[std::size_t(f - range.first)] = has_pen_mark(session, f);
+  for (int f = range.first; f <= range.last; ++f)
+    taken[std::size_t(f - range.first)] = has_pen_mark(session, f);
   auto is_taken = [&](int f) { return taken[std::size_t(f - range.first)]; };
 
   int written = 0;

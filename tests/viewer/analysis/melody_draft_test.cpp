@@ -41,7 +41,8 @@ std::vector<float> levels_of(int frames, const std::vector<Sound>& sounds) {
   std::vector<float> levels(amplitude.size(), ResetLevel);
   for (int f = 0; f < frames; ++f) {
     for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
-      levels[std::size_t(f) * ColumnCount + c] = 20.0f * std::log10(amplitude[std::size_t(f) * ColumnCount + c]);
+      levels[std::size_t(f) * ColumnCount + c] =
+          20.0f * std::log10(amplitude[std::size_t(f) * ColumnCount + c]);
     }
   }
   return levels;
@@ -68,7 +69,9 @@ TEST(MelodyPath, FollowsTheStrongNoteSmoothlyAndRestsWhereNothingIsStrong) {
     std::vector<int> expected;
     std::vector<std::tuple<int, int, float>> scored = {};  // (frame, note, score) set afterwards
   };
-  auto frames = [](int count, std::vector<int> notes) { return std::vector<std::vector<int>>(std::size_t(count), notes); };
+  auto frames = [](int count, std::vector<int> notes) {
+    return std::vector<std::vector<int>>(std::size_t(count), notes);
+  };
   auto concat = [](std::vector<std::vector<int>> a, const std::vector<std::vector<int>>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -81,10 +84,13 @@ TEST(MelodyPath, FollowsTheStrongNoteSmoothlyAndRestsWhereNothingIsStrong) {
   const std::vector<Case> cases{
       {"one steady note", frames(12, {20}), path_of({{12, 20}})},
       {"a change of note at frame 6", concat(frames(6, {20}), frames(6, {23})), path_of({{6, 20}, {6, 23}})},
-      {"a single stray frame is smoothed over", concat(concat(frames(5, {20}), frames(1, {40})), frames(5, {20})),
-       path_of({{11, 20}}), {{5, 20, -6.0f}}},
+      {"a single stray frame is smoothed over",
+       concat(concat(frames(5, {20}), frames(1, {40})), frames(5, {20})),
+       path_of({{11, 20}}),
+       {{5, 20, -6.0f}}},
       {"a weak frame in a note is a rest when the break is long enough",
-       concat(concat(frames(5, {20}), frames(3, {})), frames(5, {20})), path_of({{5, 20}, {3, SilentState}, {5, 20}})},
+       concat(concat(frames(5, {20}), frames(3, {})), frames(5, {20})),
+       path_of({{5, 20}, {3, SilentState}, {5, 20}})},
       {"nothing strong: silence", frames(8, {}), path_of({{8, SilentState}})},
       {"a note after a rest", concat(frames(5, {}), frames(7, {33})), path_of({{5, SilentState}, {7, 33}})},
   };
@@ -103,13 +109,12 @@ TEST(MelodyPath, FollowsTheStrongNoteSmoothlyAndRestsWhereNothingIsStrong) {
 // throughout.
 std::vector<Sound> lead_over_chords() {
   return {
-      {0, 19, 40, -10.0f},   // E4
-      {22, 39, 40, -10.0f},  // E4 again after a two-frame break
-      {40, 59, 47, -10.0f},  // B4, a leap
-      {80, 99, 38, -12.0f},  // D4 after a rest of 20 frames
-      {0, 99, 19, -28.0f},   // the chord, E3 G#3 B3
-      {0, 99, 23, -28.0f},  {0, 99, 26, -28.0f},
-      {0, 99, 7, -24.0f},    // the bass, E2
+      {0, 19, 40, -10.0f},                                            // E4
+      {22, 39, 40, -10.0f},                                           // E4 again after a two-frame break
+      {40, 59, 47, -10.0f},                                           // B4, a leap
+      {80, 99, 38, -12.0f},                                           // D4 after a rest of 20 frames
+      {0, 99, 19, -28.0f},                                            // the chord, E3 G#3 B3
+      {0, 99, 23, -28.0f},  {0, 99, 26, -28.0f}, {0, 99, 7, -24.0f},  // the bass, E2
   };
 }
 
@@ -181,7 +186,8 @@ TEST(MelodyDraft, NotesAreOrderedApartAndTwoOfOneRowNeverTouch) {
     if (i == 0) continue;
     EXPECT_GT(notes[i].first_frame, notes[i - 1].last_frame) << "note " << i << " overlaps the one before";
     if (notes[i].column == notes[i - 1].column) {
-      EXPECT_GE(notes[i].first_frame, notes[i - 1].last_frame + 2) << "notes " << i - 1 << " and " << i << " touch";
+      EXPECT_GE(notes[i].first_frame, notes[i - 1].last_frame + 2)
+          << "notes " << i - 1 << " and " << i << " touch";
     }
   }
 }

@@ -24,7 +24,7 @@ TEST(MelodySongs, TheDraftFindsTheLeadsNotes) {
     double floor;  // the least F-measure accepted
   };
   const std::vector<Case> cases{
-      {{"flute-120", 73, 120, false, 9, 31, 67, 88}, 0.95},  // reached: 0.971 (17 of 18, 17 drafted)
+      {{"flute-120", 73, 120, false, 9, 31, 67, 88}, 0.95},         // reached: 0.971 (17 of 18, 17 drafted)
       {{"violin-100-reverb", 40, 100, true, 9, 32, 60, 84}, 0.90},  // reached: 0.917 (11 of 11, 13 drafted)
   };
   const std::string soundfont = platform::find_soundfont();
@@ -46,13 +46,15 @@ TEST(MelodySongs, TheDraftFindsTheLeadsNotes) {
     draft_into_drawing(*session, 1, {0, session->recording.frame_count - 1});
     const tools::NoteScore score = tools::score_notes(
         song.melody, tools::pen_notes(session->drawing.data(), ColumnCount, session->recording.frame_count));
-    EXPECT_GE(score.f_measure(), c.floor) << c.recipe.name << ": " << score.matched << " of " << score.reference
-                                          << " notes found, " << score.transcribed << " drafted";
+    EXPECT_GE(score.f_measure(), c.floor)
+        << c.recipe.name << ": " << score.matched << " of " << score.reference << " notes found, "
+        << score.transcribed << " drafted";
   }
 }
 
 TEST(NoteScore, MatchesEachNoteOnceWithinTheToleranceAndTheSemitone) {
-  const std::vector<tools::MelodyNote> reference{{1.00, 1.5, 60}, {2.00, 2.5, 62}, {2.20, 2.6, 62}, {3.0, 3.5, 64}};
+  const std::vector<tools::MelodyNote> reference{
+      {1.00, 1.5, 60}, {2.00, 2.5, 62}, {2.20, 2.6, 62}, {3.0, 3.5, 64}};
   const std::vector<tools::MelodyNote> transcribed{
       {1.04, 1.5, 60},  // within 50 ms: found
       {2.03, 2.3, 62},  // matches the first of the repeated notes...

@@ -96,7 +96,8 @@ PenCells pen_cells(const std::string& bytes, std::uint8_t code) {
     for (int c = common::FirstPenColumn; c <= common::LastPenColumn; ++c) {
       const auto cell = std::uint8_t(bytes[offset + std::size_t(c)]);
       if (cell == code && cells.frames_by_column[c]++ == 0) {
-        cells.first_frame_by_column[c] = int((offset - common::DrawingFirstRowOffset) / common::DrawingRowBytes);
+        cells.first_frame_by_column[c] =
+            int((offset - common::DrawingFirstRowOffset) / common::DrawingRowBytes);
       }
       if (cell != code && cell != 0) cells.other_codes = true;
     }
@@ -112,7 +113,8 @@ class DraftCommand : public ::testing::Test {
     std::vector<std::int16_t> samples;
     for (const int column : {36, 39, 43}) {
       const double hz = test_support::analysed_frequency(column);
-      const auto tone = test_support::mix(test_support::sine(hz, 9000, 20000), test_support::sine(2 * hz, 4000, 20000));
+      const auto tone =
+          test_support::mix(test_support::sine(hz, 9000, 20000), test_support::sine(2 * hz, 4000, 20000));
       samples.insert(samples.end(), tone.begin(), tone.end());
       samples.insert(samples.end(), 2050, 0);
     }
@@ -152,7 +154,8 @@ TEST_F(DraftCommand, NeverReplacesTheRecordingsDrawingWithoutForce) {
   test_support::write_file(drawing, test_support::Bytes{'m', 'i', 'n', 'e'});
   const CommandResult refused = draft({song_});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "SonaroD: " + drawing + " already exists; --force replaces it, -o writes elsewhere\n");
+  EXPECT_EQ(refused.err,
+            "SonaroD: " + drawing + " already exists; --force replaces it, -o writes elsewhere\n");
   EXPECT_EQ(read_all(drawing), "mine");
 
   const CommandResult elsewhere = draft({"-o", folder_.file("draft.sdw"), song_});
@@ -175,10 +178,13 @@ TEST_F(DraftCommand, FailsWithoutWritingForUsageErrorsAndUnreadableRecordings) {
   test_support::write_file(text, test_support::Bytes{'m', 'i', 'l', 'k', '\n'});
   const std::vector<Case> cases{
       {{}, 2, std::string("SonaroD: no file\n") + DraftUsage},
-      {{"--colour", "20", song_}, 2, std::string("SonaroD: --colour needs a number from 1 to 16\n") + DraftUsage},
+      {{"--colour", "20", song_},
+       2,
+       std::string("SonaroD: --colour needs a number from 1 to 16\n") + DraftUsage},
       {{text}, 1, "  サポート外のファイルです: notes.wav\n"},
       {{folder_.file("missing.wav")}, 1, "  ファイルがオープンできません.\n"},
-      {{"-o", folder_.file("no folder/out.sdw"), song_}, 1,
+      {{"-o", folder_.file("no folder/out.sdw"), song_},
+       1,
        "  " + folder_.file("no folder/out.sdw") + DrawingNotWritableText + "\n"},
   };
   for (const Case& c : cases) {
@@ -192,8 +198,8 @@ TEST_F(DraftCommand, FailsWithoutWritingForUsageErrorsAndUnreadableRecordings) {
 }
 
 TEST_F(DraftCommand, TakesOtherKindsOfRecordingToTheirOwnDrawingFile) {
-  ASSERT_TRUE(test_support::encode_recording(folder_.file("tone.mp3"), "sine=frequency=440:sample_rate=44100", 1.5,
-                                             1, "-c:a libmp3lame -b:a 128k"));
+  ASSERT_TRUE(test_support::encode_recording(folder_.file("tone.mp3"), "sine=frequency=440:sample_rate=44100",
+                                             1.5, 1, "-c:a libmp3lame -b:a 128k"));
   const CommandResult run = draft({folder_.file("tone.mp3")});
   ASSERT_EQ(run.status, 0) << run.err;
   const PenCells cells = pen_cells(read_all(folder_.file("tone.mp3.sdw")), 1);

@@ -50,13 +50,22 @@ TEST_F(MelodyMarks, WritesAroundTheUsersMarksAndKeepsNotesOfOneRowApart) {
   };
   const std::vector<Case> cases{
       {"a note in free frames", {{2, 8, 30}}, {0, 59}, 1, run({{2, 0}, {7, 7}, {21, 0}})},
-      {"split around the user's frames 12..14 (their mark is in column 50)", {{9, 19, 30}}, {0, 59}, 2,
+      {"split around the user's frames 12..14 (their mark is in column 50)",
+       {{9, 19, 30}},
+       {0, 59},
+       2,
        run({{9, 0}, {3, 7}, {3, 0}, {5, 7}, {10, 0}})},
-      {"a piece of two frames beside the user's frames is dropped", {{10, 17, 30}}, {0, 59}, 1,
+      {"a piece of two frames beside the user's frames is dropped",
+       {{10, 17, 30}},
+       {0, 59},
+       1,
        run({{15, 0}, {3, 7}, {12, 0}})},
       {"clipped to the range", {{2, 20, 30}}, {5, 9}, 1, run({{5, 0}, {5, 7}, {20, 0}})},
       {"outside the range: nothing", {{30, 40, 30}}, {0, 20}, 0, run({{30, 0}})},
-      {"the frame next to a user's mark of the same row is given up", {{20, 27, 30}}, {0, 59}, 1,
+      {"the frame next to a user's mark of the same row is given up",
+       {{20, 27, 30}},
+       {0, 59},
+       1,
        run({{20, 0}, {7, 7}, {3, 0}})},
   };
   for (const Case& c : cases) {
