@@ -58,6 +58,10 @@ bool set_setting(viewer::DraftSettings& settings, int& song_set, const std::stri
     settings.onset_rise_db = float(value);
   else if (name == "onset_reach")
     settings.onset_reach_db = float(value);
+  else if (name == "onset_spread")
+    settings.onset_spread = int(value);
+  else if (name == "foot_share")
+    settings.foot_window_share = float(value);
   else if (name == "onset_after")
     settings.onset_after_foot = int(value);
   else if (name == "min_frames")

@@ -22,14 +22,15 @@ float loud_salience(const std::vector<float>& salience, int frame_count) {
   return *nth;
 }
 
-// The loudness of note index `note` in one frame, steady under vibrato: the amplitudes of its
-// first three harmonics, each with the rows a semitone either side (a vibrato moves the energy
-// between neighbouring rows; a new attack raises all of them), in dB.
-float note_strength(const float* row, int note) {
+// The loudness of note index `note` in one frame: the amplitudes of its first three harmonics,
+// each with the rows `spread` semitones either side, in dB. With a spread of 1 it is steady under
+// vibrato (which moves the energy between neighbouring rows, while a new attack raises all of
+// them); with 0 it tells a note from its neighbour a semitone away.
+float note_strength(const float* row, int note, int spread) {
   constexpr int Offsets[] = {0, 12, 19};
   float sum = 0.0f;
   for (const int offset : Offsets) {
-    for (int d = -1; d <= 1; ++d) {
+    for (int d = -spread; d <= spread; ++d) {
       const int n = note + offset + d;
       if (n >= 0 && n < NoteCount) sum += std::pow(10.0f, row[FirstNoteColumn + n] / 20.0f);
     }
@@ -44,7 +45,7 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   const int column = FirstNoteColumn + note;
   std::vector<float> strength(static_cast<std::size_t>(last - first + 1));
   for (int f = first; f <= last; ++f)
-    strength[std::size_t(f - first)] = note_strength(level_rows + std::size_t(f) * row_stride, note);
+    strength[std::size_t(f - first)] = note_strength(level_rows + std::size_t(f) * row_stride, note, 1);
   auto level = [&](int f) { return strength[std::size_t(f - first)]; };
   int start = first;
   float peak = level(first);
@@ -121,7 +122,9 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     const int earliest = std::max(
         {1, piece.first_frame - settings.onset_search_frames, i > 0 ? pieces[i - 1].first_frame + 1 : 0});
     const int latest = std::min(piece.first_frame, piece.last_frame - 1);
-    auto strength = [&](int f) { return note_strength(level_rows + std::size_t(f) * row_stride, note); };
+    auto strength = [&](int f) {
+      return note_strength(level_rows + std::size_t(f) * row_stride, note, settings.onset_spread);
+    };
     // Only a rise that reaches near the note's own strength counts (not a click or a neighbour's leak).
     float held = strength(piece.first_frame);
     for (int f = piece.first_frame + 1; f <= std::min(piece.first_frame + 5, piece.last_frame); ++f) {
@@ -138,7 +141,16 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       }
     }
     if (steepest < 0) continue;
-    const int onset = std::min(piece.first_frame, steepest + settings.onset_after_foot);
+    int onset = steepest + settings.onset_after_foot;
+    if (settings.foot_window_share > 0.0f) {
+      // A slow attack rises for longer than the note's analysis window: its onset is nearer the
+      // foot of the rise, which for a sudden attack lies half a window (36 periods) early.
+      int foot = steepest;
+      while (foot > earliest && strength(foot) - strength(foot - 1) >= settings.onset_rise_db / 2) --foot;
+      const double half_window_frames = 18.0 / nominal_frequency_of_column(piece.column) * 1000.0 / FrameMs;
+      onset = std::min(onset, foot + int(std::lround(settings.foot_window_share * half_window_frames)));
+    }
+    onset = std::min(piece.first_frame, onset);
     if (onset < piece.first_frame) {
       piece.first_frame = onset;
       if (i > 0 && pieces[i - 1].last_frame >= onset) pieces[i - 1].last_frame = onset - 1;

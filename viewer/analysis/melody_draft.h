@@ -35,17 +35,23 @@ struct DraftSettings {
   // lead line seldom goes as low as the bass and the chords beneath it.
   int low_note_column = 22;  // G3
   float low_note_penalty = 2.0f;
-  // A run of one note is split where its level falls by at least this many dB and rises again.
+  // A run of one note is split where its strength (harmonics 1 to 3, each with the rows a semitone
+  // either side, so that vibrato does not count) falls by at least this many dB and rises again.
   float repeat_dip_db = 8.0f;
   // The onset of a note the path reaches from another note or from silence is moved back, at
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
-  // where the strength of f + 1 exceeds that of f − 1 most, by more than onset_rise_db), plus
-  // onset_after_foot frames. Only a rise to within onset_reach_db of the note's strength in its
-  // first frames counts.
+  // where the strength of f + 1 exceeds that of f − 1 most, by at least onset_rise_db), plus
+  // onset_after_foot frames; here the strength takes the rows onset_spread semitones either side
+  // of each harmonic. Only a rise to within onset_reach_db of the note's strength in its first
+  // frames counts. The onset is then taken no later than the foot of that rise plus
+  // foot_window_share × half the note's analysis window (36 periods): a slow attack rises for
+  // longer than the window, a sudden one starts rising half a window early.
   int onset_search_frames = 8;
   float onset_rise_db = 3.0f;
   int onset_after_foot = 0;
   float onset_reach_db = 15.0f;
+  int onset_spread = 0;
+  float foot_window_share = 1.0f;
   // Notes of fewer frames are dropped.
   int min_note_frames = 3;
 };
