@@ -2,6 +2,7 @@
 //   SonaroD               the window
 //   SonaroD FILE          the window, opening the recording FILE as "開く (&O)" would
 //   SonaroD --analyze FILE...   no window: analyse and write the caches
+//   SonaroD --draft FILE        no window: draft the melody into a drawing file
 #include <memory>
 #include <QApplication>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "viewer/app/analyze_command.h"
 #include "viewer/app/application_name.h"
+#include "viewer/app/draft_command.h"
 #include "viewer/app/termination_signals.h"
 #include "viewer/ui/main_window.h"
 
@@ -23,8 +25,12 @@ int main(int argc, char** argv) {
   if (!arguments.empty() && arguments[0] == "--analyze") {
     return sonarod::viewer::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
+  if (!arguments.empty() && arguments[0] == "--draft") {
+    return sonarod::viewer::run_draft_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+  }
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
-    std::cerr << "usage: SonaroD [FILE]\n       SonaroD --analyze [--threads N] FILE...\n";
+    std::cerr << "usage: SonaroD [FILE]\n       SonaroD --analyze [--threads N] FILE...\n"
+                 "       SonaroD --draft [--colour K] [-o OUT.sdw] [--force] [--] FILE\n";
     return 2;
   }
 

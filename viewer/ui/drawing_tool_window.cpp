@@ -15,6 +15,7 @@
 #include "common/palette.h"
 #include "common/ui/colour_grid.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/editing/melody_marks.h"
 #include "viewer/playback/midi.h"
 
 namespace sonarod::viewer {
@@ -99,6 +100,11 @@ void DrawingToolWindow::create_tool_bars() {
   mode_bar_->addWidget(gap(MiddleGap));
   load_drawing_button_ = button(mode_bar_, 12, false);
   save_drawing_button_ = button(mode_bar_, 13, false);
+  // The melody draft has no picture in the tool-bar strip: a note sign in its place.
+  draft_melody_button_ = button(mode_bar_, 15, false);
+  draft_melody_button_->setIcon(QIcon());
+  draft_melody_button_->setText(QString::fromUtf8("\u266A"));
+  draft_melody_button_->setToolTip(tr("メロディを下書き"));
 
   mode_buttons_ = new QButtonGroup(this);
   mode_buttons_->setExclusive(true);
@@ -131,6 +137,7 @@ void DrawingToolWindow::create_tool_bars() {
   connect(pen_midi_switch_, &QToolButton::clicked, this, [this] { midi_off(session_); });
   connect(pen_show_switch_, &QToolButton::clicked, this, [this] { write_graph(); });
   connect(line_show_switch_, &QToolButton::clicked, this, [this] { write_graph(); });
+  connect(draft_melody_button_, &QToolButton::clicked, this, [this] { draft_melody(); });
   connect(load_drawing_button_, &QToolButton::clicked, this, [this] {
     if (environment_.load_drawing) {
       environment_.load_drawing();
@@ -337,6 +344,14 @@ void DrawingToolWindow::extend_lines(SeriesSide side) {
   bool added = false;
   as_one_step("line series", [&] { added = add_series_line(session_, tool_state(), side); });
   if (added) write_graph();
+}
+
+void DrawingToolWindow::draft_melody() {
+  if (session_.playback == PlaybackState::NoFile) return;
+  const FrameRange range = draft_range(session_);
+  const std::uint8_t colour = tool_state().colour_code;
+  as_one_step("melody draft", [&] { draft_into_drawing(session_, colour, range); });
+  write_graph();
 }
 
 void DrawingToolWindow::open_quantize_menu(QPoint global_pos) { quantize_menu_->popup(global_pos); }

@@ -1,7 +1,7 @@
 // The drawing-tool window: a small tool window floating above the main window that holds the
 // drawing state the rest of the viewer reads (the editing tool, the colour, the show and pen-MIDI
 // switches, quantising) and acts on the drawing through its buttons (select all, delete, the line
-// series, load and save).
+// series, load and save, the melody draft).
 //
 // Two tool bars across the top, the colour grid below them. The five mode buttons form a radio
 // group in which a click never raises the pressed button; a right press on any of them raises all
@@ -66,6 +66,7 @@ class DrawingToolWindow : public QWidget {
   QToolButton* quantize_button() const { return quantize_button_; }
   QToolButton* load_drawing_button() const { return load_drawing_button_; }
   QToolButton* save_drawing_button() const { return save_drawing_button_; }
+  QToolButton* draft_melody_button() const { return draft_melody_button_; }
   common::ColourGrid* colour_grid() const { return colour_grid_; }
   QMenu* quantize_menu() const { return quantize_menu_; }
   // The quantise menu's item for a division of the line interval (2, 4, ..., 256).
@@ -92,6 +93,10 @@ class DrawingToolWindow : public QWidget {
   // the pen, line, pen-select and line-select mode button down or up while this window is shown.
   // True when the key acted on the drawing tool.
   bool take_key(int key);
+  // Drafts the melody over the selection's frames, or the whole recording when nothing is
+  // selected, as pen marks in the chosen colour around the marks already there; one undo step.
+  // Nothing while no file is open.
+  void draft_melody();
 
  protected:
   void hideEvent(QHideEvent* event) override;
@@ -137,6 +142,7 @@ class DrawingToolWindow : public QWidget {
   QToolButton* quantize_button_ = nullptr;
   QToolButton* load_drawing_button_ = nullptr;
   QToolButton* save_drawing_button_ = nullptr;
+  QToolButton* draft_melody_button_ = nullptr;
   QButtonGroup* mode_buttons_ = nullptr;
   common::ColourGrid* colour_grid_ = nullptr;
   QMenu* quantize_menu_ = nullptr;

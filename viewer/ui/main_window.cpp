@@ -156,6 +156,10 @@ void MainWindow::create_menus() {
 
   QMenu* drawing = menuBar()->addMenu("描画ツール (&D)");
   show_drawing_tool_action_ = item(drawing, "表示 (&V)", [this] { show_drawing_tool(); });
+  draft_melody_action_ = drawing->addAction(tr("メロディを下書き (&M)"));
+  connect(draft_melody_action_, &QAction::triggered, this, [this] {
+    if (drawing_tool_ && !analysis_.running()) drawing_tool_->draft_melody();
+  });
 
   QMenu* midi = menuBar()->addMenu("MIDI (&M)");
   midi_settings_action_ = item(midi, "設定 (&S)", [this] { show_midi_settings(); });

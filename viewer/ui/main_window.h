@@ -167,6 +167,7 @@ class MainWindow : public QMainWindow {
   QAction* redo_action() const { return redo_action_; }
   // The View and row-height menus: view_menu().
   QAction* show_drawing_tool_action() const { return show_drawing_tool_action_; }
+  QAction* draft_melody_action() const { return draft_melody_action_; }
   QAction* midi_settings_action() const { return midi_settings_action_; }
   QAction* support_page_action() const { return support_page_action_; }
   QAction* about_action() const { return about_action_; }
@@ -244,6 +245,7 @@ class MainWindow : public QMainWindow {
   QAction* undo_action_ = nullptr;
   QAction* redo_action_ = nullptr;
   QAction* show_drawing_tool_action_ = nullptr;
+  QAction* draft_melody_action_ = nullptr;  // the drawing tool's melody draft
   QAction* midi_settings_action_ = nullptr;
   QAction* support_page_action_ = nullptr;
   QAction* about_action_ = nullptr;

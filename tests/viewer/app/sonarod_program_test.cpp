@@ -31,6 +31,22 @@ TEST(SonaroDProgram, AFileSizeLimitIsAFailedWriteNotADeath) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "nothing but the recording";
 }
 
+// `SonaroD --draft` reaches its command from main(): the drawing beside the recording, then a
+// refusal to replace it, and a usage error for a bad colour.
+TEST(SonaroDProgram, DraftWritesTheDrawingOnceAndRefusesToReplaceIt) {
+  test_support::ScratchFolder folder;
+  test_support::write_wav(folder.file("song.wav"), test_support::sine(440.0, 8000, 100 * 882));
+  const auto first = test_support::run_program(Program, {"--draft", "--colour", "3", folder.file("song.wav")}, {});
+  EXPECT_EQ(first.exit_status, 0) << first.err;
+  ASSERT_TRUE(fs::exists(folder.file("song.sdw")));
+  const auto second = test_support::run_program(Program, {"--draft", folder.file("song.wav")}, {});
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_NE(second.err.find("already exists"), std::string::npos) << second.err;
+  const auto usage = test_support::run_program(Program, {"--draft", "--colour", "0", folder.file("song.wav")}, {});
+  EXPECT_EQ(usage.exit_status, 2);
+  EXPECT_NE(usage.err.find("usage: SonaroD --draft"), std::string::npos) << usage.err;
+}
+
 // A FIFO given as the recording used to hang the program in open() for good.
 TEST(SonaroDProgram, AFifoAsTheRecordingIsRefusedAtOnce) {
   test_support::ScratchFolder folder;

@@ -158,7 +158,10 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
   EXPECT_EQ(buttons_of(t.mode_bar()),
             (std::vector<QWidget*>{t.pen_draw_button(), t.line_draw_button(), t.pen_select_button(),
                                    t.line_select_button(), t.clipboard_button(), t.load_drawing_button(),
-                                   t.save_drawing_button()}));
+                                   t.save_drawing_button(), t.draft_melody_button()}));
+  // The melody draft, the last button, fits in the window and is a plain button.
+  EXPECT_LE(t.draft_melody_button()->geometry().right() + t.mode_bar()->x(), t.width());
+  EXPECT_FALSE(t.draft_melody_button()->isCheckable());
   // Kinds and start states.
   for (QToolButton* b : mode_buttons()) {
     EXPECT_TRUE(b->isCheckable());
@@ -313,6 +316,34 @@ TEST_F(DrawingWindows, SelectAllDeleteAndRecolourActOnTheActiveSelectTool) {
   tools().delete_selection_button()->click();
   EXPECT_EQ(session.drawing[10][A4], 0);
   EXPECT_EQ(session.drawing[40][0], 5);
+}
+
+TEST_F(DrawingWindows, MelodyDraftFillsAroundTheUsersMarksInOneUndoStepOverTheSelectionOrAll) {
+  tools().draft_melody_button()->click();  // no file: nothing happens
+  f().draft_melody_action()->trigger();
+  EXPECT_FALSE(f().undo_action()->isEnabled());
+
+  open();  // a steady A4 over 300 frames
+  for (int frame = 100; frame <= 110; ++frame) session.drawing[frame][50] = 3;  // the user's mark
+  choose_cell(9);
+  tools().draft_melody_button()->click();
+  EXPECT_EQ(session.drawing[50][A4], RedCode);
+  EXPECT_EQ(session.drawing[250][A4], RedCode);
+  EXPECT_EQ(session.drawing[105][A4], 0) << "frames with the user's marks are left out";
+  EXPECT_EQ(session.drawing[105][50], 3);
+  ASSERT_TRUE(f().undo_action()->isEnabled());
+  f().undo_action()->trigger();
+  for (int frame = 0; frame < 300; ++frame) ASSERT_EQ(session.drawing[frame][A4], 0) << frame;
+  EXPECT_EQ(session.drawing[105][50], 3);
+  EXPECT_FALSE(f().undo_action()->isEnabled()) << "the draft was one step";
+
+  // With a selection, from the main window's menu: only the selection's frames.
+  session.drawing[200][60] = 3 | SelectedFlag;
+  session.drawing[240][60] = 3 | SelectedFlag;
+  f().draft_melody_action()->trigger();
+  EXPECT_EQ(session.drawing[150][A4], 0);
+  EXPECT_EQ(session.drawing[220][A4], RedCode);
+  EXPECT_EQ(session.drawing[260][A4], 0);
 }
 
 TEST_F(DrawingWindows, LineSeriesButtonsExtendTwoSelectedLines) {

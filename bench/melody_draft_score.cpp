@@ -1,0 +1,148 @@
+// How well the melody draft finds the notes of songs whose notes are known: composes the measured
+// test songs, writes each as MIDI, renders it with FluidSynth to a WAV file, analyses it as the
+// viewer does (the cache beside it is reused on later runs), drafts the melody into a drawing as
+// the viewer's command does, reads the notes of its pen marks and scores them against the lead's notes (onset
+// within 50 ms, same semitone, each note once).
+//
+//   build/bench/melody_draft_score OUT_FOLDER [setting=value ...]
+//
+// set=N takes the songs of set N (0, the default, is the set the draft was tuned on). Settings: silence,
+// contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search, onset_rise,
+// onset_reach, onset_after, min_frames (see DraftSettings). Prints precision, recall and F per song and the
+// mean F.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/fluid_synth_out.h"
+#include "tools/note_score.h"
+#include "tools/song_render.h"
+#include "tools/test_song.h"
+#include "tools/wav_image.h"
+#include "viewer/editing/melody_marks.h"
+#include "viewer/session/open_recording.h"
+
+namespace {
+
+using namespace sonarod;
+
+bool set_setting(viewer::DraftSettings& settings, int& song_set, const std::string& assignment) {
+  const auto equals = assignment.find('=');
+  if (equals == std::string::npos) return false;
+  const std::string name = assignment.substr(0, equals);
+  const double value = std::atof(assignment.c_str() + equals + 1);
+  if (name == "set")
+    song_set = int(value);
+  else if (name == "silence")
+    settings.silence_below_db = float(value);
+  else if (name == "contrast")
+    settings.min_contrast_db = float(value);
+  else if (name == "per_semitone")
+    settings.costs.per_semitone = float(value);
+  else if (name == "note_change")
+    settings.costs.note_change = float(value);
+  else if (name == "voicing")
+    settings.costs.voicing = float(value);
+  else if (name == "low_column")
+    settings.low_note_column = int(value);
+  else if (name == "low_penalty")
+    settings.low_note_penalty = float(value);
+  else if (name == "dip")
+    settings.repeat_dip_db = float(value);
+  else if (name == "onset_search")
+    settings.onset_search_frames = int(value);
+  else if (name == "onset_rise")
+    settings.onset_rise_db = float(value);
+  else if (name == "onset_reach")
+    settings.onset_reach_db = float(value);
+  else if (name == "onset_spread")
+    settings.onset_spread = int(value);
+  else if (name == "foot_share")
+    settings.foot_window_share = float(value);
+  else if (name == "onset_after")
+    settings.onset_after_foot = int(value);
+  else if (name == "min_frames")
+    settings.min_note_frames = int(value);
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: melody_draft_score OUT_FOLDER [setting=value ...]\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  viewer::DraftSettings settings;
+  int song_set = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (!set_setting(settings, song_set, argv[i])) {
+      std::fprintf(stderr, "unknown setting %s\n", argv[i]);
+      return 2;
+    }
+  }
+  const std::string soundfont = platform::find_soundfont();
+  if (soundfont.empty()) {
+    std::fprintf(stderr, "no SoundFont\n");
+    return 1;
+  }
+
+  const auto session = std::make_unique<viewer::Session>();
+  viewer::Recording* recording = &session->recording;
+  double f_sum = 0;
+  int songs = 0;
+  std::printf("%-24s %5s %5s %5s  %9s %6s %6s\n", "song", "ref", "draft", "match", "precision", "recall",
+              "F");
+  for (const tools::SongRecipe& recipe : tools::measured_song_recipes(song_set)) {
+    const tools::TestSong song = tools::compose_song(recipe);
+    const std::string wav = (folder / (recipe.name + ".wav")).string();
+    if (!std::filesystem::exists(wav)) {
+      std::ofstream(folder / (recipe.name + ".mid"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(song.midi_file.data()),
+                 std::streamsize(song.midi_file.size()));
+      const auto samples = tools::render_midi(song.midi_file, soundfont);
+      if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) {
+        std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
+        return 1;
+      }
+    }
+    recording->levels.fill(viewer::ResetLevel);
+    recording->frame_count = 1;
+    viewer::LevelsOptions options;
+    options.use_fallback_cache = false;
+    if (!viewer::levels_loaded(viewer::load_levels(*recording, wav, options))) {
+      std::fprintf(stderr, "%s: cannot analyse\n", recipe.name.c_str());
+      return 1;
+    }
+    // Drafted into an empty drawing as the viewer does, and read back as the converter reads it.
+    session->drawing.fill(0);
+    viewer::draft_into_drawing(*session, 1, {0, recording->frame_count - 1}, settings);
+    const std::vector<tools::MelodyNote> drafted =
+        tools::pen_notes(session->drawing.data(), viewer::ColumnCount, recording->frame_count);
+    const tools::NoteScore score = tools::score_notes(song.melody, drafted);
+    if (const char* listed = std::getenv("MELODY_LIST"); listed != nullptr && recipe.name == listed) {
+      // Both note lists side by side in time order, to see what the draft gets wrong.
+      std::size_t i = 0, j = 0;
+      while (i < song.melody.size() || j < drafted.size()) {
+        const bool take_reference =
+            j >= drafted.size() || (i < song.melody.size() && song.melody[i].onset_s <= drafted[j].onset_s);
+        const tools::MelodyNote& note = take_reference ? song.melody[i++] : drafted[j++];
+        std::printf("%s %7.2f %7.2f %3d\n", take_reference ? "ref  " : "draft", note.onset_s, note.end_s,
+                    note.midi_note);
+      }
+    }
+    std::printf("%-24s %5d %5d %5d  %9.3f %6.3f %6.3f\n", recipe.name.c_str(), score.reference,
+                score.transcribed, score.matched, score.precision(), score.recall(), score.f_measure());
+    f_sum += score.f_measure();
+    ++songs;
+  }
+  std::printf("mean F %.3f over %d songs\n", f_sum / songs, songs);
+  return 0;
+}

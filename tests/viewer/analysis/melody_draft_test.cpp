@@ -1,0 +1,207 @@
+// The melody draft on levels built by hand: harmonic sounds whose notes and times are known.
+#include "viewer/analysis/melody_draft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "viewer/analysis/melody_path.h"
+#include "viewer/analysis/melody_salience.h"
+#include "viewer/session/note_grid.h"
+
+namespace sonarod::viewer {
+namespace {
+
+// A harmonic sound: its fundamental in `column` from frame `first` to `last`, at `level_db`, its
+// harmonics 2..6 on the rows nearest to them, each 6 dB below the one before.
+struct Sound {
+  int first;
+  int last;
+  int column;
+  float level_db;
+};
+
+// Rows of ColumnCount levels as the analysis stores them: the amplitudes of all sounds added, over
+// a floor of −60 dB.
+std::vector<float> levels_of(int frames, const std::vector<Sound>& sounds) {
+  constexpr int Offsets[] = {0, 12, 19, 24, 28, 31};
+  std::vector<float> amplitude(std::size_t(frames) * ColumnCount, 0.001f);
+  for (const Sound& sound : sounds) {
+    for (int f = sound.first; f <= sound.last && f < frames; ++f) {
+      for (int h = 0; h < 6; ++h) {
+        const int c = sound.column + Offsets[h];
+        if (c > LastNoteColumn) break;
+        amplitude[std::size_t(f) * ColumnCount + c] += std::pow(10.0f, (sound.level_db - 6.0f * h) / 20.0f);
+      }
+    }
+  }
+  std::vector<float> levels(amplitude.size(), ResetLevel);
+  for (int f = 0; f < frames; ++f) {
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+      levels[std::size_t(f) * ColumnCount + c] =
+          20.0f * std::log10(amplitude[std::size_t(f) * ColumnCount + c]);
+    }
+  }
+  return levels;
+}
+
+std::vector<DraftNote> draft(const std::vector<float>& levels, const DraftSettings& settings = {}) {
+  return draft_melody(levels.data(), ColumnCount, int(levels.size() / ColumnCount), settings);
+}
+
+TEST(MelodySalience, IsHighestOnTheFundamentalNotOnAnOctaveOrAFifth) {
+  for (const int column : {12, 26, 36, 47, 60}) {
+    const std::vector<float> levels = levels_of(1, {{0, 0, column, -10.0f}});
+    const std::vector<float> salience = melody_salience(levels.data(), ColumnCount, 1);
+    ASSERT_EQ(salience.size(), std::size_t(NoteCount));
+    const auto best = std::max_element(salience.begin(), salience.end()) - salience.begin();
+    EXPECT_EQ(FirstNoteColumn + best, column);
+  }
+}
+
+TEST(MelodyPath, FollowsTheStrongNoteSmoothlyAndRestsWhereNothingIsStrong) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> strong;  // per frame: the notes scoring 0 dB (others −30 dB)
+    std::vector<int> expected;
+    std::vector<std::tuple<int, int, float>> scored = {};  // (frame, note, score) set afterwards
+  };
+  auto frames = [](int count, std::vector<int> notes) {
+    return std::vector<std::vector<int>>(std::size_t(count), notes);
+  };
+  auto concat = [](std::vector<std::vector<int>> a, const std::vector<std::vector<int>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  auto path_of = [](std::vector<std::pair<int, int>> runs) {
+    std::vector<int> path;
+    for (auto [count, state] : runs) path.insert(path.end(), std::size_t(count), state);
+    return path;
+  };
+  const std::vector<Case> cases{
+      {"one steady note", frames(12, {20}), path_of({{12, 20}})},
+      {"a change of note at frame 6", concat(frames(6, {20}), frames(6, {23})), path_of({{6, 20}, {6, 23}})},
+      {"a single stray frame is smoothed over",
+       concat(concat(frames(5, {20}), frames(1, {40})), frames(5, {20})),
+       path_of({{11, 20}}),
+       {{5, 20, -6.0f}}},
+      {"a weak frame in a note is a rest when the break is long enough",
+       concat(concat(frames(5, {20}), frames(3, {})), frames(5, {20})),
+       path_of({{5, 20}, {3, SilentState}, {5, 20}})},
+      {"nothing strong: silence", frames(8, {}), path_of({{8, SilentState}})},
+      {"a note after a rest", concat(frames(5, {}), frames(7, {33})), path_of({{5, SilentState}, {7, 33}})},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> scores(c.strong.size() * NoteCount, -30.0f);
+    for (std::size_t f = 0; f < c.strong.size(); ++f) {
+      for (int n : c.strong[f]) scores[f * NoteCount + std::size_t(n)] = 0.0f;
+    }
+    for (auto [f, n, score] : c.scored) scores[std::size_t(f) * NoteCount + std::size_t(n)] = score;
+    EXPECT_EQ(melody_path(scores, int(c.strong.size()), -12.0f), c.expected) << c.what;
+  }
+  EXPECT_TRUE(melody_path({}, 0, -12.0f).empty());
+}
+
+// A lead line (one repeated note, a leap, a rest) over a softer chord and bass that go on
+// throughout.
+std::vector<Sound> lead_over_chords() {
+  return {
+      {0, 19, 40, -10.0f},                                            // E4
+      {22, 39, 40, -10.0f},                                           // E4 again after a two-frame break
+      {40, 59, 47, -10.0f},                                           // B4, a leap
+      {80, 99, 38, -12.0f},                                           // D4 after a rest of 20 frames
+      {0, 99, 19, -28.0f},                                            // the chord, E3 G#3 B3
+      {0, 99, 23, -28.0f},  {0, 99, 26, -28.0f}, {0, 99, 7, -24.0f},  // the bass, E2
+  };
+}
+
+TEST(MelodyDraft, FindsTheLeadsNotesWithRepeatsAndRestsAndNothingOfTheAccompaniment) {
+  const std::vector<DraftNote> notes = draft(levels_of(100, lead_over_chords()));
+  const std::vector<DraftNote> expected{{0, 19, 40}, {22, 39, 40}, {40, 59, 47}, {80, 99, 38}};
+  ASSERT_EQ(notes.size(), expected.size());
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(notes[i].column, expected[i].column) << "note " << i;
+    EXPECT_NEAR(notes[i].first_frame, expected[i].first_frame, 1) << "note " << i;
+    EXPECT_NEAR(notes[i].last_frame, expected[i].last_frame, 1) << "note " << i;
+  }
+}
+
+TEST(MelodyDraft, SplitsARepeatedNoteOnlyWhereItsLevelDipsAndRisesAgain) {
+  // The same note held for 40 frames, then re-articulated with a short dip of 12 dB at frame 40.
+  std::vector<Sound> sounds{{0, 39, 36, -10.0f}, {42, 79, 36, -10.0f}, {40, 41, 36, -22.0f}};
+  std::vector<DraftNote> notes = draft(levels_of(80, sounds));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].first_frame, 0);
+  EXPECT_NEAR(notes[1].first_frame, 42, 1);
+  // A dip shallower than the setting is a swell of one note, not a new one.
+  DraftSettings deep;
+  deep.repeat_dip_db = 14.0f;
+  notes = draft(levels_of(80, sounds), deep);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].first_frame, 0);
+  EXPECT_EQ(notes[0].last_frame, 79);
+}
+
+TEST(MelodyDraft, MovesALateChangeOfNoteBackToTheNewNotesRise) {
+  // The old note dies away slowly while the new one swells in from frame 30 (a slow attack): the
+  // path changes only once the new note is clearly the stronger, the onset is where it rose.
+  std::vector<Sound> sounds{{0, 29, 36, -10.0f}};
+  for (int f = 30; f < 60; ++f) sounds.push_back({f, f, 36, -10.0f - 2.0f * float(f - 29)});
+  for (int f = 30; f < 80; ++f) sounds.push_back({f, f, 41, std::min(-10.0f, -31.0f + 3.0f * float(f - 30))});
+  const std::vector<float> levels = levels_of(80, sounds);
+  std::vector<DraftNote> notes = draft(levels);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].column, 41);
+  EXPECT_NEAR(notes[1].first_frame, 31, 2);
+  EXPECT_EQ(notes[0].last_frame, notes[1].first_frame - 1);
+
+  DraftSettings unrefined;
+  unrefined.onset_search_frames = 0;
+  notes = draft(levels, unrefined);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_GE(notes[1].first_frame, 34) << "the path alone changes late, which the refinement corrects";
+}
+
+TEST(MelodyDraft, NotesAreOrderedApartAndTwoOfOneRowNeverTouch) {
+  // A lively line: many repeated notes with breaks of one frame (which would otherwise join).
+  std::vector<Sound> sounds;
+  const int columns[] = {36, 36, 38, 38, 38, 40, 36, 36, 43, 43};
+  int frame = 0;
+  for (int i = 0; i < 30; ++i) {
+    const int length = 6 + (i * 7) % 9;
+    sounds.push_back({frame, frame + length - 1, columns[i % 10], -10.0f});
+    frame += length + 1;  // one frame between notes at a level 12 dB down
+    sounds.push_back({frame - 1, frame - 1, columns[i % 10], -22.0f});
+  }
+  const std::vector<DraftNote> notes = draft(levels_of(frame, sounds));
+  ASSERT_GE(notes.size(), 20u);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_LE(notes[i].first_frame, notes[i].last_frame);
+    EXPECT_GE(notes[i].last_frame - notes[i].first_frame + 1, DraftSettings{}.min_note_frames);
+    EXPECT_GE(notes[i].column, FirstNoteColumn);
+    EXPECT_LE(notes[i].column, LastNoteColumn);
+    if (i == 0) continue;
+    EXPECT_GT(notes[i].first_frame, notes[i - 1].last_frame) << "note " << i << " overlaps the one before";
+    if (notes[i].column == notes[i - 1].column) {
+      EXPECT_GE(notes[i].first_frame, notes[i - 1].last_frame + 2)
+          << "notes " << i - 1 << " and " << i << " touch";
+    }
+  }
+}
+
+TEST(MelodyDraft, NothingFromSilenceNoiseOrNoFrames) {
+  EXPECT_TRUE(draft(levels_of(50, {})).empty());
+  // Noise: every row within a few dB of the others, changing from frame to frame.
+  std::vector<float> noise = levels_of(50, {});
+  for (std::size_t i = 0; i < noise.size(); ++i) {
+    if (i % ColumnCount >= std::size_t(FirstNoteColumn)) noise[i] = -30.0f - float((i * 7919) % 8);
+  }
+  EXPECT_TRUE(draft(noise).empty());
+  EXPECT_TRUE(draft_melody(nullptr, ColumnCount, 0).empty());
+}
+
+}  // namespace
+}  // namespace sonarod::viewer

@@ -1,0 +1,212 @@
+// `SonaroD --draft`: its arguments, and the drawing file it writes from a recording of known notes.
+#include "viewer/app/draft_command.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "common/drawing_format.h"
+#include "platform/program_folder.h"
+#include "tests/support/encoded_recordings.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/viewer/support/wav_fixtures.h"
+#include "viewer/app/draft_arguments.h"
+#include "viewer/editing/drawing_file.h"
+
+namespace sonarod::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DraftArguments, ParsesTheOptionsAndRefusesWhatItCannotUse) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool accepted;
+    std::string file_or_error;
+    std::string output = {};
+    int colour = 1;
+    bool force = false;
+  };
+  const std::vector<Case> cases{
+      {{"song.wav"}, true, "song.wav"},
+      {{"--colour", "5", "song.mp3"}, true, "song.mp3", "", 5},
+      {{"song.wav", "--colour", "16", "-o", "out.sdw", "--force"}, true, "song.wav", "out.sdw", 16, true},
+      {{"--", "-odd name.wav"}, true, "-odd name.wav"},
+      {{"--colour", "0", "song.wav"}, false, "--colour needs a number from 1 to 16"},
+      {{"--colour", "17", "song.wav"}, false, "--colour needs a number from 1 to 16"},
+      {{"--colour", "3x", "song.wav"}, false, "--colour needs a number from 1 to 16"},
+      {{"song.wav", "--colour"}, false, "--colour needs a number from 1 to 16"},
+      {{"song.wav", "-o"}, false, "-o needs a file name"},
+      {{"-o", "", "song.wav"}, false, "-o needs a file name"},
+      {{"--threads", "2", "song.wav"}, false, "unknown option --threads"},
+      {{}, false, "no file"},
+      {{"-o", "out.sdw"}, false, "no file"},
+      {{"a.wav", "b.wav"}, false, "one file at a time"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto parsed = parse_draft_arguments(c.arguments, error);
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    ASSERT_EQ(parsed.has_value(), c.accepted) << shown << ": " << error;
+    if (!c.accepted) {
+      EXPECT_EQ(error, c.file_or_error) << shown;
+      continue;
+    }
+    EXPECT_EQ(parsed->file, c.file_or_error) << shown;
+    EXPECT_EQ(parsed->output, c.output) << shown;
+    EXPECT_EQ(parsed->colour, c.colour) << shown;
+    EXPECT_EQ(parsed->force, c.force) << shown;
+  }
+}
+
+struct CommandResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandResult draft(const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = run_draft_command(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Frames of each pen column that hold `code` in a drawing file's bytes, and whether any other
+// code is there.
+struct PenCells {
+  std::map<int, int> frames_by_column;
+  std::map<int, int> first_frame_by_column;
+  bool other_codes = false;
+};
+PenCells pen_cells(const std::string& bytes, std::uint8_t code) {
+  PenCells cells;
+  for (std::size_t offset = common::DrawingFirstRowOffset; offset + common::DrawingRowBytes <= bytes.size();
+       offset += common::DrawingRowBytes) {
+    for (int c = common::FirstPenColumn; c <= common::LastPenColumn; ++c) {
+      const auto cell = std::uint8_t(bytes[offset + std::size_t(c)]);
+      if (cell == code && cells.frames_by_column[c]++ == 0) {
+        cells.first_frame_by_column[c] =
+            int((offset - common::DrawingFirstRowOffset) / common::DrawingRowBytes);
+      }
+      if (cell != code && cell != 0) cells.other_codes = true;
+    }
+  }
+  return cells;
+}
+
+class DraftCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sonarod::platform::set_program_folder(program_folder_.path());
+    // A melody of three notes, each a tone with its octave, 0.5 s apart: A4, C5, E5 (columns 36, 39, 43).
+    std::vector<std::int16_t> samples;
+    for (const int column : {36, 39, 43}) {
+      const double hz = test_support::analysed_frequency(column);
+      const auto tone =
+          test_support::mix(test_support::sine(hz, 9000, 20000), test_support::sine(2 * hz, 4000, 20000));
+      samples.insert(samples.end(), tone.begin(), tone.end());
+      samples.insert(samples.end(), 2050, 0);
+    }
+    song_ = folder_.file("song.wav");
+    test_support::write_wav(song_, samples);
+  }
+  void TearDown() override { sonarod::platform::set_program_folder({}); }
+
+  test_support::ScratchFolder folder_;
+  test_support::ScratchFolder program_folder_;
+  std::string song_;
+};
+
+TEST_F(DraftCommand, WritesTheRecordingsDrawingWithTheMelodyInTheColourAsked) {
+  const CommandResult run = draft({"--colour", "6", song_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 notes drafted: " + folder_.file("song.sdw")), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(folder_.file("song.sac"))) << "the analysis is cached as --analyze caches it";
+  const std::string bytes = read_all(folder_.file("song.sdw"));
+  const int frames = (3 * 22050) / 882;
+  ASSERT_EQ(bytes.size(), common::drawing_file_size(frames));
+  PenCells cells = pen_cells(bytes, 6);
+  EXPECT_FALSE(cells.other_codes);
+  ASSERT_EQ(cells.frames_by_column.size(), 3u);
+  // Tone i begins at frame 25 i and sounds for 22.7 frames; the break of 2.3 frames after it is
+  // shorter than the analysis window, so its mark may reach to the next note.
+  for (const int i : {0, 1, 2}) {
+    const int column = std::array{36, 39, 43}[std::size_t(i)];
+    EXPECT_NEAR(cells.first_frame_by_column[column], 25 * i, 1) << "column " << column;
+    EXPECT_GE(cells.frames_by_column[column], 21) << "column " << column;
+    EXPECT_LE(cells.frames_by_column[column], 25) << "column " << column;
+  }
+}
+
+TEST_F(DraftCommand, NeverReplacesTheRecordingsDrawingWithoutForce) {
+  const std::string drawing = folder_.file("song.sdw");
+  test_support::write_file(drawing, test_support::Bytes{'m', 'i', 'n', 'e'});
+  const CommandResult refused = draft({song_});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "SonaroD: " + drawing + " already exists; --force replaces it, -o writes elsewhere\n");
+  EXPECT_EQ(read_all(drawing), "mine");
+
+  const CommandResult elsewhere = draft({"-o", folder_.file("draft.sdw"), song_});
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+  EXPECT_EQ(read_all(drawing), "mine");
+  EXPECT_EQ(pen_cells(read_all(folder_.file("draft.sdw")), 1).frames_by_column.size(), 3u);
+
+  const CommandResult forced = draft({"--force", song_});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(read_all(drawing), read_all(folder_.file("draft.sdw")));
+}
+
+TEST_F(DraftCommand, FailsWithoutWritingForUsageErrorsAndUnreadableRecordings) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const std::string text = folder_.file("notes.wav");
+  test_support::write_file(text, test_support::Bytes{'m', 'i', 'l', 'k', '\n'});
+  const std::vector<Case> cases{
+      {{}, 2, std::string("SonaroD: no file\n") + DraftUsage},
+      {{"--colour", "20", song_},
+       2,
+       std::string("SonaroD: --colour needs a number from 1 to 16\n") + DraftUsage},
+      {{text}, 1, "  サポート外のファイルです: notes.wav\n"},
+      {{folder_.file("missing.wav")}, 1, "  ファイルがオープンできません.\n"},
+      {{"-o", folder_.file("no folder/out.sdw"), song_},
+       1,
+       "  " + folder_.file("no folder/out.sdw") + DrawingNotWritableText + "\n"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult run = draft(c.arguments);
+    EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(run.err, c.err) << ::testing::PrintToString(c.arguments);
+  }
+  EXPECT_FALSE(fs::exists(folder_.file("song.sdw")));
+  EXPECT_FALSE(fs::exists(folder_.file("notes.sdw")));
+  EXPECT_FALSE(fs::exists(folder_.file("missing.sdw")));
+}
+
+TEST_F(DraftCommand, TakesOtherKindsOfRecordingToTheirOwnDrawingFile) {
+  ASSERT_TRUE(test_support::encode_recording(folder_.file("tone.mp3"), "sine=frequency=440:sample_rate=44100",
+                                             1.5, 1, "-c:a libmp3lame -b:a 128k"));
+  const CommandResult run = draft({folder_.file("tone.mp3")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const PenCells cells = pen_cells(read_all(folder_.file("tone.mp3.sdw")), 1);
+  ASSERT_EQ(cells.frames_by_column.size(), 1u);
+  EXPECT_EQ(cells.frames_by_column.begin()->first, 36);  // A4
+  EXPECT_FALSE(fs::exists(folder_.file("tone.sdw")));
+}
+
+}  // namespace
+}  // namespace sonarod::viewer

@@ -1,0 +1,177 @@
+#include "viewer/analysis/melody_draft.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "viewer/analysis/melody_salience.h"
+#include "viewer/session/note_grid.h"
+
+namespace sonarod::viewer {
+namespace {
+
+// The level of the salience that loud frames reach: the 90th percentile of each frame's best.
+float loud_salience(const std::vector<float>& salience, int frame_count) {
+  std::vector<float> peaks(static_cast<std::size_t>(frame_count));
+  for (int f = 0; f < frame_count; ++f) {
+    const float* row = salience.data() + std::size_t(f) * NoteCount;
+    peaks[f] = *std::max_element(row, row + NoteCount);
+  }
+  const auto nth = peaks.begin() + std::ptrdiff_t(frame_count * 9 / 10);
+  std::nth_element(peaks.begin(), nth, peaks.end());
+  return *nth;
+}
+
+// The loudness of note index `note` in one frame: the amplitudes of its first three harmonics,
+// each with the rows `spread` semitones either side, in dB. With a spread of 1 it is steady under
+// vibrato (which moves the energy between neighbouring rows, while a new attack raises all of
+// them); with 0 it tells a note from its neighbour a semitone away.
+float note_strength(const float* row, int note, int spread) {
+  constexpr int Offsets[] = {0, 12, 19};
+  float sum = 0.0f;
+  for (const int offset : Offsets) {
+    for (int d = -spread; d <= spread; ++d) {
+      const int n = note + offset + d;
+      if (n >= 0 && n < NoteCount) sum += std::pow(10.0f, row[FirstNoteColumn + n] / 20.0f);
+    }
+  }
+  return 20.0f * std::log10(std::max(sum, 1.0e-9f));
+}
+
+// Splits the run first..last of note index `note` where the note's strength dips by `dip_db`
+// below the peak before it and rises again by as much, and appends the pieces to `notes`.
+void split_run(const float* level_rows, int row_stride, int first, int last, int note,
+               const DraftSettings& settings, std::vector<DraftNote>& notes) {
+  const int column = FirstNoteColumn + note;
+  std::vector<float> strength(static_cast<std::size_t>(last - first + 1));
+  for (int f = first; f <= last; ++f)
+    strength[std::size_t(f - first)] = note_strength(level_rows + std::size_t(f) * row_stride, note, 1);
+  auto level = [&](int f) { return strength[std::size_t(f - first)]; };
+  int start = first;
+  float peak = level(first);
+  int f = first + 1;
+  while (f < last) {
+    const float here = level(f);
+    peak = std::max(peak, here);
+    const bool valley = here <= level(f - 1) && here < level(f + 1);
+    if (valley && peak - here >= settings.repeat_dip_db) {
+      // The strength must come back up by as much before the run ends.
+      float rise = here;
+      int g = f + 1;
+      for (; g <= last && level(g) >= level(g - 1); ++g) rise = level(g);
+      if (rise - here >= settings.repeat_dip_db) {
+        notes.push_back({start, f, column});
+        start = f + 1;
+        peak = rise;
+        f = g;
+        continue;
+      }
+    }
+    ++f;
+  }
+  notes.push_back({start, last, column});
+}
+
+}  // namespace
+
+std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
+                                    const DraftSettings& settings) {
+  std::vector<DraftNote> notes;
+  if (frame_count <= 0) return notes;
+
+  std::vector<float> scores = melody_salience(level_rows, row_stride, frame_count);
+  const float reference = loud_salience(scores, frame_count);
+  std::array<float, NoteCount> sorted{};
+  for (int f = 0; f < frame_count; ++f) {
+    float* row = scores.data() + std::size_t(f) * NoteCount;
+    // A frame without a level well above its median (silence, noise) holds no note.
+    const float* levels = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
+    std::copy(levels, levels + NoteCount, sorted.begin());
+    std::nth_element(sorted.begin(), sorted.begin() + NoteCount / 2, sorted.end());
+    const float median = sorted[NoteCount / 2];
+    const float loudest = *std::max_element(levels, levels + NoteCount);
+    if (loudest - median < settings.min_contrast_db) {
+      std::fill(row, row + NoteCount, -1000.0f);
+      continue;
+    }
+    for (int n = 0; n < NoteCount; ++n) {
+      row[n] -= reference;
+      const int below = settings.low_note_column - (FirstNoteColumn + n);
+      if (below > 0) row[n] -= settings.low_note_penalty * float(below);
+    }
+  }
+  const std::vector<int> path = melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);
+
+  std::vector<DraftNote> pieces;
+  for (int f = 0; f < frame_count;) {
+    int g = f;
+    while (g + 1 < frame_count && path[g + 1] == path[f]) ++g;
+    if (path[f] != SilentState) split_run(level_rows, row_stride, f, g, path[f], settings, pieces);
+    f = g + 1;
+  }
+
+  // The path changes note once the new note is stronger than the old, which for a slow attack or a
+  // long release comes late: the onset is moved back to the steepest rise of the new note's
+  // strength shortly before (the frame f whose neighbours f − 1 and f + 1 differ most).
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    DraftNote& piece = pieces[i];
+    const bool repeated =
+        i > 0 && pieces[i - 1].column == piece.column && pieces[i - 1].last_frame + 1 == piece.first_frame;
+    if (repeated) continue;
+    const int note = piece.column - FirstNoteColumn;
+    const int earliest = std::max(
+        {1, piece.first_frame - settings.onset_search_frames, i > 0 ? pieces[i - 1].first_frame + 1 : 0});
+    const int latest = std::min(piece.first_frame, piece.last_frame - 1);
+    auto strength = [&](int f) {
+      return note_strength(level_rows + std::size_t(f) * row_stride, note, settings.onset_spread);
+    };
+    // Only a rise that reaches near the note's own strength counts (not a click or a neighbour's leak).
+    float held = strength(piece.first_frame);
+    for (int f = piece.first_frame + 1; f <= std::min(piece.first_frame + 5, piece.last_frame); ++f) {
+      held = std::max(held, strength(f));
+    }
+    int steepest = -1;
+    float steepest_rise = settings.onset_rise_db;
+    for (int f = earliest; f <= latest; ++f) {
+      if (strength(f + 1) < held - settings.onset_reach_db) continue;
+      const float rise = strength(f + 1) - strength(f - 1);
+      if (rise >= steepest_rise) {  // the later of equal rises: a step lies before it
+        steepest_rise = rise;
+        steepest = f;
+      }
+    }
+    if (steepest < 0) continue;
+    int onset = steepest + settings.onset_after_foot;
+    if (settings.foot_window_share > 0.0f) {
+      // A slow attack rises for longer than the note's analysis window: its onset is nearer the
+      // foot of the rise, which for a sudden attack lies half a window (36 periods) early.
+      int foot = steepest;
+      while (foot > earliest && strength(foot) - strength(foot - 1) >= settings.onset_rise_db / 2) --foot;
+      const double half_window_frames = 18.0 / nominal_frequency_of_column(piece.column) * 1000.0 / FrameMs;
+      onset = std::min(onset, foot + int(std::lround(settings.foot_window_share * half_window_frames)));
+    }
+    onset = std::min(piece.first_frame, onset);
+    if (onset < piece.first_frame) {
+      piece.first_frame = onset;
+      if (i > 0 && pieces[i - 1].last_frame >= onset) pieces[i - 1].last_frame = onset - 1;
+    }
+  }
+
+  for (const DraftNote& piece : pieces) {
+    if (piece.last_frame - piece.first_frame + 1 < settings.min_note_frames) continue;
+    if (!notes.empty() && notes.back().column == piece.column &&
+        notes.back().last_frame + 1 >= piece.first_frame) {
+      // Keep a one-frame gap between two notes of one row, so that each stays its own note.
+      if (notes.back().last_frame > notes.back().first_frame) {
+        notes.back().last_frame = piece.first_frame - 2;
+      } else {
+        continue;
+      }
+      if (notes.back().last_frame < notes.back().first_frame) notes.pop_back();
+    }
+    notes.push_back(piece);
+  }
+  return notes;
+}
+
+}  // namespace sonarod::viewer

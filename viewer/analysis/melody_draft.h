@@ -1,0 +1,67 @@
+// The melody draft: the predominant melodic line of a stretch of the levels, cut into notes on the
+// semitone rows, as a first draft for the user to correct.
+//
+// Three steps: the pitch salience of every note row (melody_salience: harmonic summation), the
+// smoothest strong path through it with silences where the lead rests (melody_path: Viterbi), and
+// the path cut into notes: runs of one row, split where the level of that row dips and rises again
+// (a re-articulated repeated note), runs too short to be a note dropped.
+#pragma once
+
+#include <vector>
+
+#include "viewer/analysis/melody_path.h"
+
+namespace sonarod::viewer {
+
+// One drafted note: the frames it covers (first_frame..last_frame, both included) and its note
+// column (2..75, MIDI note column + 33).
+struct DraftNote {
+  int first_frame = 0;
+  int last_frame = 0;
+  int column = 0;
+  friend bool operator==(const DraftNote&, const DraftNote&) = default;
+};
+
+// The tunable choices of the draft, with the values measured best on the test songs.
+struct DraftSettings {
+  PathCosts costs;
+  // A frame is silent when no note's salience comes within this many dB of the loud frames'
+  // salience (the 90th percentile of every frame's strongest note).
+  float silence_below_db = 12.0f;
+  // A frame is silent, too, when its loudest note row is less than this many dB above the median
+  // of its rows (silence, noise, a flat spectrum).
+  float min_contrast_db = 10.0f;
+  // Below this note column each semitone lowers the score of a note by low_note_penalty dB: a
+  // lead line seldom goes as low as the bass and the chords beneath it.
+  int low_note_column = 22;  // G3
+  float low_note_penalty = 2.0f;
+  // A run of one note is split where its strength (harmonics 1 to 3, each with the rows a semitone
+  // either side, so that vibrato does not count) falls by at least this many dB and rises again.
+  float repeat_dip_db = 8.0f;
+  // The onset of a note the path reaches from another note or from silence is moved back, at
+  // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
+  // where the strength of f + 1 exceeds that of f − 1 most, by at least onset_rise_db), plus
+  // onset_after_foot frames; here the strength takes the rows onset_spread semitones either side
+  // of each harmonic. Only a rise to within onset_reach_db of the note's strength in its first
+  // frames counts. The onset is then taken no later than the foot of that rise plus
+  // foot_window_share × half the note's analysis window (36 periods): a slow attack rises for
+  // longer than the window, a sudden one starts rising half a window early.
+  int onset_search_frames = 8;
+  float onset_rise_db = 3.0f;
+  int onset_after_foot = 0;
+  float onset_reach_db = 15.0f;
+  int onset_spread = 0;
+  float foot_window_share = 1.0f;
+  // Notes of fewer frames are dropped.
+  int min_note_frames = 3;
+};
+
+// Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's
+// row of `row_stride` floats, columns 2..75 the note levels in dB (as the analysis stores them).
+// Frames of the notes count from that first row. The notes come in time order and never overlap;
+// two notes of one column are never in adjacent frames (a gap of at least one frame keeps them
+// apart).
+std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
+                                    const DraftSettings& settings = {});
+
+}  // namespace sonarod::viewer
