@@ -14,18 +14,7 @@ bool has_pen_mark(const Session& session, int frame) {
 }  // namespace
 
 FrameRange draft_range(const Session& session) {
-  const int frames = session.recording.frame_count;
-  int first = -1;
-  int last = -1;
-  for (int f = 0; f < frames; ++f) {
-    const std::uint8_t* row = session.drawing[f];
-    if (std::any_of(row, row + ColumnCount, [](std::uint8_t cell) { return (cell & SelectedFlag) != 0; })) {
-      if (first < 0) first = f;
-      last = f;
-    }
-  }
-  if (first < 0) return {0, frames - 1};
-  return {first, last};
+  return selected_frame_range(session).value_or(FrameRange{0, session.recording.frame_count - 1});
 }
 
 int write_draft_marks(Session& session, const std::vector<DraftNote>& notes, int colour_code,

@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "viewer/analysis/melody_draft.h"
+#include "viewer/session/selection_range.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
-
-// Frames first..last, both included.
-struct FrameRange {
-  int first = 0;
-  int last = 0;
-  friend bool operator==(const FrameRange&, const FrameRange&) = default;
-};
 
 // The frames the draft covers: from the first to the last frame that holds a selected cell (a pen
 // mark or a line), or every frame of the recording when nothing is selected.

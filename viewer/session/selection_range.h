@@ -8,9 +8,11 @@
 
 namespace sonarod::viewer {
 
+// Frames first..last, both included.
 struct FrameRange {
   int first = 0;
-  int last = 0;  // inclusive
+  int last = 0;
+  friend bool operator==(const FrameRange&, const FrameRange&) = default;
 };
 
 // Within the recording's frames; none when nothing is selected.
