@@ -32,11 +32,11 @@ ConverterWindow::ConverterWindow(std::unique_ptr<platform::Dialogs> dialogs, QWi
   window_font.setPixelSize(12);
   setFont(window_font);
 
-  QMenu* file_menu = menuBar()->addMenu(QString::fromUtf8("ファイル (&F)"));
-  open_action_ = file_menu->addAction(QString::fromUtf8("開く (&O)"));
-  exit_action_ = file_menu->addAction(QString::fromUtf8("終了 (&X)"));
-  QMenu* help_menu = menuBar()->addMenu(QString::fromUtf8("ヘルプ (&H)"));
-  about_action_ = help_menu->addAction(QString::fromUtf8("バージョン情報 (&A)"));
+  QMenu* file_menu = menuBar()->addMenu(tr("ファイル (&F)"));
+  open_action_ = file_menu->addAction(tr("開く (&O)"));
+  exit_action_ = file_menu->addAction(tr("終了 (&X)"));
+  QMenu* help_menu = menuBar()->addMenu(tr("ヘルプ (&H)"));
+  about_action_ = help_menu->addAction(tr("バージョン情報 (&A)"));
 
   auto* client = new QWidget(this);
   setCentralWidget(client);
@@ -69,11 +69,11 @@ ConversionOptions ConverterWindow::current_options() const {
 }
 
 std::optional<std::string> ConverterWindow::choose_input_file() {
-  return dialogs_->open_file({"", DrawingFilter});
+  return dialogs_->open_file({"", common::translated(DrawingFilter)});
 }
 
 std::optional<std::string> ConverterWindow::choose_output_file(const std::string& input) {
-  return dialogs_->save_file({proposed_midi_name(input), MidiFilter});
+  return dialogs_->save_file({proposed_midi_name(input), common::translated(MidiFilter)});
 }
 
 void ConverterWindow::convert() {
@@ -91,7 +91,7 @@ void ConverterWindow::convert() {
   if (!output) return;
   // Never over the drawing just read, nor over a FIFO or device.
   const bool written = check_output(*input, *output) == OutputCheck::Writable && write_midi(*output, drawing, options);
-  dialogs_->message(written ? MessageWritten : MessageOutputFailed);
+  dialogs_->message(common::translated(written ? MessageWritten : MessageOutputFailed));
 }
 
 void ConverterWindow::show_about() {

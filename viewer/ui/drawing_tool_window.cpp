@@ -45,7 +45,7 @@ DrawingToolWindow::DrawingToolWindow(Session& session, DrawingToolEnvironment en
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       session_(session),
       environment_(std::move(environment)) {
-  setWindowTitle("描画ツール");
+  setWindowTitle(tr("描画ツール"));
   QFont font("IPAPGothic");
   font.setPixelSize(12);
   setFont(font);
@@ -161,7 +161,7 @@ void DrawingToolWindow::create_quantize_menu() {
   auto* divisions = new QActionGroup(quantize_menu_);
   divisions->setExclusive(true);
   for (int division = 2; division <= 256; division *= 2) {
-    QAction* action = quantize_menu_->addAction(QString::fromUtf8("線間の1/%1").arg(division));
+    QAction* action = quantize_menu_->addAction(tr("線間の1/%1").arg(division));
     action->setCheckable(true);
     divisions->addAction(action);
     connect(action, &QAction::triggered, this,

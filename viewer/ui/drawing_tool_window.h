@@ -8,6 +8,7 @@
 // five (no tool). The quantise button's right press opens the menu of divisions.
 #pragma once
 
+#include <QCoreApplication>
 #include <QColor>
 #include <QPixmap>
 #include <QToolButton>
@@ -45,6 +46,8 @@ struct DrawingToolEnvironment {
 };
 
 class DrawingToolWindow : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(DrawingToolWindow)
+
  public:
   DrawingToolWindow(Session& session, DrawingToolEnvironment environment);
 

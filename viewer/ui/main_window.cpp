@@ -126,41 +126,41 @@ Transport& MainWindow::transport() { return transport_bar_->transport(); }
 // --- Parts -------------------------------------------------------------------------------------
 
 void MainWindow::create_menus() {
-  auto item = [this](QMenu* menu, const char* caption, auto slot) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
+  auto item = [this](QMenu* menu, const QString& caption, auto slot) {
+    QAction* action = menu->addAction(caption);
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
-  QMenu* file = menuBar()->addMenu("ファイル(&F)");
-  open_action_ = item(file, "開く (&O)", [this] { open_recording(); });
-  export_midi_action_ = item(file, "MIDI出力 (&M)...", [this] { export_midi_file(); });
+  QMenu* file = menuBar()->addMenu(tr("ファイル(&F)"));
+  open_action_ = item(file, tr("開く (&O)"), [this] { open_recording(); });
+  export_midi_action_ = item(file, tr("MIDI出力 (&M)..."), [this] { export_midi_file(); });
   recent_files_ = new RecentFilesMenu(*file, settings_file_path().string(),
                                       [this](const std::string& path) { open_file(path); }, this);
-  save_settings_action_ = item(file, "設定を保存 (&S)", [this] { save_settings(); });
-  exit_action_ = item(file, "終了 (&X)", [this] { close(); });
+  save_settings_action_ = item(file, tr("設定を保存 (&S)"), [this] { save_settings(); });
+  exit_action_ = item(file, tr("終了 (&X)"), [this] { close(); });
 
   // The drawing tool's window has the keys too.
-  QMenu* edit = menuBar()->addMenu("編集 (&E)");
-  undo_action_ = item(edit, "元に戻す (&U)", [this] { undo(); });
+  QMenu* edit = menuBar()->addMenu(tr("編集 (&E)"));
+  undo_action_ = item(edit, tr("元に戻す (&U)"), [this] { undo(); });
   undo_action_->setShortcut(QKeySequence::Undo);
   undo_action_->setShortcutContext(Qt::ApplicationShortcut);
-  redo_action_ = item(edit, "やり直し (&R)", [this] { redo(); });
+  redo_action_ = item(edit, tr("やり直し (&R)"), [this] { redo(); });
   redo_action_->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   redo_action_->setShortcutContext(Qt::ApplicationShortcut);
 
   view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar(), [this] { layout_window(); });
 
-  QMenu* drawing = menuBar()->addMenu("描画ツール (&D)");
-  show_drawing_tool_action_ = item(drawing, "表示 (&V)", [this] { show_drawing_tool(); });
+  QMenu* drawing = menuBar()->addMenu(tr("描画ツール (&D)"));
+  show_drawing_tool_action_ = item(drawing, tr("表示 (&V)"), [this] { show_drawing_tool(); });
 
-  QMenu* midi = menuBar()->addMenu("MIDI (&M)");
-  midi_settings_action_ = item(midi, "設定 (&S)", [this] { show_midi_settings(); });
+  QMenu* midi = menuBar()->addMenu(tr("MIDI (&M)"));
+  midi_settings_action_ = item(midi, tr("設定 (&S)"), [this] { show_midi_settings(); });
   midi_settings_action_->setEnabled(false);  // until a MIDI output opens
 
-  QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
-  support_page_action_ = item(help, "サポートページ (&S)", [this] { open_support_page(); });
-  about_action_ = item(help, "バージョン情報 (&A)", [this] { show_about(); });
+  QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
+  support_page_action_ = item(help, tr("サポートページ (&S)"), [this] { open_support_page(); });
+  about_action_ = item(help, tr("バージョン情報 (&A)"), [this] { show_about(); });
 }
 
 void MainWindow::create_drawing_tool() {
@@ -325,7 +325,7 @@ void MainWindow::open_recording() {
   const std::string folder = open_dialog_.chosen_file.empty()
                                  ? open_dialog_.initial_folder
                                  : std::filesystem::path(open_dialog_.chosen_file).parent_path().string();
-  const std::optional<std::string> chosen = dialogs_->open_file({folder, open_dialog_.filter});
+  const std::optional<std::string> chosen = dialogs_->open_file({folder, common::translated(open_dialog_.filter.c_str())});
   if (!chosen) return;  // cancelled: a file that was open stays open
   open_file(*chosen);
 }
@@ -517,8 +517,8 @@ void MainWindow::close_midi_output() {
 bool MainWindow::may_discard_drawing() {
   if (session_.playback == PlaybackState::NoFile || !history_.modified()) return true;
   platform::Question question;
-  question.text = session_.recording.drawing_path + UnsavedDrawingText;
-  question.buttons = {SaveButtonText, DiscardButtonText, CancelButtonText};
+  question.text = session_.recording.drawing_path + common::translated(UnsavedDrawingText);
+  question.buttons = {common::translated(SaveButtonText), common::translated(DiscardButtonText), common::translated(CancelButtonText)};
   question.default_button = 0;
   question.cancel_button = 2;
   switch (dialogs_->ask(question)) {
@@ -569,10 +569,10 @@ void MainWindow::offer_recovery() {
     case RecoveryCheck::Missing:
       return;
     case RecoveryCheck::Corrupt:
-      dialogs_->message(path + RecoveryCorruptText);
+      dialogs_->message(path + common::translated(RecoveryCorruptText));
       return;
     case RecoveryCheck::OtherRecording:
-      dialogs_->message(path + RecoveryOtherRecordingText);
+      dialogs_->message(path + common::translated(RecoveryOtherRecordingText));
       return;
     case RecoveryCheck::Taken:
       break;
@@ -582,8 +582,8 @@ void MainWindow::offer_recovery() {
     return;
   }
   platform::Question question;
-  question.text = session_.recording.drawing_path + RecoveryOfferText;
-  question.buttons = {RestoreButtonText, DropRecoveryButtonText};
+  question.text = session_.recording.drawing_path + common::translated(RecoveryOfferText);
+  question.buttons = {common::translated(RestoreButtonText), common::translated(DropRecoveryButtonText)};
   // Esc restores too: nothing is lost that way, and the restoring is one step that undo takes back.
   question.default_button = 0;
   question.cancel_button = 0;
@@ -643,7 +643,7 @@ void MainWindow::export_midi_file() {
     return;
   }
   const std::optional<std::string> path = dialogs_->save_file(
-      {converter::proposed_midi_name(session_.recording.drawing_path), converter::MidiFilter});
+      {converter::proposed_midi_name(session_.recording.drawing_path), common::translated(converter::MidiFilter)});
   if (!path) return;
   dialogs_->message(export_midi(session_, *path, options));
 }

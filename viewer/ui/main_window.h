@@ -11,6 +11,7 @@
 // offered at the next opening, and the MIDI export of the drawing on screen.
 #pragma once
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "common/translated_text.h"
 #include "platform/audio_output.h"
 #include "platform/audio_player.h"
 #include "platform/clock.h"
@@ -72,13 +74,13 @@ struct MainWindowEnvironment {
 
 // The question before a drawing with unsaved changes is replaced or closed (after the drawing
 // file's path), and its buttons: save, discard, cancel.
-inline constexpr const char* UnsavedDrawingText = "  の変更は保存されていません. 保存しますか?";
-inline constexpr const char* SaveButtonText = "保存する";
-inline constexpr const char* DiscardButtonText = "保存しない";
-inline constexpr const char* CancelButtonText = "キャンセル";
+inline constexpr const char* UnsavedDrawingText = SONAROD_TEXT("Messages", "  の変更は保存されていません. 保存しますか?");
+inline constexpr const char* SaveButtonText = SONAROD_TEXT("Messages", "保存する");
+inline constexpr const char* DiscardButtonText = SONAROD_TEXT("Messages", "保存しない");
+inline constexpr const char* CancelButtonText = SONAROD_TEXT("Messages", "キャンセル");
 // The buttons of the question that offers a recovered drawing.
-inline constexpr const char* RestoreButtonText = "復元する";
-inline constexpr const char* DropRecoveryButtonText = "破棄する";
+inline constexpr const char* RestoreButtonText = SONAROD_TEXT("Messages", "復元する");
+inline constexpr const char* DropRecoveryButtonText = SONAROD_TEXT("Messages", "破棄する");
 // The recovery file is written this long after the first unsaved change, and then again at most this
 // often while the changes go on.
 inline constexpr int RecoveryDelayMs = 3000;
@@ -91,6 +93,8 @@ struct OpenDialogState {
 };
 
 class MainWindow : public QMainWindow {
+  Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
  public:
   explicit MainWindow(Session& session, MainWindowEnvironment environment = {});
   ~MainWindow() override;

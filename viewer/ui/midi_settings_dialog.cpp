@@ -28,16 +28,16 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       session_(session),
       pen_midi_(std::move(pen_midi)) {
-  setWindowTitle("MIDI の設定");
+  setWindowTitle(tr("MIDI の設定"));
   setFixedSize(345, 369);
 
-  auto* group = new QGroupBox("　音色と音量　", this);
+  auto* group = new QGroupBox(tr("　音色と音量　"), this);
   group->setObjectName("sounds_group");
   group->setGeometry(8, 8, 329, 318);
-  auto* click_label = new QLabel("グラフ　クリック用", group);
+  auto* click_label = new QLabel(tr("グラフ　クリック用"), group);
   click_label->setObjectName("clicked_notes_label");
   click_label->setGeometry(12, RowTop - 20, 200, 16);
-  auto* drawn_label = new QLabel("描画データ再生用", group);
+  auto* drawn_label = new QLabel(tr("描画データ再生用"), group);
   drawn_label->setObjectName("drawn_notes_label");
   drawn_label->setGeometry(12, RowTop + RowHeight - 4, 200, 16);
 
@@ -73,7 +73,7 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
       swatch->setPalette(colours);
     }
   }
-  auto* look_ahead_label = new QLabel("描画データ再生時の発音遅れ補償 (×20ms)", this);
+  auto* look_ahead_label = new QLabel(tr("描画データ再生時の発音遅れ補償 (×20ms)"), this);
   look_ahead_label->setObjectName("look_ahead_label");
   look_ahead_label->setGeometry(12, 336, 250, 20);
   look_ahead_spin_box_ = new QSpinBox(this);

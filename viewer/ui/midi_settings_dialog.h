@@ -6,6 +6,7 @@
 // drawn-note playback is off (the drawing tool's pen-MIDI switch is raised and restored).
 #pragma once
 
+#include <QCoreApplication>
 #include <QColor>
 #include <QDialog>
 #include <QTimer>
@@ -27,6 +28,8 @@ struct PenMidiSwitchAccess {
 };
 
 class MidiSettingsDialog : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(MidiSettingsDialog)
+
  public:
   // `palette`: the sixteen colours of the drawing tool's colour grid, index 0..15.
   MidiSettingsDialog(Session& session, const std::array<QColor, 16>& palette, PenMidiSwitchAccess pen_midi,

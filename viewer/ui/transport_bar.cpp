@@ -69,9 +69,9 @@ void TransportBar::create_controls() {
   position_slider_->setTickInterval(20);
   position_slider_->setTickPosition(QSlider::TicksBothSides);
 
-  sensitivity_label_ = new QLabel("感度", this);
+  sensitivity_label_ = new QLabel(tr("感度"), this);
   sensitivity_slider_ = picture_slider(40);
-  colour_label_ = new QLabel("色調整", this);
+  colour_label_ = new QLabel(tr("色調整"), this);
   colour_slider_ = picture_slider(0);
   connect(sensitivity_slider_, &QSlider::valueChanged, this, [this] { picture_slider_moved(); });
   connect(colour_slider_, &QSlider::valueChanged, this, [this] { picture_slider_moved(); });
