@@ -10,7 +10,9 @@ TextTranslator& current_translator() {
 
 }  // namespace
 
-void set_text_translator(TextTranslator translator) { current_translator() = std::move(translator); }
+void set_text_translator(TextTranslator translator) {
+  current_translator() = std::move(translator);
+}
 
 std::string translated(const char* text) {
   const TextTranslator& translator = current_translator();

@@ -1,5 +1,6 @@
 // sdw2mid: with arguments a conversion on the command line, without them the window.
-// --lang ja|en (anywhere before "--") chooses the language of both.
+// --lang ja|en (anywhere before "--") chooses the language of both; --window FILE opens the window
+// with its open dialog on FILE.
 #include <QApplication>
 #include <csignal>
 #include <iostream>
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
   // The converter keeps no settings: the option, else the locale.
   const sonarod::platform::Language language =
       sonarod::platform::choose_language(language_option, "", sonarod::platform::system_locale_name());
+  // --window FILE: the window, its open dialog starting on FILE (the desktop entry's way to open a
+  // drawing from the file manager without converting it behind the user's back).
+  std::string start_file;
+  if (!arguments.empty() && arguments.size() <= 2 && arguments[0] == "--window") {
+    if (arguments.size() == 2) start_file = arguments[1];
+    arguments.clear();
+  }
   if (!arguments.empty()) {
     // No window, but Qt's translation system for the messages.
     QCoreApplication application(argc, argv);
@@ -36,6 +44,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("sdw2mid");
   sonarod::platform::install_translations(application, language, {"sdw2mid"});
   sonarod::converter::ConverterWindow window;
+  window.set_start_file(start_file);
   window.show();
   return application.exec();
 }

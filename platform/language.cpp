@@ -20,13 +20,16 @@ Language language_for_locale(std::string_view locale_name) {
   return locale_name.starts_with("ja") ? Language::Japanese : Language::English;
 }
 
-Language choose_language(std::optional<Language> option, std::string_view setting, std::string_view locale_name) {
+Language choose_language(std::optional<Language> option, std::string_view setting,
+                         std::string_view locale_name) {
   if (option) return *option;
   if (const auto set = parse_language(setting)) return *set;
   return language_for_locale(locale_name);
 }
 
-std::string system_locale_name() { return QLocale::system().name().toStdString(); }
+std::string system_locale_name() {
+  return QLocale::system().name().toStdString();
+}
 
 std::optional<Language> take_language_option(std::vector<std::string>& arguments, std::string& error) {
   std::optional<Language> chosen;
@@ -61,7 +64,8 @@ std::optional<Language> take_language_option(std::vector<std::string>& arguments
 
 std::vector<std::string> translation_folders() {
   const std::filesystem::path folder = program_folder();
-  return {(folder / "translations").string(), (folder / ".." / "share" / "SonaroD" / "translations").string()};
+  return {(folder / "translations").string(),
+          (folder / ".." / "share" / "SonaroD" / "translations").string()};
 }
 
 bool install_translations(QCoreApplication& application, Language language,
@@ -87,7 +91,8 @@ bool install_translations(QCoreApplication& application, Language language,
   } else {
     // Qt's own texts (the buttons of its dialogs) in Japanese; Qt's source texts are English.
     auto* qt_translator = new QTranslator(&application);
-    if (qt_translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (qt_translator->load(QStringLiteral("qtbase_ja"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
       QCoreApplication::installTranslator(qt_translator);
     } else {
       delete qt_translator;

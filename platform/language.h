@@ -27,7 +27,8 @@ Language language_for_locale(std::string_view locale_name);
 
 // The language from the option, else the setting, else the locale. An empty or unknown setting
 // follows the locale.
-Language choose_language(std::optional<Language> option, std::string_view setting, std::string_view locale_name);
+Language choose_language(std::optional<Language> option, std::string_view setting,
+                         std::string_view locale_name);
 
 // The name of the locale the user runs under, as Qt reads it (LC_ALL, LC_MESSAGES, LANG).
 std::string system_locale_name();

@@ -23,7 +23,9 @@ std::filesystem::path program_folder() {
   return exe.parent_path();
 }
 
-void set_program_folder(std::filesystem::path folder) { folder_override() = std::move(folder); }
+void set_program_folder(std::filesystem::path folder) {
+  folder_override() = std::move(folder);
+}
 
 bool program_is_installed() {
   std::error_code error;
@@ -31,7 +33,8 @@ bool program_is_installed() {
 }
 
 std::filesystem::path user_config_folder() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "SonaroD";
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "SonaroD";
   if (const char* home = std::getenv("HOME"); home && *home) {
     return std::filesystem::path(home) / ".config" / "SonaroD";
   }

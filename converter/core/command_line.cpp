@@ -12,7 +12,7 @@ namespace {
 constexpr const char* Usage =
     "usage: sdw2mid [--timebase 120|240|480|960] [--metre] [--signature N/D] [--per-line beat|bar]\n"
     "               [--rhythm-colour K] [--tempo-colour K] [--quantize Q] INPUT.sdw [-o OUTPUT.mid]\n"
-    "       sdw2mid [--lang ja|en]       (the window)\n"
+    "       sdw2mid [--lang ja|en] [--window [INPUT.sdw]]   (the window; its open dialog on INPUT)\n"
     "       sdw2mid --help | --version\n"
     "  --timebase      ticks per quarter note (default 480)\n"
     "  --metre         take the metre from the vertical lines (default: ignore it, fixed tempo)\n"

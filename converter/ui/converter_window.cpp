@@ -11,10 +11,6 @@ namespace sonarod::converter {
 namespace {
 
 constexpr const char* ProgramName = "sdw2mid";
-constexpr const char* AboutText =
-    "sdw2mid  Ver.0.90  by the SonaroD developers\n"
-    "\n"
-    "User guide: SonaroD-guide.html, installed with SonaroD";
 
 }  // namespace
 
@@ -69,7 +65,7 @@ ConversionOptions ConverterWindow::current_options() const {
 }
 
 std::optional<std::string> ConverterWindow::choose_input_file() {
-  return dialogs_->open_file({"", common::translated(DrawingFilter)});
+  return dialogs_->open_file({start_file_, common::translated(DrawingFilter)});
 }
 
 std::optional<std::string> ConverterWindow::choose_output_file(const std::string& input) {
@@ -95,7 +91,10 @@ void ConverterWindow::convert() {
 }
 
 void ConverterWindow::show_about() {
-  dialogs_->information(ProgramName, AboutText);
+  dialogs_->information(ProgramName, tr("sdw2mid  Ver.0.90  by the SonaroD developers\n"
+                                          "\n"
+                                          "ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1")
+                                           .toStdString());
 }
 
 }  // namespace sonarod::converter

@@ -2,6 +2,8 @@
 
 namespace sonarod::viewer {
 
-std::string version_text() { return std::string("SonaroD ") + SONAROD_VERSION + "\n"; }
+std::string version_text() {
+  return std::string("SonaroD ") + SONAROD_VERSION + "\n";
+}
 
 }  // namespace sonarod::viewer

@@ -52,6 +52,10 @@ void KeyCommands::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (drawing_tool_ != nullptr && drawing_tool_->take_key(key)) return;
+  if (key == Qt::Key_F1 && show_guide_) {
+    show_guide_();
+    return;
+  }
   transport_.key_down(transport_key(key), modifiers.testFlag(Qt::AltModifier));
 }
 

@@ -37,6 +37,7 @@
 #include "viewer/ui/key_commands.h"
 #include "viewer/ui/midi_export_dialog.h"
 #include "viewer/ui/midi_settings_dialog.h"
+#include "viewer/ui/guide_window.h"
 #include "viewer/ui/recent_files_menu.h"
 #include "viewer/ui/transport_bar.h"
 #include "viewer/ui/view_menu.h"
@@ -44,7 +45,6 @@
 namespace sonarod::viewer {
 namespace {
 
-constexpr const char* GuideFileName = "SonaroD-guide.html";
 // Widest window taken from the settings file: far beyond any screen, small enough that a mistyped
 // width cannot make the graph bitmaps eat the memory.
 constexpr int MaxStartWindowWidth = 8192;
@@ -96,6 +96,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   new FileDrop(*this, [this] { return menuBar()->isEnabled(); }, [this](const std::string& path) { open_file(path); });
   transport_bar_ = new TransportBar(session_, player_, play_line_timer_, *graph_view_);
   key_commands_ = std::make_unique<KeyCommands>(*this, analysis_, transport());
+  key_commands_->set_guide([this] { open_support_page(); });
   start_up();
   create_drawing_tool();
   create_midi_settings_dialog();
@@ -159,7 +160,8 @@ void MainWindow::create_menus() {
   midi_settings_action_->setEnabled(false);  // until a MIDI output opens
 
   QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
-  support_page_action_ = item(help, tr("サポートページ (&S)"), [this] { open_support_page(); });
+  // F1 opens it too (KeyCommands), unless the drawing tool is shown and takes F1 for its pen.
+  support_page_action_ = item(help, tr("サポートページ (&S)") + "\tF1", [this] { open_support_page(); });
   about_action_ = item(help, tr("バージョン情報 (&A)"), [this] { show_about(); });
 }
 
@@ -400,16 +402,17 @@ void MainWindow::show_midi_settings() {
 }
 
 void MainWindow::show_about() {
-  dialogs_->information("SonaroD",
-                        "SonaroD  Ver.1.00\n\n"
-                        "Melody analysis of recordings with 74 note filters.\n"
-                        "User guide: ヘルプ(H) → サポートページ (S)");
+  dialogs_->information("SonaroD", tr("SonaroD  Ver.1.00\n\n"
+                                       "74 個のノートフィルタで録音のメロディを調べ, MIDI に書き起こします.\n"
+                                       "ユーザーガイド: ヘルプ(H) → サポートページ (S), または F1")
+                                        .toStdString());
 }
 
+// The user guide in the interface's language, in the program's own window: found among the data
+// files, or a line that says it was not found.
 void MainWindow::open_support_page() {
-  const std::string path = find_data_file(GuideFileName);
-  if (path.empty()) return;
-  open_url_(QUrl::fromLocalFile(QFileInfo(qs(path)).absoluteFilePath()));
+  if (!guide_window_) guide_window_ = new GuideWindow(open_url_, this);
+  guide_window_->show_guide(find_data_file(GuideWindow::guide_file_name()));
 }
 
 // --- Geometry ------------------------------------------------------------------------------------

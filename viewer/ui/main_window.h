@@ -45,6 +45,7 @@ namespace sonarod::viewer {
 class DrawingToolWindow;
 class GraphView;
 class KeyCommands;
+class GuideWindow;
 class MidiExportDialog;
 class MidiSettingsDialog;
 class RecentFilesMenu;
@@ -60,7 +61,7 @@ struct MainWindowEnvironment {
   // The screen area a window place stored in the settings is fitted to; no value: the available
   // area of the primary screen.
   std::optional<ScreenArea> screen_area;
-  // Opens a page with the desktop's viewer; empty: QDesktopServices::openUrl.
+  // Opens a web page of a guide's link with the desktop's browser; empty: QDesktopServices::openUrl.
   std::function<void(const QUrl&)> open_url;
   // The clock the audio player runs on; null: the steady clock.
   const platform::Clock* clock = nullptr;
@@ -111,7 +112,9 @@ class MainWindow : public QMainWindow {
   void close_unattended();
   void show_drawing_tool();
   void show_midi_settings();
+  // Shows the user guide in its window (ヘルプ → "サポートページ (&S)", F1).
   void open_support_page();
+  GuideWindow* guide_window() const { return guide_window_; }
   void show_about();
   // The MIDI export: the dialog of the converter's choices (those of the last export, from the
   // settings file, where confirmed choices are stored), the MIDI file to write, the converter's
@@ -232,6 +235,7 @@ class MainWindow : public QMainWindow {
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
   MidiSettingsDialog* midi_settings_ = nullptr;
   MidiExportDialog* midi_export_ = nullptr;
+  GuideWindow* guide_window_ = nullptr;  // made when first shown
   std::unique_ptr<KeyCommands> key_commands_;
 
   QAction* open_action_ = nullptr;
