@@ -11,6 +11,8 @@ lines and note marks over it. sdw2mid turns the drawing into a Standard MIDI Fil
 set(CPACK_PACKAGE_CONTACT "SonaroD maintainers <sonarod@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The programs without their debugging information (a RelWithDebInfo build is 10 times larger).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's platform plugins (the window), Qt's Japanese translations (its dialogs' buttons), a General

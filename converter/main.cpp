@@ -35,14 +35,14 @@ int main(int argc, char** argv) {
   if (!arguments.empty()) {
     // No window, but Qt's translation system for the messages.
     QCoreApplication application(argc, argv);
-    sonarod::platform::install_translations(application, language, {"sdw2mid"});
+    const sonarod::platform::InstalledTranslations translations(language, {"sdw2mid"});
     return sonarod::converter::run_command_line(arguments, std::cout, std::cerr);
   }
   QApplication application(argc, argv);
   // The message boxes carry the program's name as their title. No display name: Qt would append
   // it to the window's caption.
   QApplication::setApplicationName("sdw2mid");
-  sonarod::platform::install_translations(application, language, {"sdw2mid"});
+  const sonarod::platform::InstalledTranslations translations(language, {"sdw2mid"});
   sonarod::converter::ConverterWindow window;
   window.set_start_file(start_file);
   window.show();

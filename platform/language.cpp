@@ -68,40 +68,38 @@ std::vector<std::string> translation_folders() {
           (folder / ".." / "share" / "SonaroD" / "translations").string()};
 }
 
-bool install_translations(QCoreApplication& application, Language language,
-                          const std::vector<std::string>& catalogues) {
-  bool complete = true;
+InstalledTranslations::InstalledTranslations(Language language, const std::vector<std::string>& catalogues) {
+  const auto install = [this](std::unique_ptr<QTranslator> translator) {
+    QCoreApplication::installTranslator(translator.get());
+    translators_.push_back(std::move(translator));
+  };
   if (language == Language::English) {
     for (const std::string& name : catalogues) {
-      auto* translator = new QTranslator(&application);
+      auto translator = std::make_unique<QTranslator>();
       bool loaded = false;
       for (const std::string& folder : translation_folders()) {
-        if (translator->load(QString::fromStdString(name + "_en"), QString::fromStdString(folder))) {
-          loaded = true;
-          break;
-        }
+        loaded = translator->load(QString::fromStdString(name + "_en"), QString::fromStdString(folder));
+        if (loaded) break;
       }
       if (loaded) {
-        QCoreApplication::installTranslator(translator);
+        install(std::move(translator));
       } else {
-        delete translator;
-        complete = false;
+        complete_ = false;
       }
     }
   } else {
     // Qt's own texts (the buttons of its dialogs) in Japanese; Qt's source texts are English.
-    auto* qt_translator = new QTranslator(&application);
-    if (qt_translator->load(QStringLiteral("qtbase_ja"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-      QCoreApplication::installTranslator(qt_translator);
-    } else {
-      delete qt_translator;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      install(std::move(translator));
     }
   }
   common::set_text_translator([](const char* context, const char* text) {
     return QCoreApplication::translate(context, text).toStdString();
   });
-  return complete;
 }
+
+// A QTranslator takes itself out of the application when destroyed.
+InstalledTranslations::~InstalledTranslations() { common::set_text_translator({}); }
 
 }  // namespace sonarod::platform

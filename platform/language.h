@@ -7,13 +7,13 @@
 // translations folder, and the hook through which the Qt-free code's texts are translated.
 #pragma once
 
-#include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QCoreApplication;
+class QTranslator;
 
 namespace sonarod::platform {
 
@@ -41,11 +41,24 @@ std::optional<Language> take_language_option(std::vector<std::string>& arguments
 // build folder), then the installed share folder (../share/SonaroD/translations).
 std::vector<std::string> translation_folders();
 
-// Installs, for `language`, the translators of the catalogues named (e.g. "sonarod", "sdw2mid":
-// files NAME_en.qm) and Qt's own, and the Qt-free code's text translator. Japanese needs no
-// catalogue of ours: the source texts are Japanese. Returns false when an English catalogue was
-// not found (the texts then stay Japanese).
-bool install_translations(QCoreApplication& application, Language language,
-                          const std::vector<std::string>& catalogues);
+// The translators of one language, installed in the application while this object lives: the
+// programs' English catalogues (e.g. "sonarod", "sdw2mid": files NAME_en.qm from
+// translation_folders()) or, for Japanese, Qt's own Japanese translations; and the Qt-free code's
+// text translator. Japanese needs no catalogue of ours: the source texts are Japanese. Made after
+// the application object, destroyed before it.
+class InstalledTranslations {
+ public:
+  InstalledTranslations(Language language, const std::vector<std::string>& catalogues);
+  ~InstalledTranslations();
+  InstalledTranslations(const InstalledTranslations&) = delete;
+  InstalledTranslations& operator=(const InstalledTranslations&) = delete;
+
+  // False when an English catalogue was not found (its texts then stay Japanese).
+  bool complete() const { return complete_; }
+
+ private:
+  std::vector<std::unique_ptr<QTranslator>> translators_;
+  bool complete_ = true;
+};
 
 }  // namespace sonarod::platform

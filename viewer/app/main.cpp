@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   if (!arguments.empty() && arguments[0] == "--analyze") {
     // No window, but Qt's translation system for the messages.
     QCoreApplication application(argc, argv);
-    sonarod::platform::install_translations(application, chosen_language(language_option), Catalogues);
+    const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
     return sonarod::viewer::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   sonarod::viewer::name_application();
-  sonarod::platform::install_translations(application, chosen_language(language_option), Catalogues);
+  const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
   sonarod::viewer::TerminationSignals termination;
   const auto session = std::make_unique<sonarod::viewer::Session>();
   sonarod::viewer::MainWindow window(*session);
