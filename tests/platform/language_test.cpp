@@ -64,7 +64,9 @@ TEST(Language, TheLangOptionIsTakenOutOfTheArguments) {
     const std::optional<Language> language = take_language_option(arguments, error);
     EXPECT_EQ(language, c.expected) << testing::PrintToString(c.arguments);
     EXPECT_EQ(!error.empty(), c.error) << error;
-    if (!c.error) EXPECT_EQ(arguments, c.left) << testing::PrintToString(c.arguments);
+    if (!c.error) {
+      EXPECT_EQ(arguments, c.left) << testing::PrintToString(c.arguments);
+    }
   }
 }
 

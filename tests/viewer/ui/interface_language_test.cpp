@@ -92,9 +92,13 @@ TEST_P(InterfaceLanguage, EveryPartOfTheWindowSpeaksIt) {
   EXPECT_EQ(window.open_action()->text(), QString::fromUtf8(expected.open_item));
   EXPECT_EQ(window.menuBar()->actions().at(0)->text(), QString::fromUtf8(expected.file_menu));
   EXPECT_EQ(window.drawing_tool()->pen_draw_button()->toolTip(), QString::fromUtf8(expected.pen_draw_tip));
+  int tool_buttons = 0;
   for (const QToolButton* button : window.drawing_tool()->findChildren<QToolButton*>()) {
+    if (button->objectName() == "qt_toolbar_ext_button") continue;  // the tool bars' own overflow arrows
+    ++tool_buttons;
     EXPECT_FALSE(button->toolTip().isEmpty()) << "every tool button says what it does";
   }
+  EXPECT_EQ(tool_buttons, 15);
 
   MidiSettingsDialog* midi = window.findChild<MidiSettingsDialog*>();
   ASSERT_NE(midi, nullptr);
