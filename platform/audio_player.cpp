@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* CannotOpenText = SONAROD_TEXT("Messages", "再生するファイルを開けません: ");
 constexpr const char* UnsupportedText = SONAROD_TEXT("Messages", "このファイルは再生できない形式です: ");
-constexpr const char* LostServerText = SONAROD_TEXT("Messages", "サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。");
+constexpr const char* LostServerText =
+    SONAROD_TEXT("Messages", "サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。");
 
 }  // namespace
 

@@ -100,6 +100,8 @@ InstalledTranslations::InstalledTranslations(Language language, const std::vecto
 }
 
 // A QTranslator takes itself out of the application when destroyed.
-InstalledTranslations::~InstalledTranslations() { common::set_text_translator({}); }
+InstalledTranslations::~InstalledTranslations() {
+  common::set_text_translator({});
+}
 
 }  // namespace sonarod::platform

@@ -44,7 +44,7 @@
         <translation>a bar</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>とする</source>
         <translation>each</translation>
     </message>
@@ -87,7 +87,7 @@
         <translation>The file cannot be read correctly</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>リズムを示す縦線が２本未満です</source>
         <translation>Fewer than two vertical lines mark the rhythm</translation>
     </message>
@@ -140,7 +140,7 @@
         <translation>&amp;About</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+60"/>
         <source>sdw2mid  Ver.0.90  by the SonaroD developers
 
 ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1</source>

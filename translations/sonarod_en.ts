@@ -44,7 +44,7 @@
         <translation>Show the vertical lines and allow editing them</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>ペン描画を線間の分割にそろえる (右クリックで分割を選ぶ)</source>
         <translation>Snap pen marks to a division of the line interval (right-click to choose it)</translation>
     </message>
@@ -828,7 +828,7 @@
         <translation>&amp;About</translation>
     </message>
     <message>
-        <location line="+240"/>
+        <location line="+241"/>
         <source>SonaroD  Ver.1.00
 
 74 個のノートフィルタで録音のメロディを調べ, MIDI に書き起こします.
@@ -859,7 +859,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>The file has no sound</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>壊れているか途中で切れているファイルです</source>
         <translation>The file is damaged or cut short</translation>
     </message>
@@ -894,27 +894,27 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>  cannot be read</translation>
     </message>
     <message>
-        <location filename="../viewer/editing/recovery_file.h" line="+34"/>
+        <location filename="../viewer/editing/recovery_file.h" line="+35"/>
         <source>  は壊れているため復元できません</source>
         <translation>  is damaged and cannot be restored</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>  は別の録音の描画のため復元できません</source>
         <translation>  belongs to another recording and cannot be restored</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>  の保存されていない描画が残っています. 復元しますか?</source>
         <translation>  has an unsaved drawing left. Restore it?</translation>
     </message>
     <message>
-        <location filename="../viewer/session/open_recording.h" line="+18"/>
+        <location filename="../viewer/session/open_recording.h" line="+19"/>
         <source>データファイルが保存できません. 中止します.</source>
         <translation>The data file cannot be saved. Stopping.</translation>
     </message>
     <message>
-        <location filename="../viewer/ui/main_window.h" line="+78"/>
+        <location filename="../viewer/ui/main_window.h" line="+79"/>
         <source>  の変更は保存されていません. 保存しますか?</source>
         <translation>  has unsaved changes. Save them?</translation>
     </message>
@@ -944,7 +944,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>Discard</translation>
     </message>
     <message>
-        <location filename="../viewer/ui/recording_filter.h" line="+9"/>
+        <location filename="../viewer/ui/recording_filter.h" line="+10"/>
         <source>音声ファイル (*.wav *.mp3 *.flac *.ogg *.oga *.opus *.m4a *.aac *.mp4 *.mov *.mkv *.mka *.webm *.aif *.aiff *.wma)|*.wav;*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.mp4;*.mov;*.mkv;*.mka;*.webm;*.aif;*.aiff;*.wma|wavファイル (*.wav)|*.wav|その他 (*.*)|*.*</source>
         <translation>Audio files (*.wav *.mp3 *.flac *.ogg *.oga *.opus *.m4a *.aac *.mp4 *.mov *.mkv *.mka *.webm *.aif *.aiff *.wma)|*.wav;*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.mp4;*.mov;*.mkv;*.mka;*.webm;*.aif;*.aiff;*.wma|WAV files (*.wav)|*.wav|All files (*.*)|*.*</translation>
     </message>
@@ -959,7 +959,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>This file is in a format that cannot be played: </translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。</source>
         <translation>The connection to the sound server was lost. Playback goes on without sound.</translation>
     </message>
@@ -1005,7 +1005,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>Playing the drawing</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>描画データ再生時の発音遅れ補償 (×20ms)</source>
         <translation>Delay compensation of drawn notes (×20 ms)</translation>
     </message>

@@ -157,7 +157,9 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
   return line;
 }
 
-const char* usage_text() { return Usage; }
+const char* usage_text() {
+  return Usage;
+}
 
 int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
@@ -183,10 +185,12 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
   switch (check_output(line->input, line->output)) {
     case OutputCheck::Writable: break;
     case OutputCheck::IsTheInput:
-      err << "sdw2mid: " << line->output << ": is the input file\n" << common::translated(MessageOutputFailed) << "\n";
+      err << "sdw2mid: " << line->output << ": is the input file\n"
+          << common::translated(MessageOutputFailed) << "\n";
       return 1;
     case OutputCheck::NotAFile:
-      err << "sdw2mid: " << line->output << ": not a regular file\n" << common::translated(MessageOutputFailed) << "\n";
+      err << "sdw2mid: " << line->output << ": not a regular file\n"
+          << common::translated(MessageOutputFailed) << "\n";
       return 1;
   }
   if (!write_midi(line->output, drawing, line->options)) {

@@ -24,9 +24,9 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
 // What --help prints: the options, the colour codes and the exit statuses.
 const char* usage_text();
 
-// Runs the conversion (or prints the help or the version). The window's message goes to `out` when the MIDI file was written, to
-// `err` (after a line with the reason where the window has no message for it) when it was not;
-// usage errors go to `err` too. Returns the exit status: 0 when the MIDI file was written, 1 when
+// Runs the conversion (or prints the help or the version). The window's message goes to `out` when the MIDI
+// file was written, to `err` (after a line with the reason where the window has no message for it) when it
+// was not; usage errors go to `err` too. Returns the exit status: 0 when the MIDI file was written, 1 when
 // the conversion failed, 2 for a usage error.
 int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

@@ -1,11 +1,11 @@
 #include "converter/core/conversion.h"
 
-#include "common/translated_text.h"
-
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
+
+#include "common/translated_text.h"
 
 namespace sonarod::converter {
 
@@ -32,9 +32,12 @@ OutputCheck check_output(const std::string& input, const std::string& output) {
 std::string message_for(InputCheck check) {
   switch (check) {
     case InputCheck::Ready: return {};
-    case InputCheck::Missing: return common::translated(MessageInputMissing);
-    case InputCheck::Unreadable: return common::translated(MessageInputUnreadable);
-    case InputCheck::TooFewRhythmLines: return common::translated(MessageTooFewRhythmLines);
+    case InputCheck::Missing:
+      return common::translated(MessageInputMissing);
+    case InputCheck::Unreadable:
+      return common::translated(MessageInputUnreadable);
+    case InputCheck::TooFewRhythmLines:
+      return common::translated(MessageTooFewRhythmLines);
   }
   return {};
 }

@@ -11,7 +11,8 @@ namespace sonarod::converter {
 
 inline constexpr const char* MessageInputMissing = SONAROD_TEXT("Messages", "ファイルが見つかりません");
 inline constexpr const char* MessageInputUnreadable = SONAROD_TEXT("Messages", "ファイルが正常に読めません");
-inline constexpr const char* MessageTooFewRhythmLines = SONAROD_TEXT("Messages", "リズムを示す縦線が２本未満です");
+inline constexpr const char* MessageTooFewRhythmLines =
+    SONAROD_TEXT("Messages", "リズムを示す縦線が２本未満です");
 inline constexpr const char* MessageWritten = SONAROD_TEXT("Messages", "出力しました");
 inline constexpr const char* MessageOutputFailed = SONAROD_TEXT("Messages", "ファイルの出力に失敗しました");
 

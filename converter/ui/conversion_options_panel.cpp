@@ -63,8 +63,7 @@ ConversionOptionsPanel::ConversionOptionsPanel(QWidget* parent) : QWidget(parent
   rhythm_colour_grid_->set_arrow_keys_allowed(true);
   rhythm_colour_grid_->setGeometry(24, 68, 160, 40);
   rhythm_colour_label_ = label(tr("色の縦線を"), metre_group_, 192, 80);
-  line_unit_box_ = combo_box({tr("１拍子"), tr("１小節")}, metre_group_,
-                             QRect(262, 76, 80, 22));
+  line_unit_box_ = combo_box({tr("１拍子"), tr("１小節")}, metre_group_, QRect(262, 76, 80, 22));
   line_unit_label_ = label(tr("とする"), metre_group_, 348, 80);
 
   tempo_changes_check_ = new QCheckBox(tr("途中でテンポを変更する"), metre_group_);

@@ -91,10 +91,11 @@ void ConverterWindow::convert() {
 }
 
 void ConverterWindow::show_about() {
-  dialogs_->information(ProgramName, tr("sdw2mid  Ver.0.90  by the SonaroD developers\n"
-                                          "\n"
-                                          "ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1")
-                                           .toStdString());
+  dialogs_->information(ProgramName,
+                        tr("sdw2mid  Ver.0.90  by the SonaroD developers\n"
+                           "\n"
+                           "ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1")
+                            .toStdString());
 }
 
 }  // namespace sonarod::converter

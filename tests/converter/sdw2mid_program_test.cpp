@@ -35,7 +35,8 @@ TEST(Sdw2midProgram, AFileSizeLimitIsAFailedWriteNotADeath) {
 
   test_support::ProgramOptions options;
   options.file_size_limit_bytes = 200;
-  const auto run = test_support::run_program(Program, {"--lang", "ja", folder.file("in.sdw"), "-o", folder.file("out.mid")}, options);
+  const auto run = test_support::run_program(
+      Program, {"--lang", "ja", folder.file("in.sdw"), "-o", folder.file("out.mid")}, options);
   EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "ファイルの出力に失敗しました\n");

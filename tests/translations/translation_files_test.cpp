@@ -57,7 +57,9 @@ QStringList placeholders(const QString& text) {
   return found;
 }
 
-std::string describe(const Message& m) { return (m.context + " / " + m.source).toStdString(); }
+std::string describe(const Message& m) {
+  return (m.context + " / " + m.source).toStdString();
+}
 
 class TranslationFile : public ::testing::TestWithParam<const char*> {};
 

@@ -22,7 +22,8 @@ namespace sonarod::viewer {
 // file's name.
 inline constexpr const char* UnreadableMessage = SONAROD_TEXT("Messages", "サポート外のファイルです");
 inline constexpr const char* NoSoundMessage = SONAROD_TEXT("Messages", "音声が入っていないファイルです");
-inline constexpr const char* DamagedMessage = SONAROD_TEXT("Messages", "壊れているか途中で切れているファイルです");
+inline constexpr const char* DamagedMessage =
+    SONAROD_TEXT("Messages", "壊れているか途中で切れているファイルです");
 inline constexpr const char* TooLongMessage = SONAROD_TEXT("Messages", "20 分を超えるファイルは開けません");
 
 class DecodedReader final : public TimelineReader {

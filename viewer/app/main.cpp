@@ -4,11 +4,11 @@
 //   SonaroD --analyze FILE...   no window: analyse and write the caches
 //   SonaroD --help, --version
 //   --lang ja|en anywhere before "--": the interface's language
-#include <memory>
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 

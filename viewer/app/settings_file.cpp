@@ -7,7 +7,9 @@
 
 namespace sonarod::viewer {
 
-std::filesystem::path settings_file_path() { return platform::program_files_folder() / SettingsFileName; }
+std::filesystem::path settings_file_path() {
+  return platform::program_files_folder() / SettingsFileName;
+}
 
 namespace {
 

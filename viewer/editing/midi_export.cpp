@@ -28,7 +28,7 @@ std::string export_midi(const Session& session, const std::string& path,
     return common::translated(converter::MessageTooFewRhythmLines);
   }
   return common::translated(converter::write_midi(path, drawing, options) ? converter::MessageWritten
-                                                                         : converter::MessageOutputFailed);
+                                                                          : converter::MessageOutputFailed);
 }
 
 }  // namespace sonarod::viewer

@@ -15,7 +15,8 @@
 
 namespace sonarod::viewer {
 
-inline constexpr const char* CacheNotSavedMessage = SONAROD_TEXT("Messages", "データファイルが保存できません. 中止します.");
+inline constexpr const char* CacheNotSavedMessage =
+    SONAROD_TEXT("Messages", "データファイルが保存できません. 中止します.");
 
 enum class LevelsOutcome {
   FromCache,      // a valid cache beside the recording was read

@@ -90,7 +90,8 @@ void DrawingToolWindow::create_tool_bars() {
   pen_midi_switch_ = button(edit_bar_, 9, true, tr("ペン描画を再生中に MIDI で鳴らす"));
   pen_show_switch_ = button(edit_bar_, 10, true, tr("ペン描画を表示して編集できるようにする"));
   line_show_switch_ = button(edit_bar_, 11, true, tr("縦線を表示して編集できるようにする"));
-  quantize_button_ = button(edit_bar_, 14, true, tr("ペン描画を線間の分割にそろえる (右クリックで分割を選ぶ)"));
+  quantize_button_ =
+      button(edit_bar_, 14, true, tr("ペン描画を線間の分割にそろえる (右クリックで分割を選ぶ)"));
 
   mode_bar_ = make_bar(ToolBarHeight);
   pen_draw_button_ = button(mode_bar_, 0, true, tr("ペン描画 (F1)"));

@@ -8,8 +8,8 @@
 // five (no tool). The quantise button's right press opens the menu of divisions.
 #pragma once
 
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QToolButton>
 #include <QWidget>

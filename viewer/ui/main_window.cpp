@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDialog>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -34,10 +34,10 @@
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/file_drop.h"
 #include "viewer/ui/graph_view.h"
+#include "viewer/ui/guide_window.h"
 #include "viewer/ui/key_commands.h"
 #include "viewer/ui/midi_export_dialog.h"
 #include "viewer/ui/midi_settings_dialog.h"
-#include "viewer/ui/guide_window.h"
 #include "viewer/ui/recent_files_menu.h"
 #include "viewer/ui/transport_bar.h"
 #include "viewer/ui/view_menu.h"
@@ -327,7 +327,8 @@ void MainWindow::open_recording() {
   const std::string folder = open_dialog_.chosen_file.empty()
                                  ? open_dialog_.initial_folder
                                  : std::filesystem::path(open_dialog_.chosen_file).parent_path().string();
-  const std::optional<std::string> chosen = dialogs_->open_file({folder, common::translated(open_dialog_.filter.c_str())});
+  const std::optional<std::string> chosen =
+      dialogs_->open_file({folder, common::translated(open_dialog_.filter.c_str())});
   if (!chosen) return;  // cancelled: a file that was open stays open
   open_file(*chosen);
 }
@@ -403,9 +404,9 @@ void MainWindow::show_midi_settings() {
 
 void MainWindow::show_about() {
   dialogs_->information("SonaroD", tr("SonaroD  Ver.1.00\n\n"
-                                       "74 個のノートフィルタで録音のメロディを調べ, MIDI に書き起こします.\n"
-                                       "ユーザーガイド: ヘルプ(H) → サポートページ (S), または F1")
-                                        .toStdString());
+                                      "74 個のノートフィルタで録音のメロディを調べ, MIDI に書き起こします.\n"
+                                      "ユーザーガイド: ヘルプ(H) → サポートページ (S), または F1")
+                                       .toStdString());
 }
 
 // The user guide in the interface's language, in the program's own window: found among the data
@@ -521,7 +522,8 @@ bool MainWindow::may_discard_drawing() {
   if (session_.playback == PlaybackState::NoFile || !history_.modified()) return true;
   platform::Question question;
   question.text = session_.recording.drawing_path + common::translated(UnsavedDrawingText);
-  question.buttons = {common::translated(SaveButtonText), common::translated(DiscardButtonText), common::translated(CancelButtonText)};
+  question.buttons = {common::translated(SaveButtonText), common::translated(DiscardButtonText),
+                      common::translated(CancelButtonText)};
   question.default_button = 0;
   question.cancel_button = 2;
   switch (dialogs_->ask(question)) {
@@ -645,8 +647,9 @@ void MainWindow::export_midi_file() {
     dialogs_->message(refusal);
     return;
   }
-  const std::optional<std::string> path = dialogs_->save_file(
-      {converter::proposed_midi_name(session_.recording.drawing_path), common::translated(converter::MidiFilter)});
+  const std::optional<std::string> path =
+      dialogs_->save_file({converter::proposed_midi_name(session_.recording.drawing_path),
+                           common::translated(converter::MidiFilter)});
   if (!path) return;
   dialogs_->message(export_midi(session_, *path, options));
 }

@@ -75,7 +75,8 @@ struct MainWindowEnvironment {
 
 // The question before a drawing with unsaved changes is replaced or closed (after the drawing
 // file's path), and its buttons: save, discard, cancel.
-inline constexpr const char* UnsavedDrawingText = SONAROD_TEXT("Messages", "  の変更は保存されていません. 保存しますか?");
+inline constexpr const char* UnsavedDrawingText =
+    SONAROD_TEXT("Messages", "  の変更は保存されていません. 保存しますか?");
 inline constexpr const char* SaveButtonText = SONAROD_TEXT("Messages", "保存する");
 inline constexpr const char* DiscardButtonText = SONAROD_TEXT("Messages", "保存しない");
 inline constexpr const char* CancelButtonText = SONAROD_TEXT("Messages", "キャンセル");

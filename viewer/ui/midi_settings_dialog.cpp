@@ -9,8 +9,8 @@
 #include <QSpinBox>
 
 #include "viewer/playback/midi.h"
-#include "viewer/ui/general_midi_names.h"
 #include "viewer/session/session.h"
+#include "viewer/ui/general_midi_names.h"
 
 namespace sonarod::viewer {
 
@@ -55,7 +55,8 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
     QLabel* name = program_names_[std::size_t(ch)] = new QLabel(general_midi_name(0), group);
     name->setObjectName(QString("program_name_%1").arg(ch));
     name->setGeometry(122, top, NameWidth - 4, 22);
-    connect(program, &QSpinBox::valueChanged, this, [name](int value) { name->setText(general_midi_name(value)); });
+    connect(program, &QSpinBox::valueChanged, this,
+            [name](int value) { name->setText(general_midi_name(value)); });
     connect(program, &QSpinBox::valueChanged, this, [this, ch](int) { change_program(ch); });
 
     QSlider* velocity = velocity_sliders_[std::size_t(ch)] = new QSlider(Qt::Horizontal, group);

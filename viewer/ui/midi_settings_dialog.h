@@ -7,8 +7,8 @@
 // drawn-note playback is off (the drawing tool's pen-MIDI switch is raised and restored).
 #pragma once
 
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTimer>
 #include <array>

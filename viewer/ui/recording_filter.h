@@ -6,12 +6,12 @@
 
 namespace sonarod::viewer {
 
-inline constexpr const char* RecordingFilter = SONAROD_TEXT(
-    "Messages",
-    "音声ファイル (*.wav *.mp3 *.flac *.ogg *.oga *.opus *.m4a *.aac "
-    "*.mp4 *.mov *.mkv *.mka *.webm *.aif *.aiff *.wma)"
-    "|*.wav;*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;"
-    "*.mp4;*.mov;*.mkv;*.mka;*.webm;*.aif;*.aiff;*.wma"
-    "|wavファイル (*.wav)|*.wav|その他 (*.*)|*.*");
+inline constexpr const char* RecordingFilter =
+    SONAROD_TEXT("Messages",
+                 "音声ファイル (*.wav *.mp3 *.flac *.ogg *.oga *.opus *.m4a *.aac "
+                 "*.mp4 *.mov *.mkv *.mka *.webm *.aif *.aiff *.wma)"
+                 "|*.wav;*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;"
+                 "*.mp4;*.mov;*.mkv;*.mka;*.webm;*.aif;*.aiff;*.wma"
+                 "|wavファイル (*.wav)|*.wav|その他 (*.*)|*.*");
 
 }  // namespace sonarod::viewer

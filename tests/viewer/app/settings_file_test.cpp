@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
 #include <fstream>
 #include <sstream>
 
@@ -253,7 +252,10 @@ TEST_F(SettingsFile, AnInstalledProgramKeepsItsSettingsInTheUsersConfigurationFo
   fs::remove_all(folder_.path() / "prefix" / "share");
   EXPECT_EQ(settings_file_path(), folder_.path() / "prefix" / "bin" / "SonaroD.ini");
 
-  if (previous_xdg.empty()) ::unsetenv("XDG_CONFIG_HOME"); else ::setenv("XDG_CONFIG_HOME", previous_xdg.c_str(), 1);
+  if (previous_xdg.empty())
+    ::unsetenv("XDG_CONFIG_HOME");
+  else
+    ::setenv("XDG_CONFIG_HOME", previous_xdg.c_str(), 1);
   ::setenv("HOME", previous_home.c_str(), 1);
   sonarod::platform::set_program_folder({});
 }

@@ -24,7 +24,8 @@ TEST(SonaroDProgram, AFileSizeLimitIsAFailedWriteNotADeath) {
   test_support::write_wav(folder.file("song.wav"), test_support::sine(440.0, 8000, 250 * 882));
   test_support::ProgramOptions options;
   options.file_size_limit_bytes = 10000;
-  const auto run = test_support::run_program(Program, {"--lang", "ja", "--analyze", "--threads", "1", folder.file("song.wav")}, options);
+  const auto run = test_support::run_program(
+      Program, {"--lang", "ja", "--analyze", "--threads", "1", folder.file("song.wav")}, options);
   EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.err.find("データファイルが保存できません. 中止します."), std::string::npos) << run.err;
@@ -37,7 +38,8 @@ TEST(SonaroDProgram, AFifoAsTheRecordingIsRefusedAtOnce) {
   ASSERT_TRUE(test_support::make_fifo(folder.file("song.wav")));
   test_support::ProgramOptions options;
   options.timeout_seconds = 20;
-  const auto run = test_support::run_program(Program, {"--lang", "ja", "--analyze", folder.file("song.wav")}, options);
+  const auto run =
+      test_support::run_program(Program, {"--lang", "ja", "--analyze", folder.file("song.wav")}, options);
   EXPECT_FALSE(run.hung);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.err.find("ファイルがオープンできません."), std::string::npos) << run.err;

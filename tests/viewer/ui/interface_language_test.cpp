@@ -40,12 +40,16 @@ struct Expected {
   const char* missing_recording;
 };
 
-const Expected Japanese{Language::Japanese, "開く (&O)",
-                        "ファイル(&F)",       "ペン描画 (F1)",
-                        "アコースティック・ピアノ", "ガイド",
+const Expected Japanese{Language::Japanese,
+                        "開く (&O)",
+                        "ファイル(&F)",
+                        "ペン描画 (F1)",
+                        "アコースティック・ピアノ",
+                        "ガイド",
                         "ファイルがオープンできません."};
-const Expected English{Language::English,   "&Open", "&File", "Pen draw (F1)", "Acoustic Grand Piano", "Guide",
-                       "The file cannot be opened."};
+const Expected English{
+    Language::English,           "&Open", "&File", "Pen draw (F1)", "Acoustic Grand Piano", "Guide",
+    "The file cannot be opened."};
 
 class InterfaceLanguage : public ::testing::TestWithParam<Expected> {
  protected:
@@ -108,7 +112,8 @@ TEST_P(InterfaceLanguage, EveryPartOfTheWindowSpeaksIt) {
   EXPECT_NE(general_midi_name(40), general_midi_name(0));
 
   window.open_support_page();
-  EXPECT_TRUE(window.guide_window()->browser()->toPlainText().contains(QString::fromUtf8(expected.guide_heading)));
+  EXPECT_TRUE(
+      window.guide_window()->browser()->toPlainText().contains(QString::fromUtf8(expected.guide_heading)));
 
   window.open_file((current_.path() / "missing.wav").string());
   ASSERT_FALSE(dialogs_.messages.empty());
@@ -116,7 +121,9 @@ TEST_P(InterfaceLanguage, EveryPartOfTheWindowSpeaksIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, InterfaceLanguage, ::testing::Values(Japanese, English),
-                         [](const auto& info) { return info.param.language == Language::English ? "English" : "Japanese"; });
+                         [](const auto& info) {
+                           return info.param.language == Language::English ? "English" : "Japanese";
+                         });
 
 }  // namespace
 }  // namespace sonarod::viewer

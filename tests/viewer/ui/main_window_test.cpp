@@ -1,10 +1,8 @@
 #include "viewer/ui/main_window.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <unistd.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -13,20 +11,21 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/program_folder.h"
 #include "platform/scripted_dialogs.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
-#include "viewer/session/session.h"
 #include "viewer/render/bmp_file.h"
 #include "viewer/render/color_scale.h"
+#include "viewer/session/session.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
 #include "viewer/ui/guide_window.h"
@@ -579,7 +578,8 @@ TEST_F(MainWindowTest, HelpCommandsAndClosing) {
   ASSERT_NE(f.guide_window(), nullptr);
   EXPECT_TRUE(f.guide_window()->isVisible());
   QTextBrowser& browser = *f.guide_window()->browser();
-  EXPECT_EQ(browser.source(), QUrl::fromLocalFile(QString::fromStdString(current_.file("SonaroD-guide-ja.html"))));
+  EXPECT_EQ(browser.source(),
+            QUrl::fromLocalFile(QString::fromStdString(current_.file("SonaroD-guide-ja.html"))));
   EXPECT_TRUE(browser.toPlainText().contains("ガイド")) << browser.toPlainText().toStdString();
   emit browser.anchorClicked(QUrl("https://example.org/"));
   ASSERT_EQ(urls_.size(), 1u);
