@@ -4,15 +4,17 @@
 #include <cmath>
 #include <utility>
 
+#include "common/translated_text.h"
 #include "platform/message_sink.h"
 
 namespace sonarod::platform {
 
 namespace {
 
-constexpr const char* CannotOpenText = "再生するファイルを開けません: ";
-constexpr const char* UnsupportedText = "このファイルは再生できない形式です: ";
-constexpr const char* LostServerText = "サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。";
+constexpr const char* CannotOpenText = SONAROD_TEXT("Messages", "再生するファイルを開けません: ");
+constexpr const char* UnsupportedText = SONAROD_TEXT("Messages", "このファイルは再生できない形式です: ");
+constexpr const char* LostServerText =
+    SONAROD_TEXT("Messages", "サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。");
 
 }  // namespace
 
@@ -56,7 +58,7 @@ int AudioPlayer::open(const std::string& path) {
   const PcmOpenResult opened = file_.open(path);
   if (opened != PcmOpenResult::Ok) {
     const bool missing = opened == PcmOpenResult::CannotOpen;
-    show_message((missing ? CannotOpenText : UnsupportedText) + path);
+    show_message(common::translated(missing ? CannotOpenText : UnsupportedText) + path);
     return finish(missing ? PlayerCannotOpen : PlayerUnsupported);
   }
   const PcmFormat& format = file_.format();
@@ -116,7 +118,7 @@ void AudioPlayer::check_output() {
   }
   if (!reported_loss_) {
     reported_loss_ = true;
-    show_message(LostServerText);
+    show_message(common::translated(LostServerText));
   }
 }
 

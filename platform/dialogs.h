@@ -10,7 +10,7 @@
 namespace sonarod::platform {
 
 struct OpenFileRequest {
-  std::string initial_folder;  // empty: the platform's default folder
+  std::string initial_folder;  // empty: the platform's default folder; a file: chosen in its folder
   // Choices as "caption|pattern|caption|pattern...", e.g. "wavファイル (*.wav)|*.wav|その他 (*.*)|*.*";
   // the first is preselected.
   std::string filter;

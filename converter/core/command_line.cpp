@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/translated_text.h"
 #include "converter/core/conversion.h"
 #include "converter/core/midi_writer.h"
 
@@ -11,6 +12,8 @@ namespace {
 constexpr const char* Usage =
     "usage: sdw2mid [--timebase 120|240|480|960] [--metre] [--signature N/D] [--per-line beat|bar]\n"
     "               [--rhythm-colour K] [--tempo-colour K] [--quantize Q] INPUT.sdw [-o OUTPUT.mid]\n"
+    "       sdw2mid [--lang ja|en] [--window [INPUT.sdw]]   (the window; its open dialog on INPUT)\n"
+    "       sdw2mid --help | --version\n"
     "  --timebase      ticks per quarter note (default 480)\n"
     "  --metre         take the metre from the vertical lines (default: ignore it, fixed tempo)\n"
     "  --signature     time signature N/D, N 1..16, D 1, 2, 4, 8 or 16 (default 4/4)\n"
@@ -21,7 +24,12 @@ constexpr const char* Usage =
     "  -o OUTPUT.mid   the MIDI file to write (default: INPUT with the extension .mid); a link is\n"
     "                  followed and the file it names replaced; never the input file itself\n"
     "  --              the arguments after it are file names, even those that begin with \"-\"\n"
+    "  --lang ja|en    the language of the messages and the window (default: Japanese under a ja*\n"
+    "                  locale, English under any other)\n"
     "  with no arguments sdw2mid opens its window\n"
+    "colour codes K: 1 black, 2 maroon, 3 green, 4 olive, 5 navy, 6 purple, 7 teal, 8 silver,\n"
+    "  9 grey, 10 red, 11 lime, 12 yellow, 13 blue, 14 fuchsia, 15 aqua, 16 white (the drawing\n"
+    "  tool's colour grid, top row then bottom row)\n"
     "exit status:\n"
     "  0  the MIDI file was written (\"出力しました\" on standard output)\n"
     "  1  the conversion failed: the drawing cannot be read or converted, or the output cannot be\n"
@@ -149,9 +157,17 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
   return line;
 }
 
+const char* usage_text() {
+  return Usage;
+}
+
 int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
     out << Usage;
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    out << "sdw2mid " << SONAROD_VERSION << "\n";
     return 0;
   }
   std::string error;
@@ -169,17 +185,19 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
   switch (check_output(line->input, line->output)) {
     case OutputCheck::Writable: break;
     case OutputCheck::IsTheInput:
-      err << "sdw2mid: " << line->output << ": is the input file\n" << MessageOutputFailed << "\n";
+      err << "sdw2mid: " << line->output << ": is the input file\n"
+          << common::translated(MessageOutputFailed) << "\n";
       return 1;
     case OutputCheck::NotAFile:
-      err << "sdw2mid: " << line->output << ": not a regular file\n" << MessageOutputFailed << "\n";
+      err << "sdw2mid: " << line->output << ": not a regular file\n"
+          << common::translated(MessageOutputFailed) << "\n";
       return 1;
   }
   if (!write_midi(line->output, drawing, line->options)) {
-    err << MessageOutputFailed << "\n";
+    err << common::translated(MessageOutputFailed) << "\n";
     return 1;
   }
-  out << MessageWritten << "\n";
+  out << common::translated(MessageWritten) << "\n";
   return 0;
 }
 

@@ -21,9 +21,12 @@ struct CommandLine {
 // the metre mode without --metre, or not exactly one input file.
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& arguments, std::string& error);
 
-// Runs the conversion. The window's message goes to `out` when the MIDI file was written, to
-// `err` (after a line with the reason where the window has no message for it) when it was not;
-// usage errors go to `err` too. Returns the exit status: 0 when the MIDI file was written, 1 when
+// What --help prints: the options, the colour codes and the exit statuses.
+const char* usage_text();
+
+// Runs the conversion (or prints the help or the version). The window's message goes to `out` when the MIDI
+// file was written, to `err` (after a line with the reason where the window has no message for it) when it
+// was not; usage errors go to `err` too. Returns the exit status: 0 when the MIDI file was written, 1 when
 // the conversion failed, 2 for a usage error.
 int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

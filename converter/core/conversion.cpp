@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/translated_text.h"
+
 namespace sonarod::converter {
 
 InputCheck load_for_conversion(const std::string& path, const ConversionOptions& options, Drawing& drawing) {
@@ -30,9 +32,12 @@ OutputCheck check_output(const std::string& input, const std::string& output) {
 std::string message_for(InputCheck check) {
   switch (check) {
     case InputCheck::Ready: return {};
-    case InputCheck::Missing: return MessageInputMissing;
-    case InputCheck::Unreadable: return MessageInputUnreadable;
-    case InputCheck::TooFewRhythmLines: return MessageTooFewRhythmLines;
+    case InputCheck::Missing:
+      return common::translated(MessageInputMissing);
+    case InputCheck::Unreadable:
+      return common::translated(MessageInputUnreadable);
+    case InputCheck::TooFewRhythmLines:
+      return common::translated(MessageTooFewRhythmLines);
   }
   return {};
 }

@@ -3,19 +3,21 @@
 
 #include <string>
 
+#include "common/translated_text.h"
 #include "converter/core/drawing.h"
 #include "converter/core/options.h"
 
 namespace sonarod::converter {
 
-inline constexpr const char* MessageInputMissing = "ファイルが見つかりません";
-inline constexpr const char* MessageInputUnreadable = "ファイルが正常に読めません";
-inline constexpr const char* MessageTooFewRhythmLines = "リズムを示す縦線が２本未満です";
-inline constexpr const char* MessageWritten = "出力しました";
-inline constexpr const char* MessageOutputFailed = "ファイルの出力に失敗しました";
+inline constexpr const char* MessageInputMissing = SONAROD_TEXT("Messages", "ファイルが見つかりません");
+inline constexpr const char* MessageInputUnreadable = SONAROD_TEXT("Messages", "ファイルが正常に読めません");
+inline constexpr const char* MessageTooFewRhythmLines =
+    SONAROD_TEXT("Messages", "リズムを示す縦線が２本未満です");
+inline constexpr const char* MessageWritten = SONAROD_TEXT("Messages", "出力しました");
+inline constexpr const char* MessageOutputFailed = SONAROD_TEXT("Messages", "ファイルの出力に失敗しました");
 
-inline constexpr const char* DrawingFilter = "sdwファイル (*.sdw)|*.sdw";
-inline constexpr const char* MidiFilter = "midファイル (*.mid)|*.mid";
+inline constexpr const char* DrawingFilter = SONAROD_TEXT("Messages", "sdwファイル (*.sdw)|*.sdw");
+inline constexpr const char* MidiFilter = SONAROD_TEXT("Messages", "midファイル (*.mid)|*.mid");
 
 enum class InputCheck { Ready, Missing, Unreadable, TooFewRhythmLines };
 

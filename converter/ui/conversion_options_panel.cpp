@@ -14,8 +14,8 @@
 namespace sonarod::converter {
 namespace {
 
-QLabel* label(const char* text, QWidget* parent, int x, int y) {
-  auto* result = new QLabel(QString::fromUtf8(text), parent);
+QLabel* label(const QString& text, QWidget* parent, int x, int y) {
+  auto* result = new QLabel(text, parent);
   result->move(x, y);
   result->adjustSize();
   return result;
@@ -40,48 +40,47 @@ bool StepSpinBox::typing_allowed() const {
 
 ConversionOptionsPanel::ConversionOptionsPanel(QWidget* parent) : QWidget(parent) {
   setFixedSize(Width, Height);
-  time_base_label_ = label("タイムベース", this, 24, 22);
+  time_base_label_ = label(tr("タイムベース"), this, 24, 22);
   time_base_box_ = combo_box({"120", "240", "480", "960"}, this, QRect(112, 18, 80, 22));
-  free_time_button_ = new QRadioButton(QString::fromUtf8("拍子を無視する"), this);
+  free_time_button_ = new QRadioButton(tr("拍子を無視する"), this);
   free_time_button_->setGeometry(24, 56, 300, 20);
   free_time_button_->setChecked(true);
-  metre_lines_button_ = new QRadioButton(QString::fromUtf8("拍子の情報を縦線で与える"), this);
+  metre_lines_button_ = new QRadioButton(tr("拍子の情報を縦線で与える"), this);
   metre_lines_button_->setGeometry(24, 80, 300, 20);
 
   metre_group_ = new QGroupBox(this);
   metre_group_->setGeometry(16, 104, 421, 300);
   denominator_box_ = combo_box({"1", "2", "4", "8", "16"}, metre_group_, QRect(24, 24, 52, 22));
-  denominator_label_ = label("分の", metre_group_, 82, 28);
+  denominator_label_ = label(tr("分の"), metre_group_, 82, 28);
   numerator_spin_ = new StepSpinBox(metre_group_);
   numerator_spin_->setRange(1, 16);
   numerator_spin_->setValue(4);
   numerator_spin_->set_typing_allowed(false);
   numerator_spin_->setGeometry(110, 24, 52, 22);
-  metre_label_ = label("拍子", metre_group_, 168, 28);
+  metre_label_ = label(tr("拍子"), metre_group_, 168, 28);
 
   rhythm_colour_grid_ = new common::ColourGrid(metre_group_);
   rhythm_colour_grid_->set_arrow_keys_allowed(true);
   rhythm_colour_grid_->setGeometry(24, 68, 160, 40);
-  rhythm_colour_label_ = label("色の縦線を", metre_group_, 192, 80);
-  line_unit_box_ = combo_box({QString::fromUtf8("１拍子"), QString::fromUtf8("１小節")}, metre_group_,
-                             QRect(262, 76, 80, 22));
-  line_unit_label_ = label("とする", metre_group_, 348, 80);
+  rhythm_colour_label_ = label(tr("色の縦線を"), metre_group_, 192, 80);
+  line_unit_box_ = combo_box({tr("１拍子"), tr("１小節")}, metre_group_, QRect(262, 76, 80, 22));
+  line_unit_label_ = label(tr("とする"), metre_group_, 348, 80);
 
-  tempo_changes_check_ = new QCheckBox(QString::fromUtf8("途中でテンポを変更する"), metre_group_);
+  tempo_changes_check_ = new QCheckBox(tr("途中でテンポを変更する"), metre_group_);
   tempo_changes_check_->setGeometry(24, 128, 300, 20);
   tempo_colour_grid_ = new common::ColourGrid(metre_group_);
   tempo_colour_grid_->set_arrow_keys_allowed(true);
   tempo_colour_grid_->setGeometry(24, 156, 160, 40);
-  tempo_colour_label_ = label("色の縦線を境にテンポを変更する", metre_group_, 192, 168);
+  tempo_colour_label_ = label(tr("色の縦線を境にテンポを変更する"), metre_group_, 192, 168);
 
-  quantize_label_ = label("クォンタイズ", metre_group_, 24, 224);
-  quantize_ticks_label_ = label("tick を", metre_group_, 24, 252);
+  quantize_label_ = label(tr("クォンタイズ"), metre_group_, 24, 224);
+  quantize_ticks_label_ = label(tr("tick を"), metre_group_, 24, 252);
   quantize_spin_ = new StepSpinBox(metre_group_);
   quantize_spin_->setRange(1, 960);
   quantize_spin_->setValue(1);
   quantize_spin_->set_typing_allowed(true);
   quantize_spin_->setGeometry(72, 248, 64, 22);
-  quantize_multiple_label_ = label("の倍数にそろえる", metre_group_, 142, 252);
+  quantize_multiple_label_ = label(tr("の倍数にそろえる"), metre_group_, 142, 252);
 
   set_metre_controls_enabled(false);
   connect(free_time_button_, &QRadioButton::clicked, this, [this] { choose_free_time(); });

@@ -4,6 +4,7 @@
 // the viewer's MIDI export dialog shows the same panel.
 #pragma once
 
+#include <QCoreApplication>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -30,6 +31,8 @@ class StepSpinBox : public QSpinBox {
 };
 
 class ConversionOptionsPanel : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(ConversionOptionsPanel)
+
  public:
   // Width and height of the panel, pixels.
   static constexpr int Width = 455;

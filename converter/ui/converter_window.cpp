@@ -11,10 +11,6 @@ namespace sonarod::converter {
 namespace {
 
 constexpr const char* ProgramName = "sdw2mid";
-constexpr const char* AboutText =
-    "sdw2mid  Ver.0.90  by the SonaroD developers\n"
-    "\n"
-    "User guide: SonaroD-guide.html, installed with SonaroD";
 
 }  // namespace
 
@@ -32,11 +28,11 @@ ConverterWindow::ConverterWindow(std::unique_ptr<platform::Dialogs> dialogs, QWi
   window_font.setPixelSize(12);
   setFont(window_font);
 
-  QMenu* file_menu = menuBar()->addMenu(QString::fromUtf8("ファイル (&F)"));
-  open_action_ = file_menu->addAction(QString::fromUtf8("開く (&O)"));
-  exit_action_ = file_menu->addAction(QString::fromUtf8("終了 (&X)"));
-  QMenu* help_menu = menuBar()->addMenu(QString::fromUtf8("ヘルプ (&H)"));
-  about_action_ = help_menu->addAction(QString::fromUtf8("バージョン情報 (&A)"));
+  QMenu* file_menu = menuBar()->addMenu(tr("ファイル (&F)"));
+  open_action_ = file_menu->addAction(tr("開く (&O)"));
+  exit_action_ = file_menu->addAction(tr("終了 (&X)"));
+  QMenu* help_menu = menuBar()->addMenu(tr("ヘルプ (&H)"));
+  about_action_ = help_menu->addAction(tr("バージョン情報 (&A)"));
 
   auto* client = new QWidget(this);
   setCentralWidget(client);
@@ -69,11 +65,11 @@ ConversionOptions ConverterWindow::current_options() const {
 }
 
 std::optional<std::string> ConverterWindow::choose_input_file() {
-  return dialogs_->open_file({"", DrawingFilter});
+  return dialogs_->open_file({start_file_, common::translated(DrawingFilter)});
 }
 
 std::optional<std::string> ConverterWindow::choose_output_file(const std::string& input) {
-  return dialogs_->save_file({proposed_midi_name(input), MidiFilter});
+  return dialogs_->save_file({proposed_midi_name(input), common::translated(MidiFilter)});
 }
 
 void ConverterWindow::convert() {
@@ -91,11 +87,15 @@ void ConverterWindow::convert() {
   if (!output) return;
   // Never over the drawing just read, nor over a FIFO or device.
   const bool written = check_output(*input, *output) == OutputCheck::Writable && write_midi(*output, drawing, options);
-  dialogs_->message(written ? MessageWritten : MessageOutputFailed);
+  dialogs_->message(common::translated(written ? MessageWritten : MessageOutputFailed));
 }
 
 void ConverterWindow::show_about() {
-  dialogs_->information(ProgramName, AboutText);
+  dialogs_->information(ProgramName,
+                        tr("sdw2mid  Ver.0.90  by the SonaroD developers\n"
+                           "\n"
+                           "ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1")
+                            .toStdString());
 }
 
 }  // namespace sonarod::converter

@@ -57,11 +57,17 @@ class ConverterWindow : public QMainWindow {
   // The About box.
   void show_about();
 
+ public:
+  // The drawing file the open dialog starts on (chosen, in its folder), as when the program was
+  // started on that file from the file manager (`sdw2mid --window FILE`); empty: no file.
+  void set_start_file(const std::string& path) { start_file_ = path; }
+
  private:
   std::optional<std::string> choose_input_file();
   std::optional<std::string> choose_output_file(const std::string& input);
 
   std::unique_ptr<platform::Dialogs> dialogs_;
+  std::string start_file_;
 
   // File and Help menus.
   QAction* open_action_ = nullptr;

@@ -35,7 +35,8 @@ TEST(Sdw2midProgram, AFileSizeLimitIsAFailedWriteNotADeath) {
 
   test_support::ProgramOptions options;
   options.file_size_limit_bytes = 200;
-  const auto run = test_support::run_program(Program, {folder.file("in.sdw"), "-o", folder.file("out.mid")}, options);
+  const auto run = test_support::run_program(
+      Program, {"--lang", "ja", folder.file("in.sdw"), "-o", folder.file("out.mid")}, options);
   EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "ファイルの出力に失敗しました\n");
@@ -49,16 +50,17 @@ TEST(Sdw2midProgram, AFileSizeLimitIsAFailedWriteNotADeath) {
   EXPECT_GT(fs::file_size(folder.file("out.mid")), 200u);
 }
 
+// The texts checked here are the Japanese ones, so the runs ask for Japanese whatever the locale.
 // Errors went to standard output; a script piping the output could not tell them apart.
 TEST(Sdw2midProgram, SuccessOnStandardOutputErrorsOnStandardError) {
   test_support::ScratchFolder folder;
   DrawingBuilder(20).mark(40, 1, 5, 4).write(folder.file("-in.sdw"));
-  const auto written = test_support::run_program(Program, {"--", folder.file("-in.sdw")});
+  const auto written = test_support::run_program(Program, {"--lang", "ja", "--", folder.file("-in.sdw")});
   EXPECT_EQ(written.exit_status, 0);
   EXPECT_EQ(written.out, "出力しました\n");
   EXPECT_EQ(written.err, "");
 
-  const auto missing = test_support::run_program(Program, {folder.file("missing.sdw")});
+  const auto missing = test_support::run_program(Program, {"--lang", "ja", folder.file("missing.sdw")});
   EXPECT_EQ(missing.exit_status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "ファイルが見つかりません\n");
@@ -67,10 +69,61 @@ TEST(Sdw2midProgram, SuccessOnStandardOutputErrorsOnStandardError) {
   ASSERT_TRUE(test_support::make_fifo(folder.file("fifo.sdw")));
   test_support::ProgramOptions options;
   options.timeout_seconds = 20;
-  const auto fifo = test_support::run_program(Program, {folder.file("fifo.sdw")}, options);
+  const auto fifo = test_support::run_program(Program, {"--lang", "ja", folder.file("fifo.sdw")}, options);
   EXPECT_FALSE(fifo.hung);
   EXPECT_EQ(fifo.exit_status, 1);
   EXPECT_EQ(fifo.err, "ファイルが正常に読めません\n");
+}
+
+// The messages follow the locale (Japanese for ja*, English otherwise); --lang overrides it. Every
+// message ends with a newline.
+TEST(Sdw2midProgram, TheLocaleChoosesTheLanguageAndLangOverridesIt) {
+  test_support::ScratchFolder folder;
+  DrawingBuilder(20).mark(40, 1, 5, 4).write(folder.file("in.sdw"));
+  struct Case {
+    const char* lang;
+    std::vector<std::string> options;
+    const char* written;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"ja_JP.UTF-8", {}, "出力しました\n", "ファイルが見つかりません\n"},
+      {"en_US.UTF-8", {}, "Written\n", "File not found\n"},
+      {"C", {}, "Written\n", "File not found\n"},
+      {"ja_JP.UTF-8", {"--lang", "en"}, "Written\n", "File not found\n"},
+      {"en_GB.UTF-8", {"--lang=ja"}, "出力しました\n", "ファイルが見つかりません\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("LANG=") + c.lang + " " + testing::PrintToString(c.options));
+    test_support::ProgramOptions environment;
+    environment.environment = {std::string("LANG=") + c.lang, "LC_ALL=", "LC_MESSAGES=", "LANGUAGE="};
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {folder.file("in.sdw"), "-o", folder.file("out.mid")});
+    const auto written = test_support::run_program(Program, arguments, environment);
+    EXPECT_EQ(written.exit_status, 0) << written.err;
+    EXPECT_EQ(written.out, c.written);
+    arguments = c.options;
+    arguments.push_back(folder.file("missing.sdw"));
+    const auto missing = test_support::run_program(Program, arguments, environment);
+    EXPECT_EQ(missing.exit_status, 1);
+    EXPECT_EQ(missing.err, c.missing);
+  }
+}
+
+TEST(Sdw2midProgram, HelpVersionAndABadLanguage) {
+  const auto help = test_support::run_program(Program, {"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  for (const char* part : {"--timebase", "--tempo-colour", "--lang", "--window", "16 white", "exit status"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_TRUE(help.out.ends_with("\n"));
+  const auto version = test_support::run_program(Program, {"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, "sdw2mid 1.0\n");
+  const auto bad = test_support::run_program(Program, {"--lang", "fr", "in.sdw"});
+  EXPECT_EQ(bad.exit_status, 2);
+  EXPECT_EQ(bad.err.rfind("sdw2mid: bad value for --lang: fr", 0), 0u) << bad.err;
+  EXPECT_TRUE(bad.err.ends_with("\n"));
 }
 
 }  // namespace

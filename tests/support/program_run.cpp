@@ -23,7 +23,17 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
   for (std::string& text : argument_texts) argv.push_back(text.data());
   argv.push_back(nullptr);
   std::vector<std::string> environment_texts;
-  for (char** entry = environ; *entry != nullptr; ++entry) environment_texts.emplace_back(*entry);
+  // An entry of the options replaces ours of the same name (the first of two would win).
+  const auto set_by_options = [&options](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& own : options.environment) {
+      if (own.starts_with(name)) return true;
+    }
+    return false;
+  };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!set_by_options(*entry)) environment_texts.emplace_back(*entry);
+  }
   environment_texts.insert(environment_texts.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> envp;
   for (std::string& text : environment_texts) envp.push_back(text.data());

@@ -11,7 +11,7 @@
 namespace test_support {
 
 struct ProgramOptions {
-  std::vector<std::string> environment;  // "NAME=VALUE" entries added to ours
+  std::vector<std::string> environment;   // "NAME=VALUE" entries added to ours, replacing ours of that name
   long file_size_limit_bytes = -1;        // RLIMIT_FSIZE (ulimit -f) when not −1
   bool block_termination_signals = false;  // SIGTERM, SIGINT, SIGHUP blocked when it starts
   int timeout_seconds = 60;                // then it is killed and the run counts as hung

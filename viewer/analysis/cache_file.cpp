@@ -101,7 +101,7 @@ std::uint64_t recording_identity(const std::string& wav_path) {
 }
 
 std::string fallback_cache_path() {
-  return (platform::program_folder() / FallbackCacheName).string();
+  return (platform::program_files_folder() / FallbackCacheName).string();
 }
 
 void remove_fallback_cache() {

@@ -11,6 +11,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "common/translated_text.h"
 #include "platform/message_sink.h"
 
 namespace sonarod::viewer {
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int AnalysisRate = 44100;  // Hz
 constexpr int PieceFrames = 8192;    // sample frames decoded at a time, at the file's rate
-constexpr const char* CannotOpenMessage = "ファイルがオープンできません.";
+constexpr const char* CannotOpenMessage = SONAROD_TEXT("Messages", "ファイルがオープンできません.");
 
 }  // namespace
 
@@ -29,7 +30,7 @@ DecodedReader::~DecodedReader() {
 bool DecodedReader::open(const std::string& path, Recording& recording) {
   name_ = std::filesystem::path(path).filename().string();
   const auto refuse = [this](const char* message) {
-    platform::show_message(std::string(message) + ": " + name_);
+    platform::show_message(common::translated(message) + ": " + name_);
     decoder_.close();
     return false;
   };
@@ -37,7 +38,7 @@ bool DecodedReader::open(const std::string& path, Recording& recording) {
     case platform::DecoderOpenResult::Ok:
       break;
     case platform::DecoderOpenResult::CannotOpen:
-      platform::show_message(CannotOpenMessage);
+      platform::show_message(common::translated(CannotOpenMessage));
       return false;
     case platform::DecoderOpenResult::NotReadable:
       return refuse(UnreadableMessage);
@@ -143,9 +144,9 @@ void DecodedReader::read_timeline(float* out, int count) {
 
 void DecodedReader::show_failure() const {
   if (too_long_) {
-    platform::show_message(std::string(TooLongMessage) + ": " + name_);
+    platform::show_message(common::translated(TooLongMessage) + ": " + name_);
   } else if (decoder_.failed()) {
-    platform::show_message(std::string(DamagedMessage) + ": " + name_);
+    platform::show_message(common::translated(DamagedMessage) + ": " + name_);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/translated_text.h"
 #include "platform/audio_decoder.h"
 #include "viewer/analysis/timeline_reader.h"
 #include "viewer/session/session.h"
@@ -19,10 +20,11 @@ namespace sonarod::viewer {
 
 // The messages of a decoded recording that cannot be analysed, each followed by ": " and the
 // file's name.
-inline constexpr const char* UnreadableMessage = "サポート外のファイルです";
-inline constexpr const char* NoSoundMessage = "音声が入っていないファイルです";
-inline constexpr const char* DamagedMessage = "壊れているか途中で切れているファイルです";
-inline constexpr const char* TooLongMessage = "20 分を超えるファイルは開けません";
+inline constexpr const char* UnreadableMessage = SONAROD_TEXT("Messages", "サポート外のファイルです");
+inline constexpr const char* NoSoundMessage = SONAROD_TEXT("Messages", "音声が入っていないファイルです");
+inline constexpr const char* DamagedMessage =
+    SONAROD_TEXT("Messages", "壊れているか途中で切れているファイルです");
+inline constexpr const char* TooLongMessage = SONAROD_TEXT("Messages", "20 分を超えるファイルは開けません");
 
 class DecodedReader final : public TimelineReader {
  public:

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/riff.h"
+#include "common/translated_text.h"
 #include "platform/message_sink.h"
 #include "platform/regular_file.h"
 #include "viewer/session/session.h"
@@ -15,10 +16,10 @@ namespace sonarod::viewer {
 
 namespace {
 
-constexpr const char* CannotOpenMessage = "ファイルがオープンできません.";
-constexpr const char* UnsupportedMessage = "サポート外のファイルです";
-constexpr const char* BadHeaderMessage = "ヘッダが読めません";
-constexpr const char* TooLargeMessage = "ファイルが大きすぎます";
+constexpr const char* CannotOpenMessage = SONAROD_TEXT("Messages", "ファイルがオープンできません.");
+constexpr const char* UnsupportedMessage = SONAROD_TEXT("Messages", "サポート外のファイルです");
+constexpr const char* BadHeaderMessage = SONAROD_TEXT("Messages", "ヘッダが読めません");
+constexpr const char* TooLargeMessage = SONAROD_TEXT("Messages", "ファイルが大きすぎます");
 
 constexpr std::size_t HeaderBufferSize = 128;
 
@@ -79,7 +80,7 @@ bool WavReader::open(const std::string& path, Recording& recording) {
       message = TooLargeMessage;
       break;
   }
-  platform::show_message(message);
+  platform::show_message(common::translated(message));
   return false;
 }
 

@@ -3,39 +3,75 @@
 //   SonaroD FILE          the window, opening the recording FILE as "開く (&O)" would
 //   SonaroD --analyze FILE...   no window: analyse and write the caches
 //   SonaroD --draft FILE        no window: draft the melody into a drawing file
-#include <memory>
+//   SonaroD --help, --version
+//   --lang ja|en anywhere before "--": the interface's language
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/language.h"
 #include "viewer/app/analyze_command.h"
 #include "viewer/app/application_name.h"
+#include "viewer/app/command_line_help.h"
 #include "viewer/app/draft_command.h"
+#include "viewer/app/settings_file.h"
 #include "viewer/app/termination_signals.h"
 #include "viewer/ui/main_window.h"
+
+namespace {
+
+// The language of the option, else of the settings file's Language, else of the locale.
+sonarod::platform::Language chosen_language(std::optional<sonarod::platform::Language> option) {
+  const std::string setting = option ? std::string() : sonarod::viewer::read_language_setting();
+  return sonarod::platform::choose_language(option, setting, sonarod::platform::system_locale_name());
+}
+
+const std::vector<std::string> Catalogues = {"sonarod", "sdw2mid"};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Past a file-size limit (ulimit -f) a write then fails as on a full disk, with the same message
   // and the old file kept, instead of the process being killed without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string error;
+  const auto language_option = sonarod::platform::take_language_option(arguments, error);
+  if (!error.empty()) {
+    std::cerr << "SonaroD: " << error << "\n" << sonarod::viewer::SonaroDUsage;
+    return 2;
+  }
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    std::cout << sonarod::viewer::SonaroDUsage;
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    std::cout << sonarod::viewer::version_text();
+    return 0;
+  }
   if (!arguments.empty() && arguments[0] == "--analyze") {
+    // No window, but Qt's translation system for the messages.
+    QCoreApplication application(argc, argv);
+    const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
     return sonarod::viewer::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
   if (!arguments.empty() && arguments[0] == "--draft") {
+    QCoreApplication application(argc, argv);
+    const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
     return sonarod::viewer::run_draft_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
-    std::cerr << "usage: SonaroD [FILE]\n       SonaroD --analyze [--threads N] FILE...\n"
-                 "       SonaroD --draft [--colour K] [-o OUT.sdw] [--force] [--] FILE\n";
+    std::cerr << sonarod::viewer::SonaroDUsage;
     return 2;
   }
 
   QApplication application(argc, argv);
   sonarod::viewer::name_application();
+  const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
   sonarod::viewer::TerminationSignals termination;
   const auto session = std::make_unique<sonarod::viewer::Session>();
   sonarod::viewer::MainWindow window(*session);

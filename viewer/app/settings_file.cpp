@@ -1,7 +1,5 @@
 #include "viewer/app/settings_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -10,19 +8,7 @@
 namespace sonarod::viewer {
 
 std::filesystem::path settings_file_path() {
-  const std::filesystem::path folder = platform::program_folder();
-  if (::access(folder.c_str(), W_OK) == 0) return folder / SettingsFileName;
-  std::filesystem::path config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    config = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    config = std::filesystem::path(home) / ".config";
-  } else {
-    return folder / SettingsFileName;
-  }
-  std::error_code ignored;
-  std::filesystem::create_directories(config / "SonaroD", ignored);
-  return config / "SonaroD" / SettingsFileName;
+  return platform::program_files_folder() / SettingsFileName;
 }
 
 namespace {
@@ -39,6 +25,10 @@ constexpr int MaxMidiDelayFrames = 30;  // the look-ahead the drawing layer leav
 }  // namespace
 
 std::string read_midi_port(const IniFile& f) { return f.read_string("MIDI", "Port", ""); }
+
+std::string read_language_setting() {
+  return IniFile(settings_file_path().string()).read_string("View", "Language", "");
+}
 
 ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   ViewerSettings s;
@@ -62,6 +52,7 @@ ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   s.speed_percent = f.read_integer("Playback", "Speed", d.speed_percent);
   s.semitones = f.read_integer("Playback", "Pitch", d.semitones);
   s.finer_stretch = f.read_string("Playback", "Engine", d.finer_stretch ? "finer" : "faster") != "faster";
+  s.language = f.read_string("View", "Language", d.language);
   s.row_height_px = f.read_integer("Window", "LineWidth", d.row_height_px);
   s.window_width_px = f.read_integer("Window", "Width", d.window_width_px);
   s.left_px = f.read_integer("Window", "Left", d.left_px);

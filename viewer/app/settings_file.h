@@ -41,6 +41,9 @@ struct ViewerSettings {
   int speed_percent = 100;    // Speed: 25..200
   int semitones = 0;          // Pitch: −12..12
   bool finer_stretch = true;  // Engine: "finer" or "faster"
+  // The interface's language, "ja" or "en"; empty (or anything else) follows the locale. Read
+  // only, like Port: the window never changes it.
+  std::string language;  // [View] Language
   // [Window]
   int row_height_px = 8;      // LineWidth
   int window_width_px = 804;  // Width: the outer width
@@ -50,7 +53,7 @@ struct ViewerSettings {
 };
 
 // The file in the program's folder, or in the user's configuration folder (~/.config/SonaroD)
-// when the program's folder is not writable.
+// when the program is installed or its folder is not writable (platform::program_files_folder).
 std::filesystem::path settings_file_path();
 
 // Every key of `file` that holds a readable value, over `defaults`, each number brought into the
@@ -79,6 +82,10 @@ void fit_window_to_screen(ViewerSettings& settings, const ScreenArea& screen);
 bool stores_window_place(const IniFile& file);
 // [MIDI] Port alone, read before the rest because the MIDI output opens early in the start.
 std::string read_midi_port(const IniFile& file);
+
+// The Language key of the settings file at settings_file_path() ("ja", "en", or as written), read
+// at start before the windows exist; empty when there is none.
+std::string read_language_setting();
 // Writes every key except [MIDI] Port into `file` (not yet saved).
 void write_settings(IniFile& file, const ViewerSettings& settings);
 // Writes the [Playback] keys alone: speed and pitch are remembered whenever the window closes.

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/drawing_format.h"
+#include "common/translated_text.h"
 #include "platform/message_sink.h"
 #include "platform/regular_file.h"
 #include "platform/replacing_file.h"
@@ -41,7 +42,7 @@ bool target_writable(const std::string& path) {
 }
 
 void show_with_path(const Session& session, const char* text) {
-  platform::show_message(session.recording.drawing_path + text);
+  platform::show_message(session.recording.drawing_path + common::translated(text));
 }
 
 struct FileCloser {

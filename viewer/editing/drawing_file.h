@@ -14,14 +14,15 @@
 #include <functional>
 #include <string>
 
+#include "common/translated_text.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
 // The messages, each shown after the full path of the drawing file.
-inline constexpr const char* DrawingNotWritableText = "  に書けません";
-inline constexpr const char* DrawingMissingText = "  が見つかりません";
-inline constexpr const char* DrawingUnreadableText = "  が読めません";
+inline constexpr const char* DrawingNotWritableText = SONAROD_TEXT("Messages", "  に書けません");
+inline constexpr const char* DrawingMissingText = SONAROD_TEXT("Messages", "  が見つかりません");
+inline constexpr const char* DrawingUnreadableText = SONAROD_TEXT("Messages", "  が読めません");
 
 // What the drawing file operations call outside the session, given by the caller. Each may be
 // empty (then skipped).

@@ -1,5 +1,6 @@
 #include "viewer/editing/midi_export.h"
 
+#include "common/translated_text.h"
 #include "converter/core/conversion.h"
 #include "converter/core/midi_writer.h"
 #include "viewer/editing/drawing_file.h"
@@ -15,7 +16,7 @@ converter::Drawing converter_drawing(const Session& session) {
 
 std::string midi_export_refusal(const Session& session, const converter::ConversionOptions& options) {
   if (options.metre_mode && converter::count_rhythm_lines(converter_drawing(session), options) < 2) {
-    return converter::MessageTooFewRhythmLines;
+    return common::translated(converter::MessageTooFewRhythmLines);
   }
   return {};
 }
@@ -24,10 +25,10 @@ std::string export_midi(const Session& session, const std::string& path,
                         const converter::ConversionOptions& options) {
   const converter::Drawing drawing = converter_drawing(session);
   if (options.metre_mode && converter::count_rhythm_lines(drawing, options) < 2) {
-    return converter::MessageTooFewRhythmLines;
+    return common::translated(converter::MessageTooFewRhythmLines);
   }
-  return converter::write_midi(path, drawing, options) ? converter::MessageWritten
-                                                       : converter::MessageOutputFailed;
+  return common::translated(converter::write_midi(path, drawing, options) ? converter::MessageWritten
+                                                                          : converter::MessageOutputFailed);
 }
 
 }  // namespace sonarod::viewer

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "common/translated_text.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/session/session.h"
 
@@ -30,9 +31,12 @@ inline constexpr std::uint32_t RecoveryFormatVersion = 1;
 
 // The messages, each shown after the full path of the recovery file, and the question that offers
 // the recovered drawing (after the drawing file's path).
-inline constexpr const char* RecoveryCorruptText = "  は壊れているため復元できません";
-inline constexpr const char* RecoveryOtherRecordingText = "  は別の録音の描画のため復元できません";
-inline constexpr const char* RecoveryOfferText = "  の保存されていない描画が残っています. 復元しますか?";
+inline constexpr const char* RecoveryCorruptText =
+    SONAROD_TEXT("Messages", "  は壊れているため復元できません");
+inline constexpr const char* RecoveryOtherRecordingText =
+    SONAROD_TEXT("Messages", "  は別の録音の描画のため復元できません");
+inline constexpr const char* RecoveryOfferText =
+    SONAROD_TEXT("Messages", "  の保存されていない描画が残っています. 復元しますか?");
 
 // What identifies the recording a drawing belongs to.
 struct RecordingIdentity {

@@ -1,5 +1,6 @@
 #include "viewer/session/open_recording.h"
 
+#include "common/translated_text.h"
 #include "platform/message_sink.h"
 #include "viewer/analysis/cache_file.h"
 #include "viewer/analysis/companion_file.h"
@@ -15,7 +16,7 @@ LevelsOutcome load_levels(Recording& recording, const std::string& path, const L
   }
   normalize_levels(recording);
   if (!write_cache(path, recording, options.use_fallback_cache)) {
-    platform::show_message(CacheNotSavedMessage);
+    platform::show_message(common::translated(CacheNotSavedMessage));
     return LevelsOutcome::CacheNotSaved;
   }
   return LevelsOutcome::Analysed;

@@ -8,13 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "common/translated_text.h"
 #include "viewer/analysis/frame_analysis.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
 
-inline constexpr const char* CacheNotSavedMessage = "データファイルが保存できません. 中止します.";
+inline constexpr const char* CacheNotSavedMessage =
+    SONAROD_TEXT("Messages", "データファイルが保存できません. 中止します.");
 
 enum class LevelsOutcome {
   FromCache,      // a valid cache beside the recording was read

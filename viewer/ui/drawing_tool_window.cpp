@@ -46,7 +46,7 @@ DrawingToolWindow::DrawingToolWindow(Session& session, DrawingToolEnvironment en
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       session_(session),
       environment_(std::move(environment)) {
-  setWindowTitle("描画ツール");
+  setWindowTitle(tr("描画ツール"));
   QFont font("IPAPGothic");
   font.setPixelSize(12);
   setFont(font);
@@ -70,9 +70,11 @@ void DrawingToolWindow::create_tool_bars() {
     bar->addWidget(gap(FirstGap));
     return bar;
   };
-  auto button = [this](QToolBar* bar, int image, bool checkable) {
+  // Each button shows only its picture; the tooltip says what it does.
+  auto button = [this](QToolBar* bar, int image, bool checkable, const QString& tooltip) {
     auto* b = new QToolButton;
     b->setIcon(QIcon(images_[std::size_t(image)]));
+    b->setToolTip(tooltip);
     b->setFixedSize(ButtonWidth, ButtonHeight);
     b->setCheckable(checkable);
     b->setFocusPolicy(Qt::NoFocus);
@@ -81,30 +83,30 @@ void DrawingToolWindow::create_tool_bars() {
   };
 
   edit_bar_ = make_bar(0);
-  delete_selection_button_ = button(edit_bar_, 5, false);
-  select_all_button_ = button(edit_bar_, 6, false);
-  extend_lines_left_button_ = button(edit_bar_, 7, false);
-  extend_lines_right_button_ = button(edit_bar_, 8, false);
+  delete_selection_button_ = button(edit_bar_, 5, false, tr("選択したものを削除 (Delete)"));
+  select_all_button_ = button(edit_bar_, 6, false, tr("選択ツールの対象をすべて選択"));
+  extend_lines_left_button_ = button(edit_bar_, 7, false, tr("選択した2本の縦線の間隔で左に縦線を追加"));
+  extend_lines_right_button_ = button(edit_bar_, 8, false, tr("選択した2本の縦線の間隔で右に縦線を追加"));
   edit_bar_->addWidget(gap(MiddleGap));
-  pen_midi_switch_ = button(edit_bar_, 9, true);
-  pen_show_switch_ = button(edit_bar_, 10, true);
-  line_show_switch_ = button(edit_bar_, 11, true);
-  quantize_button_ = button(edit_bar_, 14, true);
+  pen_midi_switch_ = button(edit_bar_, 9, true, tr("ペン描画を再生中に MIDI で鳴らす"));
+  pen_show_switch_ = button(edit_bar_, 10, true, tr("ペン描画を表示して編集できるようにする"));
+  line_show_switch_ = button(edit_bar_, 11, true, tr("縦線を表示して編集できるようにする"));
+  quantize_button_ =
+      button(edit_bar_, 14, true, tr("ペン描画を線間の分割にそろえる (右クリックで分割を選ぶ)"));
 
   mode_bar_ = make_bar(ToolBarHeight);
-  pen_draw_button_ = button(mode_bar_, 0, true);
-  line_draw_button_ = button(mode_bar_, 1, true);
-  pen_select_button_ = button(mode_bar_, 2, true);
-  line_select_button_ = button(mode_bar_, 3, true);
-  clipboard_button_ = button(mode_bar_, 4, true);
+  pen_draw_button_ = button(mode_bar_, 0, true, tr("ペン描画 (F1)"));
+  line_draw_button_ = button(mode_bar_, 1, true, tr("縦線描画 (F2)"));
+  pen_select_button_ = button(mode_bar_, 2, true, tr("ペン描画の選択 (F3)"));
+  line_select_button_ = button(mode_bar_, 3, true, tr("縦線の選択 (F4)"));
+  clipboard_button_ = button(mode_bar_, 4, true, tr("囲んだ範囲のレベルをクリップボードへコピー"));
   mode_bar_->addWidget(gap(MiddleGap));
-  load_drawing_button_ = button(mode_bar_, 12, false);
-  save_drawing_button_ = button(mode_bar_, 13, false);
+  load_drawing_button_ = button(mode_bar_, 12, false, tr("描画データを読み込む"));
+  save_drawing_button_ = button(mode_bar_, 13, false, tr("描画データを保存"));
   // The melody draft has no picture in the tool-bar strip: a note sign in its place.
-  draft_melody_button_ = button(mode_bar_, 15, false);
+  draft_melody_button_ = button(mode_bar_, 15, false, tr("メロディを下書き"));
   draft_melody_button_->setIcon(QIcon());
   draft_melody_button_->setText(QString::fromUtf8("\u266A"));
-  draft_melody_button_->setToolTip(tr("メロディを下書き"));
 
   mode_buttons_ = new QButtonGroup(this);
   mode_buttons_->setExclusive(true);
@@ -168,7 +170,7 @@ void DrawingToolWindow::create_quantize_menu() {
   auto* divisions = new QActionGroup(quantize_menu_);
   divisions->setExclusive(true);
   for (int division = 2; division <= 256; division *= 2) {
-    QAction* action = quantize_menu_->addAction(QString::fromUtf8("線間の1/%1").arg(division));
+    QAction* action = quantize_menu_->addAction(tr("線間の1/%1").arg(division));
     action->setCheckable(true);
     divisions->addAction(action);
     connect(action, &QAction::triggered, this,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QToolButton>
 #include <QWidget>
@@ -45,6 +46,8 @@ struct DrawingToolEnvironment {
 };
 
 class DrawingToolWindow : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(DrawingToolWindow)
+
  public:
   DrawingToolWindow(Session& session, DrawingToolEnvironment environment);
 

@@ -72,6 +72,10 @@ void KeyCommands::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (drawing_tool_ != nullptr && drawing_tool_->take_key(key)) return;
+  if (key == Qt::Key_F1 && show_guide_) {
+    show_guide_();
+    return;
+  }
   const bool shift = modifiers.testFlag(Qt::ShiftModifier) || key == Qt::Key_BraceLeft || key == Qt::Key_BraceRight;
   TransportKey command = transport_key(key);
   // The speed, pitch and loop keys leave Ctrl and Alt combinations to the menus.

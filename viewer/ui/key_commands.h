@@ -1,5 +1,6 @@
 // The viewer's keys. While an opening's analysis runs, Esc cancels it and every other key is
-// ignored. Otherwise Delete and F1 to F4 act on the drawing tool first, then P (PLAY), S (STOP),
+// ignored. Otherwise Delete and F1 to F4 act on the drawing tool first (F1 otherwise shows the user
+// guide), then P (PLAY), S (STOP),
 // Esc (PAUSE), PageDown, PageUp and B (the three step buttons) and V (back to the last vertical
 // line) drive the transport, whatever Shift and Ctrl say; Alt matters only for V, which with Alt
 // opens the View menu instead. Space plays and pauses, Enter plays from the page shown (or from A);
@@ -15,6 +16,7 @@
 
 #include <QObject>
 #include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -32,6 +34,8 @@ class KeyCommands : public QObject {
 
   // The drawing tool the drawing keys go to; null: none.
   void set_drawing_tool(DrawingToolWindow* tool) { drawing_tool_ = tool; }
+  // What F1 does when the drawing tool does not take it: show the user guide.
+  void set_guide(std::function<void()> show_guide) { show_guide_ = std::move(show_guide); }
 
   // A key pressed in the main window or in the drawing-tool window; `key` is a Qt::Key.
   void key_pressed(int key, Qt::KeyboardModifiers modifiers);
@@ -44,6 +48,7 @@ class KeyCommands : public QObject {
   AnalysisRunner& analysis_;
   Transport& transport_;
   DrawingToolWindow* drawing_tool_ = nullptr;
+  std::function<void()> show_guide_;
 };
 
 }  // namespace sonarod::viewer

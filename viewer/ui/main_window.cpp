@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDialog>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -34,6 +34,7 @@
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/file_drop.h"
 #include "viewer/ui/graph_view.h"
+#include "viewer/ui/guide_window.h"
 #include "viewer/ui/key_commands.h"
 #include "viewer/ui/midi_export_dialog.h"
 #include "viewer/ui/midi_settings_dialog.h"
@@ -45,7 +46,6 @@
 namespace sonarod::viewer {
 namespace {
 
-constexpr const char* GuideFileName = "SonaroD-guide.html";
 // Widest window taken from the settings file: far beyond any screen, small enough that a mistyped
 // width cannot make the graph bitmaps eat the memory.
 constexpr int MaxStartWindowWidth = 8192;
@@ -98,6 +98,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   transport_bar_ = new TransportBar(session_, player_, play_line_timer_, *graph_view_);
   key_commands_ = std::make_unique<KeyCommands>(*this, analysis_, transport());
   graph_view_->set_play_from([this](int frame) { transport().play_from_frame(frame); });
+  key_commands_->set_guide([this] { open_support_page(); });
   start_up();
   create_drawing_tool();
   create_midi_settings_dialog();
@@ -128,25 +129,25 @@ Transport& MainWindow::transport() { return transport_bar_->transport(); }
 // --- Parts -------------------------------------------------------------------------------------
 
 void MainWindow::create_menus() {
-  auto item = [this](QMenu* menu, const char* caption, auto slot) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
+  auto item = [this](QMenu* menu, const QString& caption, auto slot) {
+    QAction* action = menu->addAction(caption);
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
-  QMenu* file = menuBar()->addMenu("ファイル(&F)");
-  open_action_ = item(file, "開く (&O)", [this] { open_recording(); });
-  export_midi_action_ = item(file, "MIDI出力 (&M)...", [this] { export_midi_file(); });
+  QMenu* file = menuBar()->addMenu(tr("ファイル(&F)"));
+  open_action_ = item(file, tr("開く (&O)"), [this] { open_recording(); });
+  export_midi_action_ = item(file, tr("MIDI出力 (&M)..."), [this] { export_midi_file(); });
   recent_files_ = new RecentFilesMenu(*file, settings_file_path().string(),
                                       [this](const std::string& path) { open_file(path); }, this);
-  save_settings_action_ = item(file, "設定を保存 (&S)", [this] { save_settings(); });
-  exit_action_ = item(file, "終了 (&X)", [this] { close(); });
+  save_settings_action_ = item(file, tr("設定を保存 (&S)"), [this] { save_settings(); });
+  exit_action_ = item(file, tr("終了 (&X)"), [this] { close(); });
 
   // The drawing tool's window has the keys too.
-  QMenu* edit = menuBar()->addMenu("編集 (&E)");
-  undo_action_ = item(edit, "元に戻す (&U)", [this] { undo(); });
+  QMenu* edit = menuBar()->addMenu(tr("編集 (&E)"));
+  undo_action_ = item(edit, tr("元に戻す (&U)"), [this] { undo(); });
   undo_action_->setShortcut(QKeySequence::Undo);
   undo_action_->setShortcutContext(Qt::ApplicationShortcut);
-  redo_action_ = item(edit, "やり直し (&R)", [this] { redo(); });
+  redo_action_ = item(edit, tr("やり直し (&R)"), [this] { redo(); });
   redo_action_->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   redo_action_->setShortcutContext(Qt::ApplicationShortcut);
@@ -154,20 +155,21 @@ void MainWindow::create_menus() {
   view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar(), [this] { layout_window(); });
   playback_menu_ = new PlaybackMenu(*menuBar(), [this]() -> Transport& { return transport(); }, player_);
 
-  QMenu* drawing = menuBar()->addMenu("描画ツール (&D)");
-  show_drawing_tool_action_ = item(drawing, "表示 (&V)", [this] { show_drawing_tool(); });
+  QMenu* drawing = menuBar()->addMenu(tr("描画ツール (&D)"));
+  show_drawing_tool_action_ = item(drawing, tr("表示 (&V)"), [this] { show_drawing_tool(); });
   draft_melody_action_ = drawing->addAction(tr("メロディを下書き (&M)"));
   connect(draft_melody_action_, &QAction::triggered, this, [this] {
     if (drawing_tool_ && !analysis_.running()) drawing_tool_->draft_melody();
   });
 
-  QMenu* midi = menuBar()->addMenu("MIDI (&M)");
-  midi_settings_action_ = item(midi, "設定 (&S)", [this] { show_midi_settings(); });
+  QMenu* midi = menuBar()->addMenu(tr("MIDI (&M)"));
+  midi_settings_action_ = item(midi, tr("設定 (&S)"), [this] { show_midi_settings(); });
   midi_settings_action_->setEnabled(false);  // until a MIDI output opens
 
-  QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
-  support_page_action_ = item(help, "サポートページ (&S)", [this] { open_support_page(); });
-  about_action_ = item(help, "バージョン情報 (&A)", [this] { show_about(); });
+  QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
+  // F1 opens it too (KeyCommands), unless the drawing tool is shown and takes F1 for its pen.
+  support_page_action_ = item(help, tr("サポートページ (&S)") + "\tF1", [this] { open_support_page(); });
+  about_action_ = item(help, tr("バージョン情報 (&A)"), [this] { show_about(); });
 }
 
 void MainWindow::create_drawing_tool() {
@@ -335,7 +337,8 @@ void MainWindow::open_recording() {
   const std::string folder = open_dialog_.chosen_file.empty()
                                  ? open_dialog_.initial_folder
                                  : std::filesystem::path(open_dialog_.chosen_file).parent_path().string();
-  const std::optional<std::string> chosen = dialogs_->open_file({folder, open_dialog_.filter});
+  const std::optional<std::string> chosen =
+      dialogs_->open_file({folder, common::translated(open_dialog_.filter.c_str())});
   if (!chosen) return;  // cancelled: a file that was open stays open
   open_file(*chosen);
 }
@@ -410,16 +413,17 @@ void MainWindow::show_midi_settings() {
 }
 
 void MainWindow::show_about() {
-  dialogs_->information("SonaroD",
-                        "SonaroD  Ver.1.00\n\n"
-                        "Melody analysis of recordings with 74 note filters.\n"
-                        "User guide: ヘルプ(H) → サポートページ (S)");
+  dialogs_->information("SonaroD", tr("SonaroD  Ver.1.00\n\n"
+                                      "74 個のノートフィルタで録音のメロディを調べ, MIDI に書き起こします.\n"
+                                      "ユーザーガイド: ヘルプ(H) → サポートページ (S), または F1")
+                                       .toStdString());
 }
 
+// The user guide in the interface's language, in the program's own window: found among the data
+// files, or a line that says it was not found.
 void MainWindow::open_support_page() {
-  const std::string path = find_data_file(GuideFileName);
-  if (path.empty()) return;
-  open_url_(QUrl::fromLocalFile(QFileInfo(qs(path)).absoluteFilePath()));
+  if (!guide_window_) guide_window_ = new GuideWindow(open_url_, this);
+  guide_window_->show_guide(find_data_file(GuideWindow::guide_file_name()));
 }
 
 // --- Geometry ------------------------------------------------------------------------------------
@@ -542,8 +546,9 @@ void MainWindow::close_midi_output() {
 bool MainWindow::may_discard_drawing() {
   if (session_.playback == PlaybackState::NoFile || !history_.modified()) return true;
   platform::Question question;
-  question.text = session_.recording.drawing_path + UnsavedDrawingText;
-  question.buttons = {SaveButtonText, DiscardButtonText, CancelButtonText};
+  question.text = session_.recording.drawing_path + common::translated(UnsavedDrawingText);
+  question.buttons = {common::translated(SaveButtonText), common::translated(DiscardButtonText),
+                      common::translated(CancelButtonText)};
   question.default_button = 0;
   question.cancel_button = 2;
   switch (dialogs_->ask(question)) {
@@ -594,10 +599,10 @@ void MainWindow::offer_recovery() {
     case RecoveryCheck::Missing:
       return;
     case RecoveryCheck::Corrupt:
-      dialogs_->message(path + RecoveryCorruptText);
+      dialogs_->message(path + common::translated(RecoveryCorruptText));
       return;
     case RecoveryCheck::OtherRecording:
-      dialogs_->message(path + RecoveryOtherRecordingText);
+      dialogs_->message(path + common::translated(RecoveryOtherRecordingText));
       return;
     case RecoveryCheck::Taken:
       break;
@@ -607,8 +612,8 @@ void MainWindow::offer_recovery() {
     return;
   }
   platform::Question question;
-  question.text = session_.recording.drawing_path + RecoveryOfferText;
-  question.buttons = {RestoreButtonText, DropRecoveryButtonText};
+  question.text = session_.recording.drawing_path + common::translated(RecoveryOfferText);
+  question.buttons = {common::translated(RestoreButtonText), common::translated(DropRecoveryButtonText)};
   // Esc restores too: nothing is lost that way, and the restoring is one step that undo takes back.
   question.default_button = 0;
   question.cancel_button = 0;
@@ -667,8 +672,9 @@ void MainWindow::export_midi_file() {
     dialogs_->message(refusal);
     return;
   }
-  const std::optional<std::string> path = dialogs_->save_file(
-      {converter::proposed_midi_name(session_.recording.drawing_path), converter::MidiFilter});
+  const std::optional<std::string> path =
+      dialogs_->save_file({converter::proposed_midi_name(session_.recording.drawing_path),
+                           common::translated(converter::MidiFilter)});
   if (!path) return;
   dialogs_->message(export_midi(session_, *path, options));
 }

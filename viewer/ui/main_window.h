@@ -11,6 +11,7 @@
 // offered at the next opening, and the MIDI export of the drawing on screen.
 #pragma once
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "common/translated_text.h"
 #include "platform/audio_output.h"
 #include "platform/audio_player.h"
 #include "platform/clock.h"
@@ -43,6 +45,7 @@ namespace sonarod::viewer {
 class DrawingToolWindow;
 class GraphView;
 class KeyCommands;
+class GuideWindow;
 class MidiExportDialog;
 class MidiSettingsDialog;
 class RecentFilesMenu;
@@ -59,7 +62,7 @@ struct MainWindowEnvironment {
   // The screen area a window place stored in the settings is fitted to; no value: the available
   // area of the primary screen.
   std::optional<ScreenArea> screen_area;
-  // Opens a page with the desktop's viewer; empty: QDesktopServices::openUrl.
+  // Opens a web page of a guide's link with the desktop's browser; empty: QDesktopServices::openUrl.
   std::function<void(const QUrl&)> open_url;
   // The clock the audio player runs on; null: the steady clock.
   const platform::Clock* clock = nullptr;
@@ -73,13 +76,14 @@ struct MainWindowEnvironment {
 
 // The question before a drawing with unsaved changes is replaced or closed (after the drawing
 // file's path), and its buttons: save, discard, cancel.
-inline constexpr const char* UnsavedDrawingText = "  の変更は保存されていません. 保存しますか?";
-inline constexpr const char* SaveButtonText = "保存する";
-inline constexpr const char* DiscardButtonText = "保存しない";
-inline constexpr const char* CancelButtonText = "キャンセル";
+inline constexpr const char* UnsavedDrawingText =
+    SONAROD_TEXT("Messages", "  の変更は保存されていません. 保存しますか?");
+inline constexpr const char* SaveButtonText = SONAROD_TEXT("Messages", "保存する");
+inline constexpr const char* DiscardButtonText = SONAROD_TEXT("Messages", "保存しない");
+inline constexpr const char* CancelButtonText = SONAROD_TEXT("Messages", "キャンセル");
 // The buttons of the question that offers a recovered drawing.
-inline constexpr const char* RestoreButtonText = "復元する";
-inline constexpr const char* DropRecoveryButtonText = "破棄する";
+inline constexpr const char* RestoreButtonText = SONAROD_TEXT("Messages", "復元する");
+inline constexpr const char* DropRecoveryButtonText = SONAROD_TEXT("Messages", "破棄する");
 // The recovery file is written this long after the first unsaved change, and then again at most this
 // often while the changes go on.
 inline constexpr int RecoveryDelayMs = 3000;
@@ -92,6 +96,8 @@ struct OpenDialogState {
 };
 
 class MainWindow : public QMainWindow {
+  Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
  public:
   explicit MainWindow(Session& session, MainWindowEnvironment environment = {});
   ~MainWindow() override;
@@ -108,7 +114,9 @@ class MainWindow : public QMainWindow {
   void close_unattended();
   void show_drawing_tool();
   void show_midi_settings();
+  // Shows the user guide in its window (ヘルプ → "サポートページ (&S)", F1).
   void open_support_page();
+  GuideWindow* guide_window() const { return guide_window_; }
   void show_about();
   // The MIDI export: the dialog of the converter's choices (those of the last export, from the
   // settings file, where confirmed choices are stored), the MIDI file to write, the converter's
@@ -236,6 +244,7 @@ class MainWindow : public QMainWindow {
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
   MidiSettingsDialog* midi_settings_ = nullptr;
   MidiExportDialog* midi_export_ = nullptr;
+  GuideWindow* guide_window_ = nullptr;  // made when first shown
   std::unique_ptr<KeyCommands> key_commands_;
 
   QAction* open_action_ = nullptr;

@@ -14,7 +14,7 @@ constexpr int ButtonRowHeight = 44;
 }  // namespace
 
 MidiExportDialog::MidiExportDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString::fromUtf8("MIDI出力"));
+  setWindowTitle(tr("MIDI出力"));
   QFont font("IPAPGothic");
   font.setPixelSize(12);
   setFont(font);
@@ -23,8 +23,8 @@ MidiExportDialog::MidiExportDialog(QWidget* parent) : QDialog(parent) {
   const int width = converter::ConversionOptionsPanel::Width;
   const int height = converter::ConversionOptionsPanel::Height;
   setFixedSize(width, height + ButtonRowHeight);
-  export_button_ = new QPushButton(QString::fromUtf8("出力"), this);
-  cancel_button_ = new QPushButton(QString::fromUtf8("キャンセル"), this);
+  export_button_ = new QPushButton(tr("出力"), this);
+  cancel_button_ = new QPushButton(tr("キャンセル"), this);
   const int top = height + (ButtonRowHeight - ButtonHeight) / 2;
   export_button_->setGeometry(width - 2 * (ButtonWidth + 16), top, ButtonWidth, ButtonHeight);
   cancel_button_->setGeometry(width - (ButtonWidth + 16), top, ButtonWidth, ButtonHeight);

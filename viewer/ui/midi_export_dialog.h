@@ -3,6 +3,7 @@
 // stores the choices of an export the user confirms.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include "converter/core/options.h"
@@ -16,6 +17,8 @@ class ConversionOptionsPanel;
 namespace sonarod::viewer {
 
 class MidiExportDialog : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(MidiExportDialog)
+
  public:
   explicit MidiExportDialog(QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@
 
 #include "viewer/playback/midi.h"
 #include "viewer/session/session.h"
+#include "viewer/ui/general_midi_names.h"
 
 namespace sonarod::viewer {
 
@@ -19,6 +20,7 @@ constexpr int RowTop = 44;     // pixels: the row of channel 0 in the group box
 constexpr int RowHeight = 30;  // pixels between rows
 constexpr int PreviewColumn = 27;  // middle C, note 60
 constexpr int PreviewMs = 1000;
+constexpr int NameWidth = 170;  // pixels: the column of the instrument names
 
 }  // namespace
 
@@ -28,16 +30,16 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       session_(session),
       pen_midi_(std::move(pen_midi)) {
-  setWindowTitle("MIDI の設定");
-  setFixedSize(345, 369);
+  setWindowTitle(tr("MIDI の設定"));
+  setFixedSize(345 + NameWidth, 369);
 
-  auto* group = new QGroupBox("　音色と音量　", this);
+  auto* group = new QGroupBox(tr("　音色と音量　"), this);
   group->setObjectName("sounds_group");
-  group->setGeometry(8, 8, 329, 318);
-  auto* click_label = new QLabel("グラフ　クリック用", group);
+  group->setGeometry(8, 8, 329 + NameWidth, 318);
+  auto* click_label = new QLabel(tr("グラフ　クリック用"), group);
   click_label->setObjectName("clicked_notes_label");
   click_label->setGeometry(12, RowTop - 20, 200, 16);
-  auto* drawn_label = new QLabel("描画データ再生用", group);
+  auto* drawn_label = new QLabel(tr("描画データ再生用"), group);
   drawn_label->setObjectName("drawn_notes_label");
   drawn_label->setGeometry(12, RowTop + RowHeight - 4, 200, 16);
 
@@ -49,6 +51,12 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
     program->setValue(0);
     program->findChild<QLineEdit*>()->setReadOnly(true);  // the arrow buttons only
     program->setGeometry(60, top, 56, 22);
+    // The General MIDI name of the program, beside its number.
+    QLabel* name = program_names_[std::size_t(ch)] = new QLabel(general_midi_name(0), group);
+    name->setObjectName(QString("program_name_%1").arg(ch));
+    name->setGeometry(122, top, NameWidth - 4, 22);
+    connect(program, &QSpinBox::valueChanged, this,
+            [name](int value) { name->setText(general_midi_name(value)); });
     connect(program, &QSpinBox::valueChanged, this, [this, ch](int) { change_program(ch); });
 
     QSlider* velocity = velocity_sliders_[std::size_t(ch)] = new QSlider(Qt::Horizontal, group);
@@ -57,7 +65,7 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
     velocity->setValue(127);
     velocity->setTickInterval(43);
     velocity->setTickPosition(QSlider::TicksAbove);
-    velocity->setGeometry(124, top - 2, 196, 26);
+    velocity->setGeometry(124 + NameWidth, top - 2, 196, 26);
     connect(velocity, &QSlider::valueChanged, this, [this](int) { change_velocities(); });
   }
   for (int k = 0; k < 8; ++k) {
@@ -73,14 +81,14 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
       swatch->setPalette(colours);
     }
   }
-  auto* look_ahead_label = new QLabel("描画データ再生時の発音遅れ補償 (×20ms)", this);
+  auto* look_ahead_label = new QLabel(tr("描画データ再生時の発音遅れ補償 (×20ms)"), this);
   look_ahead_label->setObjectName("look_ahead_label");
-  look_ahead_label->setGeometry(12, 336, 250, 20);
+  look_ahead_label->setGeometry(12, 336, 250 + NameWidth, 20);
   look_ahead_spin_box_ = new QSpinBox(this);
   look_ahead_spin_box_->setObjectName("look_ahead");
   look_ahead_spin_box_->setRange(0, 30);
   look_ahead_spin_box_->setValue(0);
-  look_ahead_spin_box_->setGeometry(270, 334, 64, 22);
+  look_ahead_spin_box_->setGeometry(270 + NameWidth, 334, 64, 22);
 
   preview_timer_.setInterval(PreviewMs);
   preview_timer_.setSingleShot(false);

@@ -1,5 +1,6 @@
-// The MIDI settings dialog: program and velocity of the nine channels, the two drawing colours of
-// each drawn-note channel, and the look-ahead of drawn-note playback.
+// The MIDI settings dialog: program (with its General MIDI instrument name) and velocity of the
+// nine channels, the two drawing colours of each drawn-note channel, and the look-ahead of
+// drawn-note playback.
 //
 // Program and velocity changes apply at once; a program change previews middle C on its channel
 // for one second. The look-ahead applies when the dialog hides. While the dialog is shown,
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTimer>
 #include <array>
@@ -15,6 +17,7 @@
 #include "viewer/session/session.h"
 
 class QFrame;
+class QLabel;
 class QSlider;
 class QSpinBox;
 
@@ -27,6 +30,8 @@ struct PenMidiSwitchAccess {
 };
 
 class MidiSettingsDialog : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(MidiSettingsDialog)
+
  public:
   // `palette`: the sixteen colours of the drawing tool's colour grid, index 0..15.
   MidiSettingsDialog(Session& session, const std::array<QColor, 16>& palette, PenMidiSwitchAccess pen_midi,
@@ -34,6 +39,8 @@ class MidiSettingsDialog : public QDialog {
 
   // The program (0..127) of channel 0..8.
   QSpinBox* program_spin_box(int channel) const { return program_spin_boxes_[std::size_t(channel)]; }
+  // The instrument name shown beside the program of channel 0..8.
+  QLabel* program_name(int channel) const { return program_names_[std::size_t(channel)]; }
   // The velocity (0..127) of channel 0..8.
   QSlider* velocity_slider(int channel) const { return velocity_sliders_[std::size_t(channel)]; }
   // The swatches left of the drawn-note channels' rows: 2k and 2k + 1 beside channel k + 1 show
@@ -61,6 +68,7 @@ class MidiSettingsDialog : public QDialog {
   PenMidiSwitchAccess pen_midi_;
   bool pen_midi_before_showing_ = false;
   std::array<QSpinBox*, 9> program_spin_boxes_{};
+  std::array<QLabel*, 9> program_names_{};  // the General MIDI name of each program
   std::array<QSlider*, 9> velocity_sliders_{};
   std::array<QFrame*, 16> colour_swatches_{};
   QSpinBox* look_ahead_spin_box_ = nullptr;

@@ -14,35 +14,35 @@ namespace sonarod::viewer {
 
 PlaybackMenu::PlaybackMenu(QMenuBar& menu_bar, std::function<Transport&()> transport, platform::AudioPlayer& player)
     : QObject(&menu_bar), transport_(std::move(transport)), player_(player) {
-  QMenu* menu = menu_bar.addMenu("再生 (&P)");
+  QMenu* menu = menu_bar.addMenu(tr("再生 (&P)"));
   // The key after the tab is shown at the item's right; it is handled with the window's keys.
-  auto item = [this, menu](const char* caption, auto act) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
+  auto item = [this, menu](const QString& caption, auto act) {
+    QAction* action = menu->addAction(caption);
     connect(action, &QAction::triggered, this, [this, act] { act(transport_()); });
     return action;
   };
-  item("再生 / 一時停止\tSpace", [](Transport& t) { t.toggle_play(); });
-  item("表示中のページ (ループの始点) から再生\tEnter", [](Transport& t) { t.play_from_page(); });
+  item(tr("再生 / 一時停止\tSpace"), [](Transport& t) { t.toggle_play(); });
+  item(tr("表示中のページ (ループの始点) から再生\tEnter"), [](Transport& t) { t.play_from_page(); });
   menu->addSeparator();
-  item("遅く\t[", [](Transport& t) { t.set_rate(next_usual_speed(t.speed_percent(), -1), t.semitones()); });
-  item("速く\t]", [](Transport& t) { t.set_rate(next_usual_speed(t.speed_percent(), 1), t.semitones()); });
-  item("1 % 遅く\tShift+[", [](Transport& t) { t.set_rate(next_fine_speed(t.speed_percent(), -1), t.semitones()); });
-  item("1 % 速く\tShift+]", [](Transport& t) { t.set_rate(next_fine_speed(t.speed_percent(), 1), t.semitones()); });
-  item("元の速さ (100 %)\t\\", [](Transport& t) { t.set_rate(100, t.semitones()); });
+  item(tr("遅く\t["), [](Transport& t) { t.set_rate(next_usual_speed(t.speed_percent(), -1), t.semitones()); });
+  item(tr("速く\t]"), [](Transport& t) { t.set_rate(next_usual_speed(t.speed_percent(), 1), t.semitones()); });
+  item(tr("1 % 遅く\tShift+["), [](Transport& t) { t.set_rate(next_fine_speed(t.speed_percent(), -1), t.semitones()); });
+  item(tr("1 % 速く\tShift+]"), [](Transport& t) { t.set_rate(next_fine_speed(t.speed_percent(), 1), t.semitones()); });
+  item(tr("元の速さ (100 %)\t\\"), [](Transport& t) { t.set_rate(100, t.semitones()); });
   menu->addSeparator();
-  item("半音下げる\t-", [](Transport& t) { t.set_rate(t.speed_percent(), t.semitones() - 1); });
-  item("半音上げる\t+", [](Transport& t) { t.set_rate(t.speed_percent(), t.semitones() + 1); });
-  item("元の音程\t0", [](Transport& t) { t.set_rate(t.speed_percent(), 0); });
+  item(tr("半音下げる\t-"), [](Transport& t) { t.set_rate(t.speed_percent(), t.semitones() - 1); });
+  item(tr("半音上げる\t+"), [](Transport& t) { t.set_rate(t.speed_percent(), t.semitones() + 1); });
+  item(tr("元の音程\t0"), [](Transport& t) { t.set_rate(t.speed_percent(), 0); });
   menu->addSeparator();
-  item("ループの始点 (A) を設定\tA", [](Transport& t) { t.set_loop_start(); });
-  item("ループの終点 (B) を設定\tL", [](Transport& t) { t.set_loop_end(); });
-  item("選択範囲をループ\tShift+L", [](Transport& t) { t.loop_selection(); });
-  item("ループを解除\tX", [](Transport& t) { t.clear_loop(); });
+  item(tr("ループの始点 (A) を設定\tA"), [](Transport& t) { t.set_loop_start(); });
+  item(tr("ループの終点 (B) を設定\tL"), [](Transport& t) { t.set_loop_end(); });
+  item(tr("選択範囲をループ\tShift+L"), [](Transport& t) { t.loop_selection(); });
+  item(tr("ループを解除\tX"), [](Transport& t) { t.clear_loop(); });
   menu->addSeparator();
   // The finer engine sounds cleaner on music; the faster one costs about half the CPU.
   auto* engines = new QActionGroup(menu);
-  finer_action_ = menu->addAction("速度変更: 音質優先");
-  faster_action_ = menu->addAction("速度変更: 軽さ優先");
+  finer_action_ = menu->addAction(tr("速度変更: 音質優先"));
+  faster_action_ = menu->addAction(tr("速度変更: 軽さ優先"));
   for (QAction* action : {finer_action_, faster_action_}) {
     action->setCheckable(true);
     engines->addAction(action);

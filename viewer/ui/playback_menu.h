@@ -3,6 +3,7 @@
 // window's (KeyCommands), so the menu and the keys do the same through the transport.
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <functional>
 
@@ -19,6 +20,8 @@ class Transport;
 struct ViewerSettings;
 
 class PlaybackMenu : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(PlaybackMenu)
+
  public:
   // Adds the menu to `menu_bar`; its items act on the transport `transport` returns (made after
   // the menus) and set the stretcher's engine of `player`.

@@ -12,7 +12,7 @@ namespace sonarod::viewer {
 RecentFilesMenu::RecentFilesMenu(QMenu& file_menu, std::string settings_path,
                                  std::function<void(const std::string&)> open, QObject* parent)
     : QObject(parent),
-      menu_(file_menu.addMenu(QString::fromUtf8("最近使ったファイル (&R)"))),
+      menu_(file_menu.addMenu(tr("最近使ったファイル (&R)"))),
       settings_path_(std::move(settings_path)),
       open_(std::move(open)) {
   connect(menu_, &QMenu::aboutToShow, this, [this] { refresh(); });

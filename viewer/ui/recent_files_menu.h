@@ -2,6 +2,7 @@
 // the settings file. Files that no longer exist leave the list when it is shown.
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <functional>
 #include <string>
@@ -12,6 +13,8 @@ class QMenu;
 namespace sonarod::viewer {
 
 class RecentFilesMenu : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(RecentFilesMenu)
+
  public:
   // Adds the submenu at the end of `file_menu`; choosing an entry calls `open` with its path.
   // The list is kept in the settings file at `settings_path`.

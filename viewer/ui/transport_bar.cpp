@@ -71,9 +71,9 @@ void TransportBar::create_controls() {
   position_slider_->setTickInterval(20);
   position_slider_->setTickPosition(QSlider::TicksBothSides);
 
-  sensitivity_label_ = new QLabel("感度", this);
+  sensitivity_label_ = new QLabel(tr("感度"), this);
   sensitivity_slider_ = picture_slider(40);
-  colour_label_ = new QLabel("色調整", this);
+  colour_label_ = new QLabel(tr("色調整"), this);
   colour_slider_ = picture_slider(0);
   connect(sensitivity_slider_, &QSlider::valueChanged, this, [this] { picture_slider_moved(); });
   connect(colour_slider_, &QSlider::valueChanged, this, [this] { picture_slider_moved(); });
@@ -82,18 +82,18 @@ void TransportBar::create_controls() {
   scroll_speed_button_->resize(75, 25);
   connect(scroll_speed_button_, &QPushButton::clicked, this, [this] { next_scroll_speed(); });
 
-  speed_label_ = new QLabel("速度", this);
+  speed_label_ = new QLabel(tr("速度"), this);
   speed_box_ = new QSpinBox(this);
   speed_box_->setRange(MinSpeedPercent, MaxSpeedPercent);
   speed_box_->setValue(100);
   speed_box_->setSuffix(" %");
-  speed_box_->setToolTip("再生速度 (音程はそのまま)  [ 遅く  ] 速く  Shift で 1 %  \\ 100 %");
+  speed_box_->setToolTip(tr("再生速度 (音程はそのまま)  [ 遅く  ] 速く  Shift で 1 %  \\ 100 %"));
   speed_box_->resize(70, 22);
-  pitch_label_ = new QLabel("音程", this);
+  pitch_label_ = new QLabel(tr("音程"), this);
   pitch_box_ = new QSpinBox(this);
   pitch_box_->setRange(-MaxPitchSemitones, MaxPitchSemitones);
   pitch_box_->setValue(0);
-  pitch_box_->setToolTip("音程 (半音)  - 下げる  + 上げる  0 元の音程");
+  pitch_box_->setToolTip(tr("音程 (半音)  - 下げる  + 上げる  0 元の音程"));
   pitch_box_->resize(50, 22);
   // A typed value takes effect when it is complete (Enter or leaving the box).
   speed_box_->setKeyboardTracking(false);
@@ -180,10 +180,10 @@ void TransportBar::place(int graph_height, int client_width) {
   back_button_->move(72, 35);
   second_back_button_->move(136, 35);
   time_label_->move(216, 11);
-  speed_label_->move(292, 7);
-  speed_box_->move(320, 3);
+  speed_label_->move(288, 7);
+  speed_box_->move(322, 3);
   pitch_label_->move(398, 7);
-  pitch_box_->move(426, 3);
+  pitch_box_->move(430, 3);
   position_slider_->setGeometry(216, 27, std::max(client_width - 216 - 350, 10), 33);
   sensitivity_label_->move(488 + right, 15);
   sensitivity_slider_->move(520 + right, 11);

@@ -7,6 +7,7 @@
 // slider and the step menu to it; the graph it draws through is the graph view the bar lies on.
 #pragma once
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -43,6 +44,8 @@ class StepButton : public QPushButton {
 };
 
 class TransportBar : public QWidget, public TransportView {
+  Q_DECLARE_TR_FUNCTIONS(TransportBar)
+
  public:
   // A child of `graph`; its transport plays with `player` and moves the play line with `play_line`.
   TransportBar(Session& session, platform::AudioPlayer& player, PlayLineControl& play_line, GraphView& graph);

@@ -16,22 +16,22 @@ namespace sonarod::viewer {
 
 ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar, std::function<void()> relayout)
     : QObject(&menu_bar), session_(session), graph_(graph), relayout_(std::move(relayout)) {
-  auto check_item = [this](QMenu* menu, const char* caption, bool enabled, bool checked) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
+  auto check_item = [this](QMenu* menu, const QString& caption, bool enabled, bool checked) {
+    QAction* action = menu->addAction(caption);
     action->setEnabled(enabled);
     action->setCheckable(true);
     action->setChecked(checked);
     return action;
   };
-  QMenu* view = menu_bar.addMenu("表示 (&V)");
-  loudness_action_ = check_item(view, "ラウドネス補正 (&A)", false, false);
-  grouping_colours_action_ = check_item(view, "音階色別表示 (&C)", false, false);
+  QMenu* view = menu_bar.addMenu(tr("表示 (&V)"));
+  loudness_action_ = check_item(view, tr("ラウドネス補正 (&A)"), false, false);
+  grouping_colours_action_ = check_item(view, tr("音階色別表示 (&C)"), false, false);
   view->addSeparator();
-  show_left_scale_action_ = check_item(view, "音階表示 - 左 (&L)", false, true);
-  show_right_scale_action_ = check_item(view, "音階表示 - 右 (&R)", false, false);
+  show_left_scale_action_ = check_item(view, tr("音階表示 - 左 (&L)"), false, true);
+  show_right_scale_action_ = check_item(view, tr("音階表示 - 右 (&R)"), false, false);
   view->addSeparator();
-  show_frequency_action_ = check_item(view, "周波数 (&F)", true, false);
-  show_note_number_action_ = check_item(view, "ノート番号 (&N)", true, false);
+  show_frequency_action_ = check_item(view, tr("周波数 (&F)"), true, false);
+  show_note_number_action_ = check_item(view, tr("ノート番号 (&N)"), true, false);
   connect(loudness_action_, &QAction::triggered, this, [this] { toggle_loudness(); });
   connect(grouping_colours_action_, &QAction::triggered, this, [this] { toggle_grouping_colours(); });
   connect(show_left_scale_action_, &QAction::triggered, this, [this] { graph_.write_graph(); });
@@ -40,7 +40,7 @@ ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar, std::
   connect(show_frequency_action_, &QAction::toggled, this, [this] { update_pointer_text(); });
   connect(show_note_number_action_, &QAction::toggled, this, [this] { update_pointer_text(); });
 
-  QMenu* row_heights = menu_bar.addMenu("ライン幅 (&L)");
+  QMenu* row_heights = menu_bar.addMenu(tr("ライン幅 (&L)"));
   auto* exclusive = new QActionGroup(this);
   exclusive->setExclusive(true);
   for (int px = MinLineWidth; px <= MaxLineWidth; ++px) {

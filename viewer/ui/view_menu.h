@@ -4,6 +4,7 @@
 // and the height of the note rows (the heights the screen has room for).
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -20,6 +21,8 @@ class GraphView;
 struct ViewerSettings;
 
 class ViewMenu : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(ViewMenu)
+
  public:
   // Adds the two menus to `menu_bar`; `relayout` lays the window out anew for a new row height.
   ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar, std::function<void()> relayout);

@@ -115,6 +115,19 @@ TEST_F(ConverterWindow, OpenConvertsWithTheChosenOptions) {
       << "6/8 in track 0";
 }
 
+// Started from the file manager on a drawing (`sdw2mid --window FILE`), the open dialog starts on
+// that drawing; otherwise in the platform's default folder.
+TEST_F(ConverterWindow, TheOpenDialogStartsOnTheFileTheProgramWasStartedOn) {
+  dialogs_->open_answers = {std::nullopt, std::nullopt};
+  window_->open_action()->trigger();
+  window_->set_start_file(folder_.file("song.sdw"));
+  window_->open_action()->trigger();
+  ASSERT_EQ(dialogs_->open_requests.size(), 2u);
+  EXPECT_EQ(dialogs_->open_requests[0].initial_folder, "");
+  EXPECT_EQ(dialogs_->open_requests[1].initial_folder, folder_.file("song.sdw"));
+  EXPECT_TRUE(dialogs_->save_requests.empty()) << "cancelled: nothing more asked";
+}
+
 TEST_F(ConverterWindow, OpenReportsEachFailure) {
   const std::string one_line = folder_.file("one.sdw");
   DrawingBuilder(100).line(10, 1).line(20, 2).write(one_line);

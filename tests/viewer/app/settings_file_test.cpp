@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -231,6 +232,51 @@ TEST_F(SettingsFile, SaveFailsWithoutReplacingWhenTheFolderIsGone) {
 TEST_F(SettingsFile, LivesInTheProgramsFolder) {
   sonarod::platform::set_program_folder(folder_.path());
   EXPECT_EQ(settings_file_path(), folder_.path() / "SonaroD.ini");
+  sonarod::platform::set_program_folder({});
+}
+
+// Installed under a prefix (bin/ beside share/SonaroD), the program writes nothing into the prefix,
+// even a writable one in the user's home: its settings go to the user's configuration folder,
+// $XDG_CONFIG_HOME/SonaroD, else ~/.config/SonaroD (made when missing).
+TEST_F(SettingsFile, AnInstalledProgramKeepsItsSettingsInTheUsersConfigurationFolder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder_.path() / "prefix" / "bin");
+  fs::create_directories(folder_.path() / "prefix" / "share" / "SonaroD");
+  sonarod::platform::set_program_folder(folder_.path() / "prefix" / "bin");
+  const std::string previous_xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  const std::string previous_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+
+  ::setenv("XDG_CONFIG_HOME", folder_.file("config").c_str(), 1);
+  EXPECT_EQ(settings_file_path(), folder_.path() / "config" / "SonaroD" / "SonaroD.ini");
+  EXPECT_TRUE(fs::is_directory(folder_.path() / "config" / "SonaroD"));
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", folder_.file("home").c_str(), 1);
+  EXPECT_EQ(settings_file_path(), folder_.path() / "home" / ".config" / "SonaroD" / "SonaroD.ini");
+
+  // The same folder from its build place (no share/SonaroD beside it) is portable again.
+  fs::remove_all(folder_.path() / "prefix" / "share");
+  EXPECT_EQ(settings_file_path(), folder_.path() / "prefix" / "bin" / "SonaroD.ini");
+
+  if (previous_xdg.empty())
+    ::unsetenv("XDG_CONFIG_HOME");
+  else
+    ::setenv("XDG_CONFIG_HOME", previous_xdg.c_str(), 1);
+  ::setenv("HOME", previous_home.c_str(), 1);
+  sonarod::platform::set_program_folder({});
+}
+
+TEST_F(SettingsFile, TheLanguageIsReadButNeverWritten) {
+  sonarod::platform::set_program_folder(folder_.path());
+  EXPECT_EQ(read_language_setting(), "");
+  write_text(path_, "[View]\nLanguage=en\nLoudness=1\n");
+  EXPECT_EQ(read_language_setting(), "en");
+  EXPECT_EQ(read_settings(IniFile(path_), ViewerSettings{}).language, "en");
+  IniFile file(path_);
+  ViewerSettings s;
+  s.language = "ja";
+  write_settings(file, s);
+  ASSERT_TRUE(file.save());
+  EXPECT_EQ(read_language_setting(), "en") << "saving the settings keeps the user's line";
   sonarod::platform::set_program_folder({});
 }
 

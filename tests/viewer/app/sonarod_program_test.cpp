@@ -24,7 +24,8 @@ TEST(SonaroDProgram, AFileSizeLimitIsAFailedWriteNotADeath) {
   test_support::write_wav(folder.file("song.wav"), test_support::sine(440.0, 8000, 250 * 882));
   test_support::ProgramOptions options;
   options.file_size_limit_bytes = 10000;
-  const auto run = test_support::run_program(Program, {"--analyze", "--threads", "1", folder.file("song.wav")}, options);
+  const auto run = test_support::run_program(
+      Program, {"--lang", "ja", "--analyze", "--threads", "1", folder.file("song.wav")}, options);
   EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.err.find("データファイルが保存できません. 中止します."), std::string::npos) << run.err;
@@ -53,7 +54,8 @@ TEST(SonaroDProgram, AFifoAsTheRecordingIsRefusedAtOnce) {
   ASSERT_TRUE(test_support::make_fifo(folder.file("song.wav")));
   test_support::ProgramOptions options;
   options.timeout_seconds = 20;
-  const auto run = test_support::run_program(Program, {"--analyze", folder.file("song.wav")}, options);
+  const auto run =
+      test_support::run_program(Program, {"--lang", "ja", "--analyze", folder.file("song.wav")}, options);
   EXPECT_FALSE(run.hung);
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.err.find("ファイルがオープンできません."), std::string::npos) << run.err;
@@ -85,6 +87,72 @@ TEST(SonaroDProgram, SigtermClosesTheWindowAsANormalCloseWould) {
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_FALSE(fs::exists(folder.file("SonaroD.tmp")));
   EXPECT_FALSE(fs::exists(folder.file("SonaroD.ini"))) << "closing does not save the settings";
+}
+
+// The messages follow the locale (Japanese for ja*, English otherwise), the Language setting
+// overrides the locale and --lang overrides both. An installed program (bin/ beside
+// share/SonaroD) finds its catalogues in the share folder and its settings in the user's
+// configuration folder.
+TEST(SonaroDProgram, LanguageFromLocaleSettingAndOption) {
+  test_support::ScratchFolder prefix;
+  fs::create_directories(prefix.path() / "bin");
+  fs::create_directories(prefix.path() / "share" / "SonaroD");
+  fs::copy(SONAROD_TRANSLATIONS, prefix.path() / "share" / "SonaroD" / "translations");
+  const std::string program = (prefix.path() / "bin" / "SonaroD").string();
+  fs::copy_file(Program, program);
+  fs::create_directories(prefix.path() / "config" / "SonaroD");
+  const std::string settings = (prefix.path() / "config" / "SonaroD" / "SonaroD.ini").string();
+  const std::string missing = prefix.file("missing.wav");
+  const std::string japanese = "ファイルがオープンできません.";
+  const std::string english = "The file cannot be opened.";
+  struct Case {
+    const char* lang;
+    const char* setting;
+    std::vector<std::string> options;
+    const std::string& expected;
+  };
+  const Case cases[] = {
+      {"ja_JP.UTF-8", "", {}, japanese},
+      {"en_US.UTF-8", "", {}, english},
+      {"C", "", {}, english},
+      {"ja_JP.UTF-8", "[View]\nLanguage=en\n", {}, english},
+      {"en_US.UTF-8", "[View]\nLanguage=ja\n", {}, japanese},
+      {"en_US.UTF-8", "[View]\nLanguage=ja\n", {"--lang", "en"}, english},
+      {"ja_JP.UTF-8", "[View]\nLanguage=en\n", {"--lang=ja"}, japanese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("LANG=") + c.lang + " setting " + c.setting + testing::PrintToString(c.options));
+    std::ofstream(settings, std::ios::trunc) << c.setting;
+    test_support::ProgramOptions options;
+    options.environment = {std::string("LANG=") + c.lang, "LC_ALL=", "LC_MESSAGES=", "LANGUAGE=",
+                           "XDG_CONFIG_HOME=" + prefix.file("config")};
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--analyze", missing});
+    const auto run = test_support::run_program(program, arguments, options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n"));
+  }
+  EXPECT_FALSE(fs::exists(prefix.path() / "bin" / "SonaroD.ini")) << "nothing is written into the prefix";
+}
+
+TEST(SonaroDProgram, HelpVersionAndUsageErrors) {
+  const auto help = test_support::run_program(Program, {"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  for (const char* part : {"--analyze", "--threads", "--lang", "--version", "exit status"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_TRUE(help.out.ends_with("\n"));
+  const auto version = test_support::run_program(Program, {"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, "SonaroD 1.0\n");
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--lang", "xx", "song.wav"}, {"--lang"}, {"--frobnicate"}, {"a.wav", "b.wav"}}) {
+    const auto run = test_support::run_program(Program, arguments);
+    EXPECT_EQ(run.exit_status, 2) << testing::PrintToString(arguments);
+    EXPECT_NE(run.err.find("usage: SonaroD"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n"));
+  }
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "viewer/ui/main_window.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <unistd.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -13,19 +11,24 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <QTextBrowser>
 #include <QToolTip>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/program_folder.h"
 #include "platform/scripted_dialogs.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
-#include "viewer/session/session.h"
 #include "viewer/render/bmp_file.h"
 #include "viewer/render/color_scale.h"
+#include "viewer/session/session.h"
+#include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
+#include "viewer/ui/guide_window.h"
 #include "viewer/ui/transport_bar.h"
 #include "viewer/ui/view_menu.h"
 
@@ -543,8 +546,28 @@ TEST_F(MainWindowTest, PointerReadOutNamesTheNoteRow) {
   EXPECT_FALSE(f.graph_view().tip_timer().isActive());
 }
 
+// F1 shows the guide while the drawing tool is hidden; shown, the tool takes F1 for its pen, as
+// always. Without the guide file the window says so instead of doing nothing.
+TEST_F(MainWindowTest, F1ShowsTheGuideUnlessTheDrawingToolTakesIt) {
+  MainWindow& f = start();
+  QTest::keyClick(&f, Qt::Key_F1);
+  ASSERT_NE(f.guide_window(), nullptr);
+  EXPECT_TRUE(f.guide_window()->isVisible());
+  EXPECT_TRUE(f.guide_window()->browser()->toPlainText().contains("SonaroD-guide-ja.html"))
+      << "the missing file is named";
+  f.guide_window()->close();
+
+  f.show_drawing_tool_action()->trigger();
+  QTest::keyClick(&f, Qt::Key_F1);
+  EXPECT_FALSE(f.guide_window()->isVisible());
+  EXPECT_TRUE(f.drawing_tool()->pen_draw_button()->isChecked());
+}
+
+// The support page is the user guide, shown in the program's own window (no web browser needed);
+// its links to web pages go to the desktop's browser.
 TEST_F(MainWindowTest, HelpCommandsAndClosing) {
-  write_text(current_.file("SonaroD-guide.html"), "<html></html>");
+  write_text(current_.file("SonaroD-guide-ja.html"),
+             "<html><body><h1>ガイド</h1><a href=\"https://example.org/\">web</a></body></html>");
   write_text(program_.file("SonaroD.tmp"), "left over");
   MainWindow& f = start();
   f.about_action()->trigger();
@@ -552,8 +575,16 @@ TEST_F(MainWindowTest, HelpCommandsAndClosing) {
   EXPECT_NE(dialogs_.informations[0].find("SonaroD"), std::string::npos);
   EXPECT_NE(dialogs_.informations[0].find("Ver.1.00"), std::string::npos);
   f.support_page_action()->trigger();
+  ASSERT_NE(f.guide_window(), nullptr);
+  EXPECT_TRUE(f.guide_window()->isVisible());
+  QTextBrowser& browser = *f.guide_window()->browser();
+  EXPECT_EQ(browser.source(),
+            QUrl::fromLocalFile(QString::fromStdString(current_.file("SonaroD-guide-ja.html"))));
+  EXPECT_TRUE(browser.toPlainText().contains("ガイド")) << browser.toPlainText().toStdString();
+  emit browser.anchorClicked(QUrl("https://example.org/"));
   ASSERT_EQ(urls_.size(), 1u);
-  EXPECT_EQ(urls_[0], QUrl::fromLocalFile(QString::fromStdString(current_.file("SonaroD-guide.html"))));
+  EXPECT_EQ(urls_[0], QUrl("https://example.org/"));
+  f.guide_window()->close();
 
   open_with_dialog(tone());
   // Opening keeps the list of recent files in the settings file; nothing else is written.
