@@ -88,13 +88,11 @@ void TransportBar::create_controls() {
   speed_box_->setValue(100);
   speed_box_->setSuffix(" %");
   speed_box_->setToolTip(tr("再生速度 (音程はそのまま)  [ 遅く  ] 速く  Shift で 1 %  \\ 100 %"));
-  speed_box_->resize(70, 22);
   pitch_label_ = new QLabel(tr("音程"), this);
   pitch_box_ = new QSpinBox(this);
   pitch_box_->setRange(-MaxPitchSemitones, MaxPitchSemitones);
   pitch_box_->setValue(0);
   pitch_box_->setToolTip(tr("音程 (半音)  - 下げる  + 上げる  0 元の音程"));
-  pitch_box_->resize(50, 22);
   // A typed value takes effect when it is complete (Enter or leaving the box).
   speed_box_->setKeyboardTracking(false);
   pitch_box_->setKeyboardTracking(false);
@@ -180,14 +178,25 @@ void TransportBar::place(int graph_height, int client_width) {
   back_button_->move(72, 35);
   second_back_button_->move(136, 35);
   time_label_->move(216, 11);
-  speed_label_->move(288, 7);
-  speed_box_->move(322, 3);
-  pitch_label_->move(398, 7);
-  pitch_box_->move(430, 3);
+  // The speed and pitch boxes after the time label (room for "1200.0 s"), each after its label;
+  // the labels of the two picture sliders end where their slider begins. Labels take the width of
+  // their text, so a longer translation moves its control, not over it.
+  int x = 272;
+  speed_label_->adjustSize();
+  speed_label_->move(x, 7);
+  x += speed_label_->width() + 3;
+  speed_box_->setGeometry(x, 3, 60, 22);
+  x += 60 + 6;
+  pitch_label_->adjustSize();
+  pitch_label_->move(x, 7);
+  x += pitch_label_->width() + 3;
+  pitch_box_->setGeometry(x, 3, 44, 22);
   position_slider_->setGeometry(216, 27, std::max(client_width - 216 - 350, 10), 33);
-  sensitivity_label_->move(488 + right, 15);
+  sensitivity_label_->adjustSize();
+  sensitivity_label_->move(516 + right - sensitivity_label_->width(), 15);
   sensitivity_slider_->move(520 + right, 11);
-  colour_label_->move(480 + right, 43);
+  colour_label_->adjustSize();
+  colour_label_->move(516 + right - colour_label_->width(), 43);
   colour_slider_->move(520 + right, 39);
   scroll_speed_button_->move(704 + right, 21);
 }
