@@ -5,9 +5,6 @@
 // CPU seconds per second of output, and the player's share of it (rendering at 100 %, the
 // recording as it is, is taken off: that part is no stretching).
 //   build/bench/stretch_render_cpu [--speed P] [--engine finer|faster] [seconds]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio_player.h"
+#include "bench/rubberband_tool.h"
 #include "tools/wav_image.h"
 
 namespace {
@@ -85,21 +83,6 @@ double player_cpu(const std::string& wav, double speed, bool finer, int seconds)
   return cpu_seconds() - before;
 }
 
-double rubberband_cpu(const std::string& wav, double speed, bool finer) {
-  const std::string out = "/tmp/sonarod_stretch_render_cpu_out.wav";
-  const std::string ratio = std::to_string(1.0 / speed);
-  const pid_t child = fork();
-  if (child == 0) {
-    execlp("rubberband", "rubberband", "-q", finer ? "-3" : "-2", "-t", ratio.c_str(), wav.c_str(), out.c_str(),
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  std::remove(out.c_str());
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
 
 }  // namespace
 
@@ -123,7 +106,7 @@ int main(int argc, char** argv) {
   const std::string wav = make_recording(recording_seconds);
   const double plain = player_cpu(wav, 1.0, finer, recording_seconds);
   const double stretched = player_cpu(wav, speed, finer, seconds);
-  const double tool = rubberband_cpu(wav, speed, finer);
+  const double tool = bench_support::rubberband_cpu_seconds(wav, speed, finer);
   std::remove(wav.c_str());
   if (stretched < 0 || plain < 0) {
     std::fprintf(stderr, "the player could not open the recording\n");

@@ -10,8 +10,6 @@
 // the same engine (`rubberband -t 1/speed -3|-2`), as CPU seconds per second of its output, and
 // prints the viewer's share against it.
 //   QT_QPA_PLATFORM=offscreen build/bench/viewer_playback_cpu [--speed P] [--engine E] [--compare] [seconds] [FILE.wav]
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "viewer/session/session.h"
+#include "bench/rubberband_tool.h"
 #include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/ui/main_window.h"
@@ -44,24 +43,6 @@ std::string make_recording(int seconds) {
   }
   sonarod::tools::write_bytes(path, sonarod::tools::make_wav_image(samples, 44100, 2));
   return path;
-}
-
-// CPU seconds (user + system) of `rubberband` stretching `wav` to 1/speed of its duration with
-// the engine, run as a child process; negative when it cannot be run.
-double rubberband_cpu_seconds(const std::string& wav, double speed, bool finer) {
-  const std::string out = "/tmp/sonarod_viewer_playback_cpu_stretched.wav";
-  const std::string ratio = std::to_string(1.0 / speed);
-  const pid_t child = fork();
-  if (child == 0) {
-    execlp("rubberband", "rubberband", "-q", finer ? "-3" : "-2", "-t", ratio.c_str(), wav.c_str(), out.c_str(),
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  std::remove(out.c_str());
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 }  // namespace
@@ -132,7 +113,7 @@ int main(int argc, char** argv) {
               100.0 * used / seconds);
   if (compare) {
     // The tool stretches the whole recording; its share is per second of its output.
-    const double tool = rubberband_cpu_seconds(wav, speed, finer);
+    const double tool = bench_support::rubberband_cpu_seconds(wav, speed, finer);
     if (tool < 0) {
       std::printf("rubberband: could not be run\n");
     } else {
