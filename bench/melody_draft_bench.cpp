@@ -13,6 +13,7 @@
 
 #include "viewer/analysis/melody_draft.h"
 #include "viewer/editing/melody_marks.h"
+#include "viewer/opening/melody_draft_command.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "bench/playback_support.h"
-#include "platform/audio_player.h"
-#include "platform/midi_out.h"
+#include "platform/audio/audio_player.h"
+#include "platform/audio/midi_out.h"
 #include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/transport.h"

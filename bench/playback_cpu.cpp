@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "bench/playback_support.h"
-#include "platform/audio_player.h"
-#include "platform/midi_out_factory.h"
-#include "platform/pulse_audio_output.h"
+#include "platform/audio/audio_player.h"
+#include "platform/media/midi_out_factory.h"
+#include "platform/media/pulse_audio_output.h"
 #include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/play_line_timer.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "viewer/app/ini_file.h"
-#include "viewer/app/settings_file.h"
+#include "viewer/settings/ini_file.h"
+#include "viewer/settings/settings_file.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_player.h"
+#include "platform/audio/audio_player.h"
 #include "bench/rubberband_tool.h"
 #include "tools/wav_image.h"
 

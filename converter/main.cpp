@@ -9,7 +9,7 @@
 
 #include "converter/core/command_line.h"
 #include "converter/ui/converter_window.h"
-#include "platform/language.h"
+#include "platform/qt/language.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit (ulimit -f) a write then fails as on a full disk, with the same message

@@ -11,7 +11,7 @@
 
 #include "viewer/session/session.h"
 #include "viewer/render/bitmap24.h"
-#include "platform/replacing_file.h"
+#include "platform/files/replacing_file.h"
 
 namespace {
 

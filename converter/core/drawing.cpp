@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace sonarod::converter {
 namespace {

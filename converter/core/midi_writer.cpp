@@ -4,7 +4,7 @@
 #include <array>
 
 #include "converter/core/timeline.h"
-#include "platform/replacing_file.h"
+#include "platform/files/replacing_file.h"
 
 namespace sonarod::converter {
 namespace {

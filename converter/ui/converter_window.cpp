@@ -5,7 +5,7 @@
 
 #include "converter/core/conversion.h"
 #include "converter/core/midi_writer.h"
-#include "platform/qt_dialogs.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace sonarod::converter {
 namespace {

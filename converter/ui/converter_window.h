@@ -9,7 +9,7 @@
 
 #include "converter/core/options.h"
 #include "converter/ui/conversion_options_panel.h"
-#include "platform/dialogs.h"
+#include "platform/files/dialogs.h"
 
 class QAction;
 class QFrame;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_decoder.h"
-#include "platform/recording_source.h"
+#include "platform/audio/audio_decoder.h"
+#include "platform/audio/recording_source.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pcm_file.h"
+#include "platform/audio/pcm_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/fuzz-pcm-file-" + std::to_string(::getpid()) + ".wav";

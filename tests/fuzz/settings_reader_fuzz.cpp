@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "viewer/app/ini_file.h"
-#include "viewer/app/settings_file.h"
+#include "viewer/settings/ini_file.h"
+#include "viewer/settings/settings_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/message_sink.h"
+#include "platform/files/message_sink.h"
 #include "viewer/analysis/wav_reader.h"
 #include "viewer/session/session.h"
 

@@ -1,5 +1,5 @@
 // The audio player: opening, the position on the silent clock, and what it renders into a stream.
-#include "platform/audio_player.h"
+#include "platform/audio/audio_player.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_player.h"
+#include "platform/audio/audio_player.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/wav_image.h"
 

@@ -1,13 +1,13 @@
 // The programs' language: the choice from option, setting and locale, the --lang option, and the
 // translators as the programs install them (the built English catalogues, Qt's Japanese ones).
-#include "platform/language.h"
+#include "platform/qt/language.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
 #include "common/translated_text.h"
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
 #include "tests/support/scratch_folder.h"
 
 namespace sonarod::platform {

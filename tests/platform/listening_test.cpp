@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_player.h"
-#include "platform/clock.h"
-#include "platform/pulse_audio_output.h"
+#include "platform/audio/audio_player.h"
+#include "platform/audio/clock.h"
+#include "platform/media/pulse_audio_output.h"
 #include "tests/support/listener.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"

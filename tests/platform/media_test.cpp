@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/alsa_seq_out.h"
-#include "platform/audio_player.h"
-#include "platform/fluid_synth_out.h"
-#include "platform/midi_out_factory.h"
+#include "platform/media/alsa_seq_out.h"
+#include "platform/audio/audio_player.h"
+#include "platform/media/fluid_synth_out.h"
+#include "platform/media/midi_out_factory.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The course of playback: where the recording is after so many stream frames, at a speed and round
 // an A–B loop, and when a given recording frame comes next.
-#include "platform/play_course.h"
+#include "platform/audio/play_course.h"
 
 #include <gtest/gtest.h>
 

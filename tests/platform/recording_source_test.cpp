@@ -1,12 +1,12 @@
 // The player's source of any recording, and the player playing decoded recordings.
-#include "platform/recording_source.h"
+#include "platform/audio/recording_source.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 
-#include "platform/audio_player.h"
+#include "platform/audio/audio_player.h"
 #include "tests/support/encoded_recordings.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"

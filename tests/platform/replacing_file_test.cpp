@@ -1,4 +1,4 @@
-#include "platform/replacing_file.h"
+#include "platform/files/replacing_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The stretcher keeps the recording's time (a click at input frame n comes out at n / speed,
 // its own delay taken up) and moves the pitch by semitones, with both engines.
-#include "platform/time_stretcher.h"
+#include "platform/audio/time_stretcher.h"
 
 #include <gtest/gtest.h>
 

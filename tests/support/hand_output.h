@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio_output.h"
+#include "platform/audio/audio_output.h"
 
 namespace test_support {
 

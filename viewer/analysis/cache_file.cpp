@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/program_folder.h"
-#include "platform/regular_file.h"
-#include "platform/replacing_file.h"
+#include "platform/files/program_folder.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/replacing_file.h"
 #include "viewer/analysis/companion_file.h"
 #include "viewer/analysis/wav_reader.h"
 #include "viewer/session/session.h"

@@ -12,7 +12,7 @@ extern "C" {
 }
 
 #include "common/translated_text.h"
-#include "platform/message_sink.h"
+#include "platform/files/message_sink.h"
 
 namespace sonarod::viewer {
 namespace {

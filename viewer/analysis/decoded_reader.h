@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/translated_text.h"
-#include "platform/audio_decoder.h"
+#include "platform/audio/audio_decoder.h"
 #include "viewer/analysis/timeline_reader.h"
 #include "viewer/session/session.h"
 

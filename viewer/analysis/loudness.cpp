@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 #include "viewer/analysis/cache_file.h"
 #include "viewer/session/session.h"

@@ -10,17 +10,9 @@
 #include <vector>
 
 #include "viewer/analysis/melody_path.h"
+#include "viewer/session/draft_note.h"
 
 namespace sonarod::viewer {
-
-// One drafted note: the frames it covers (first_frame..last_frame, both included) and its note
-// column (2..75, MIDI note column + 33).
-struct DraftNote {
-  int first_frame = 0;
-  int last_frame = 0;
-  int column = 0;
-  friend bool operator==(const DraftNote&, const DraftNote&) = default;
-};
 
 // The tunable choices of the draft, with the values measured best on the test songs.
 struct DraftSettings {
@@ -53,7 +45,7 @@ struct DraftSettings {
   int onset_spread = 0;
   float foot_window_share = 1.0f;
   // Notes of fewer frames are dropped.
-  int min_note_frames = 3;
+  int min_note_frames = MinDraftNoteFrames;
 };
 
 // Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's

@@ -8,8 +8,8 @@
 
 #include "common/riff.h"
 #include "common/translated_text.h"
-#include "platform/message_sink.h"
-#include "platform/regular_file.h"
+#include "platform/files/message_sink.h"
+#include "platform/files/regular_file.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {

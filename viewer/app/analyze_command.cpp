@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/message_sink.h"
+#include "platform/files/message_sink.h"
 #include "viewer/app/analyze_arguments.h"
 
-#include "viewer/session/open_recording.h"
+#include "viewer/opening/open_recording.h"
 
 namespace sonarod::viewer {
 namespace {

@@ -4,12 +4,13 @@
 #include <memory>
 #include <optional>
 
-#include "platform/message_sink.h"
+#include "platform/files/message_sink.h"
 #include "viewer/analysis/companion_file.h"
 #include "viewer/app/draft_arguments.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/melody_marks.h"
-#include "viewer/session/open_recording.h"
+#include "viewer/opening/melody_draft_command.h"
+#include "viewer/opening/open_recording.h"
 
 namespace sonarod::viewer {
 namespace {

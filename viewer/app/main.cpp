@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/language.h"
+#include "platform/qt/language.h"
 #include "viewer/app/analyze_command.h"
 #include "viewer/app/application_name.h"
 #include "viewer/app/command_line_help.h"
 #include "viewer/app/draft_command.h"
-#include "viewer/app/settings_file.h"
+#include "viewer/settings/settings_file.h"
 #include "viewer/app/termination_signals.h"
 #include "viewer/ui/main_window.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/language.h"
+#include "platform/qt/language.h"
 #include "viewer/ui/main_window.h"
 
 int main(int argc, char** argv) {

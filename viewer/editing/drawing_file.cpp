@@ -10,9 +10,9 @@
 
 #include "common/drawing_format.h"
 #include "common/translated_text.h"
-#include "platform/message_sink.h"
-#include "platform/regular_file.h"
-#include "platform/replacing_file.h"
+#include "platform/files/message_sink.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/replacing_file.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {

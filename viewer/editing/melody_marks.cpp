@@ -53,17 +53,4 @@ int write_draft_marks(Session& session, const std::vector<DraftNote>& notes, int
   return written;
 }
 
-int draft_into_drawing(Session& session, int colour_code, FrameRange range, const DraftSettings& settings) {
-  range.first = std::max(range.first, 0);
-  range.last = std::min(range.last, session.recording.frame_count - 1);
-  if (range.first > range.last) return 0;
-  std::vector<DraftNote> notes = draft_melody(session.recording.levels[range.first], ColumnCount,
-                                              range.last - range.first + 1, settings);
-  for (DraftNote& note : notes) {
-    note.first_frame += range.first;
-    note.last_frame += range.first;
-  }
-  return write_draft_marks(session, notes, colour_code, range, settings.min_note_frames);
-}
-
 }  // namespace sonarod::viewer

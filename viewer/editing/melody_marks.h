@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "viewer/analysis/melody_draft.h"
+#include "viewer/session/draft_note.h"
 #include "viewer/session/selection_range.h"
 #include "viewer/session/session.h"
 
@@ -21,11 +21,6 @@ FrameRange draft_range(const Session& session);
 // mark of its own row in the next or the previous frame (it gives up that frame), so that every
 // note stays its own. Returns the number of pieces written.
 int write_draft_marks(Session& session, const std::vector<DraftNote>& notes, int colour_code,
-                      FrameRange range, int min_frames = DraftSettings{}.min_note_frames);
-
-// The draft command: drafts the melody from the levels of `range` and writes it with
-// write_draft_marks. Returns the number of notes written.
-int draft_into_drawing(Session& session, int colour_code, FrameRange range,
-                       const DraftSettings& settings = {});
+                      FrameRange range, int min_frames = MinDraftNoteFrames);
 
 }  // namespace sonarod::viewer

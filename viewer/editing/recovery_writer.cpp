@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/replacing_file.h"
+#include "platform/files/replacing_file.h"
 
 namespace sonarod::viewer {
 

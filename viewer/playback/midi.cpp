@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/midi_out.h"
+#include "platform/audio/midi_out.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {

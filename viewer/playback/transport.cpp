@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/audio_player.h"
-#include "platform/midi_out.h"
+#include "platform/audio/audio_player.h"
+#include "platform/audio/midi_out.h"
 #include "viewer/session/selection_range.h"
 #include "viewer/playback/midi.h"
 #include "viewer/playback/playback_rate.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/regular_file.h"
-#include "platform/replacing_file.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/replacing_file.h"
 
 namespace sonarod::viewer {
 namespace {

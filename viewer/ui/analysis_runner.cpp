@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/message_sink.h"
+#include "platform/files/message_sink.h"
 
 namespace sonarod::viewer {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/session/open_recording.h"
+#include "viewer/opening/open_recording.h"
 
 namespace sonarod::viewer {
 

@@ -16,6 +16,7 @@
 #include "common/ui/colour_grid.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/melody_marks.h"
+#include "viewer/opening/melody_draft_command.h"
 #include "viewer/playback/midi.h"
 
 namespace sonarod::viewer {

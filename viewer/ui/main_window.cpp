@@ -21,12 +21,12 @@
 #include <filesystem>
 
 #include "converter/core/conversion.h"
-#include "platform/midi_out_factory.h"
-#include "platform/pulse_audio_output.h"
-#include "platform/qt_dialogs.h"
+#include "platform/media/midi_out_factory.h"
+#include "platform/media/pulse_audio_output.h"
+#include "platform/qt/qt_dialogs.h"
 #include "viewer/analysis/cache_file.h"
-#include "viewer/app/data_files.h"
-#include "viewer/app/settings_file.h"
+#include "viewer/settings/data_files.h"
+#include "viewer/settings/settings_file.h"
 #include "viewer/editing/midi_export.h"
 #include "viewer/playback/midi.h"
 #include "viewer/render/view_geometry.h"

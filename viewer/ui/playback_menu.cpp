@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/audio_player.h"
-#include "viewer/app/settings_file.h"
+#include "platform/audio/audio_player.h"
+#include "viewer/settings/settings_file.h"
 #include "viewer/playback/playback_rate.h"
 #include "viewer/playback/transport.h"
 

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "viewer/app/ini_file.h"
-#include "viewer/app/recent_files.h"
+#include "viewer/settings/ini_file.h"
+#include "viewer/settings/recent_files.h"
 
 namespace sonarod::viewer {
 

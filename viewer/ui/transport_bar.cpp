@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "viewer/app/settings_file.h"
+#include "viewer/settings/settings_file.h"
 #include "viewer/playback/playback_rate.h"
 #include "viewer/render/view_geometry.h"
 #include "viewer/session/session.h"

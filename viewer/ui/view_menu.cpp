@@ -6,9 +6,9 @@
 #include <QMenuBar>
 
 #include "viewer/analysis/loudness.h"
-#include "viewer/app/data_files.h"
-#include "viewer/app/settings_file.h"
-#include "viewer/session/open_recording.h"
+#include "viewer/settings/data_files.h"
+#include "viewer/settings/settings_file.h"
+#include "viewer/opening/open_recording.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/graph_view.h"
 

@@ -14,7 +14,7 @@
 
 #include "common/ui/colour_grid.h"
 #include "converter/core/conversion.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/files/scripted_dialogs.h"
 #include "tests/converter/drawing_builder.h"
 #include "tests/support/scratch_folder.h"
 

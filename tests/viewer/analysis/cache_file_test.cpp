@@ -10,7 +10,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/session/session.h"

@@ -6,14 +6,15 @@
 
 #include <memory>
 
-#include "platform/fluid_synth_out.h"
+#include "platform/media/fluid_synth_out.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/note_score.h"
 #include "tools/song_render.h"
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
 #include "viewer/editing/melody_marks.h"
-#include "viewer/session/open_recording.h"
+#include "viewer/opening/melody_draft_command.h"
+#include "viewer/opening/open_recording.h"
 
 namespace sonarod::viewer {
 namespace {

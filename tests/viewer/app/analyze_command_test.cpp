@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
 #include "tests/support/encoded_recordings.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"

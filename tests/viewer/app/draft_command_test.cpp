@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "common/drawing_format.h"
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
 #include "tests/support/encoded_recordings.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/program_folder.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/files/program_folder.h"
+#include "platform/files/scripted_dialogs.h"
 #include "tests/support/scratch_folder.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/main_window.h"

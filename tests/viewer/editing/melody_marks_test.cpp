@@ -1,6 +1,7 @@
 // The melody draft in the drawing: which frames it covers, how it keeps to the user's marks, and
 // that the command is one step of the undo history.
 #include "viewer/editing/melody_marks.h"
+#include "viewer/opening/melody_draft_command.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/audio_player.h"
-#include "platform/fluid_synth_out.h"
-#include "platform/midi_out_factory.h"
-#include "platform/pulse_audio_output.h"
+#include "platform/audio/audio_player.h"
+#include "platform/media/fluid_synth_out.h"
+#include "platform/media/midi_out_factory.h"
+#include "platform/media/pulse_audio_output.h"
 #include "tests/support/listener.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"

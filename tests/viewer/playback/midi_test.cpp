@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/midi_out.h"
+#include "platform/audio/midi_out.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {

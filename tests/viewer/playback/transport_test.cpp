@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/audio_player.h"
-#include "platform/midi_out.h"
+#include "platform/audio/audio_player.h"
+#include "platform/audio/midi_out.h"
 #include "tests/support/hand_output.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/language.h"
-#include "platform/program_folder.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/qt/language.h"
+#include "platform/files/program_folder.h"
+#include "platform/files/scripted_dialogs.h"
 #include "tests/support/scratch_folder.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/drawing_tool_window.h"

@@ -26,10 +26,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/clock.h"
-#include "platform/midi_out.h"
-#include "platform/program_folder.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/audio/clock.h"
+#include "platform/audio/midi_out.h"
+#include "platform/files/program_folder.h"
+#include "platform/files/scripted_dialogs.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/session/session.h"

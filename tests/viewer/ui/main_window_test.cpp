@@ -19,8 +19,8 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/program_folder.h"
-#include "platform/scripted_dialogs.h"
+#include "platform/files/program_folder.h"
+#include "platform/files/scripted_dialogs.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/render/bmp_file.h"

@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <cstring>
 
-#include "platform/midi_out.h"
+#include "platform/audio/midi_out.h"
 #include "viewer/session/session.h"
 #include "viewer/playback/midi.h"
 

@@ -1,0 +1,199 @@
+#include "platform/media/fluid_synth_out.h"
+
+#include "platform/audio/audio_player.h"
+
+#include <fluidsynth.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <filesystem>
+
+namespace sonarod::platform {
+
+namespace {
+
+bool readable(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK) == 0;
+}
+
+// FluidSynth prints its own warnings; keep the terminal quiet unless asked.
+void quiet_fluidsynth() {
+  static const bool done = [] {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+      fluid_set_log_function(level, nullptr, nullptr);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+std::string find_soundfont() {
+  if (const char* named = std::getenv("SONAROD_SOUNDFONT"); named != nullptr && readable(named)) return named;
+  for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                           "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+    if (readable(path)) return path;
+  }
+  return {};
+}
+
+std::unique_ptr<FluidSynthOut> FluidSynthOut::open(const std::string& soundfont, AudioOutputFactory outputs) {
+  if (!readable(soundfont)) return nullptr;
+  quiet_fluidsynth();
+  std::unique_ptr<FluidSynthOut> out(new FluidSynthOut());
+  out->settings_ = new_fluid_settings();
+  if (out->settings_ == nullptr) return nullptr;
+  fluid_settings_setnum(out->settings_, "synth.sample-rate", StreamRate);
+  fluid_settings_setint(out->settings_, "synth.threadsafe-api", 1);
+  // Samples are loaded when a program first needs them, so start-up does not read the whole font.
+  fluid_settings_setint(out->settings_, "synth.dynamic-sample-loading", 1);
+  out->synth_ = new_fluid_synth(out->settings_);
+  if (out->synth_ == nullptr || fluid_synth_sfload(out->synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
+    return nullptr;
+  }
+  out->soundfont_ = soundfont;
+  out->outputs_ = std::move(outputs);
+  out->start_own_output();
+  return out;
+}
+
+FluidSynthOut::~FluidSynthOut() {
+  if (host_ != nullptr) host_->set_mix_in(nullptr);
+  own_output_.reset();
+  if (synth_ != nullptr) delete_fluid_synth(synth_);
+  if (settings_ != nullptr) delete_fluid_settings(settings_);
+}
+
+void FluidSynthOut::start_own_output() {
+  if (!outputs_ || own_output_ != nullptr) return;
+  std::unique_ptr<AudioOutput> output = outputs_();
+  // Its own stream has a time line of its own; nothing is ever timed on it.
+  const auto render_alone = [this](float* out, int frames) {
+    mix_into(out, frames, 2, own_frames_);
+    own_frames_ += frames;
+  };
+  if (output != nullptr && output->start(2, render_alone)) {
+    own_output_ = std::move(output);
+  }
+}
+
+void FluidSynthOut::attach() {
+  if (own_output_ != nullptr) own_output_->stop();
+  own_output_.reset();
+  attached_ = true;
+}
+
+void FluidSynthOut::detach() {
+  attached_ = false;
+  start_own_output();
+}
+
+void FluidSynthOut::short_message(std::uint32_t packed) {
+  if (!is_valid_short_message(packed)) return;
+  // While a stream renders the synthesiser, only that stream's thread touches it: the message
+  // waits in the queue for the next block (where it would be heard anyway), so this thread never
+  // holds the synthesiser's lock while the stream needs it.
+  if (attached_ || (own_output_ != nullptr && !own_output_->failed())) {
+    send_at(packed, std::numeric_limits<std::int64_t>::min());
+    return;
+  }
+  apply(packed);
+}
+
+void FluidSynthOut::apply(std::uint32_t packed) {
+  const int status = packed & 0xFF;
+  const int channel = status & 0x0F;
+  const int data1 = (packed >> 8) & 0x7F;
+  const int data2 = (packed >> 16) & 0x7F;
+  switch (status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth_, channel, data1); break;
+    case 0x90:
+      // A note-on of velocity 0 is a note-off, as on every MIDI device.
+      if (data2 == 0) {
+        fluid_synth_noteoff(synth_, channel, data1);
+      } else {
+        fluid_synth_noteon(synth_, channel, data1, data2);
+      }
+      break;
+    case 0xB0: fluid_synth_cc(synth_, channel, data1, data2); break;
+    case 0xC0: fluid_synth_program_change(synth_, channel, data1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth_, channel, data1 | (data2 << 7)); break;
+    default: break;
+  }
+}
+
+std::string FluidSynthOut::description() const {
+  return "FluidSynth (" + std::filesystem::path(soundfont_).filename().string() + ")";
+}
+
+void FluidSynthOut::render(float* left, float* right, int frames) {
+  fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+}
+
+void FluidSynthOut::send_at(std::uint32_t packed, std::int64_t frame) {
+  std::lock_guard lock(queue_mutex_);
+  const auto later = std::upper_bound(queue_.begin(), queue_.end(), frame,
+                                      [](std::int64_t f, const TimedMessage& m) { return f < m.frame; });
+  queue_.insert(later, TimedMessage{frame, packed});
+}
+
+void FluidSynthOut::cancel_from(std::int64_t frame) {
+  const auto is_note_off = [](std::uint32_t packed) {
+    const int kind = packed & 0xF0;
+    return kind == 0x80 || (kind == 0x90 && ((packed >> 16) & 0x7F) == 0);
+  };
+  std::lock_guard lock(queue_mutex_);
+  std::vector<TimedMessage> kept;
+  for (TimedMessage m : queue_) {
+    if (m.frame < frame) {
+      kept.push_back(m);
+    } else if (is_note_off(m.packed)) {
+      kept.push_back(TimedMessage{frame, m.packed});
+    }
+  }
+  queue_ = std::move(kept);  // still in order: moved note-offs land after every earlier frame
+}
+
+std::vector<std::uint32_t> FluidSynthOut::take_due(std::int64_t frame) {
+  std::lock_guard lock(queue_mutex_);
+  const auto end = std::find_if(queue_.begin(), queue_.end(), [&](const TimedMessage& m) { return m.frame > frame; });
+  std::vector<std::uint32_t> due;
+  for (auto it = queue_.begin(); it != end; ++it) due.push_back(it->packed);
+  queue_.erase(queue_.begin(), end);
+  return due;
+}
+
+std::int64_t FluidSynthOut::next_due(std::int64_t otherwise) {
+  std::lock_guard lock(queue_mutex_);
+  return queue_.empty() ? otherwise : queue_.front().frame;
+}
+
+void FluidSynthOut::mix_into(float* out, int frames, int channels, std::int64_t first_frame) {
+  std::lock_guard lock(render_mutex_);
+  left_.resize(static_cast<std::size_t>(frames));
+  right_.resize(static_cast<std::size_t>(frames));
+  // The block is rendered in pieces that end where a queued message falls due.
+  int done = 0;
+  while (done < frames) {
+    for (std::uint32_t packed : take_due(first_frame + done)) apply(packed);
+    const std::int64_t next = next_due(first_frame + frames);
+    const int end = static_cast<int>(std::clamp<std::int64_t>(next - first_frame, done + 1, frames));
+    render(left_.data() + done, right_.data() + done, end - done);
+    done = end;
+  }
+  for (int i = 0; i < frames; ++i) {
+    float* frame = out + static_cast<std::size_t>(i) * channels;
+    if (channels >= 2) {
+      frame[0] += left_[i];
+      frame[1] += right_[i];
+    } else {
+      frame[0] += 0.5f * (left_[i] + right_[i]);
+    }
+  }
+}
+
+}  // namespace sonarod::platform
