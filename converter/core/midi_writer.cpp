@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/midi_status.h"
 #include "converter/core/timeline.h"
 #include "platform/files/replacing_file.h"
 
@@ -40,6 +41,13 @@ TrackData tempo_track(const ConversionOptions& options, const FrameTimeline& tim
   return track;
 }
 
+// A channel message as its bytes are written, status first: kind and channel, then the data bytes.
+using common::MidiStatus;
+
+std::uint32_t channel_message(MidiStatus kind, std::uint32_t channel, std::uint32_t data1, std::uint32_t data2) {
+  return std::uint32_t(common::midi_status(kind, int(channel))) << 16 | data1 << 8 | data2;
+}
+
 // The set-up of track t (1..8): channel volume, its fine part and the program, at ticks 100 t,
 // 100 t + 20 and 100 t + 40.
 void write_track_setup(TrackData& track, int t, std::uint8_t program) {
@@ -47,20 +55,20 @@ void write_track_setup(TrackData& track, int t, std::uint8_t program) {
   // A program above 127 cannot be a data byte; such a file gets program 0.
   const std::uint32_t safe_program = program <= 127 ? program : 0;
   write_varlen(track, 100 * t);
-  write_bytes(track, (0xB0 + channel) << 16 | 0x077F, 3);  // channel volume 127
+  write_bytes(track, channel_message(MidiStatus::ControlChange, channel, common::ChannelVolumeController, 127), 3);
   write_varlen(track, 20);
-  write_bytes(track, (0xB0 + channel) << 16 | 0x277F, 3);  // its fine part 127
+  write_bytes(track, channel_message(MidiStatus::ControlChange, channel, common::ChannelVolumeFineController, 127), 3);
   write_varlen(track, 20);
-  write_bytes(track, (0xC0 + channel) << 8 | safe_program, 2);
+  write_bytes(track, channel_message(MidiStatus::ProgramChange, channel, safe_program, 0) >> 8, 2);
 }
 
 void write_note(TrackData& track, int t, const NoteEvent& note) {
   const std::uint32_t channel = std::uint32_t(t - 1);
   write_time(track, note.tick);
   if (note.on) {
-    write_bytes(track, (0x90 + channel) << 16 | std::uint32_t(note.note) << 8 | 0x6E, 3);  // velocity 110
+    write_bytes(track, channel_message(MidiStatus::NoteOn, channel, note.note, 110), 3);
   } else {
-    write_bytes(track, (0x80 + channel) << 16 | std::uint32_t(note.note) << 8, 3);
+    write_bytes(track, channel_message(MidiStatus::NoteOff, channel, note.note, 0), 3);
   }
 }
 

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "common/midi_status.h"
 #include "platform/audio/midi_out.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
+
+using common::midi_status;
+using common::ChannelVolumeController;
+using common::ChannelVolumeFineController;
+using common::MidiStatus;
 
 
 int clamp_midi_value(int value) { return std::clamp(value, 0, 127); }
@@ -33,8 +39,8 @@ bool open_midi(Session& session, platform::MidiOut* device) {
   for (int ch = 0; ch <= 8; ++ch) {
     session.midi.velocity[ch] = 127;
     session.midi.program[ch] = 0;
-    send_midi(session, 0xB0 + ch, 7, 127);
-    send_midi(session, 0xB0 + ch, 39, 127);
+    send_midi(session, midi_status(MidiStatus::ControlChange, ch), ChannelVolumeController, 127);
+    send_midi(session, midi_status(MidiStatus::ControlChange, ch), ChannelVolumeFineController, 127);
   }
   session.midi.delay_frames = 0;
   return true;
@@ -50,7 +56,7 @@ void midi_off(Session& session) {
   for (int ch = 0; ch <= 8; ++ch) {
     for (int& slot : session.midi.sounding[ch]) {
       if (slot != 0) {
-        send_midi(session, 0x80 + ch, midi_note_of_column(slot), 0);
+        send_midi(session, midi_status(MidiStatus::NoteOff, ch), midi_note_of_column(slot), 0);
         slot = 0;
       }
     }
@@ -59,7 +65,8 @@ void midi_off(Session& session) {
 
 void set_midi_program(Session& session) {
   if (!session.midi.opened) return;
-  for (int ch = 0; ch <= 8; ++ch) send_midi(session, 0xC0 + ch, session.midi.program[ch]);
+  for (int ch = 0; ch <= 8; ++ch)
+    send_midi(session, midi_status(MidiStatus::ProgramChange, ch), session.midi.program[ch]);
 }
 
 int channel_of_mark(std::uint8_t code) {
@@ -78,7 +85,7 @@ void play_drawn_notes(Session& session, int f, platform::MidiOut* via) {
   for (int ch = 1; ch <= 8; ++ch) {
     for (int& slot : session.midi.sounding[ch]) {
       if (slot != 0 && channel_of_mark(mark(slot)) != ch) {
-        send_midi_via(session, via, 0x80 + ch, midi_note_of_column(slot), 0);
+        send_midi_via(session, via, midi_status(MidiStatus::NoteOff, ch), midi_note_of_column(slot), 0);
         slot = 0;
       }
     }
@@ -98,7 +105,8 @@ void play_drawn_notes(Session& session, int f, platform::MidiOut* via) {
     if (std::find(slots, slots + 8, col) != slots + 8) continue;
     int* free_slot = std::find(slots, slots + 8, 0);
     if (free_slot == slots + 8) continue;  // eight notes already sound on this channel
-    send_midi_via(session, via, 0x90 + ch, midi_note_of_column(col), session.midi.velocity[ch]);
+    send_midi_via(session, via, midi_status(MidiStatus::NoteOn, ch), midi_note_of_column(col),
+                  session.midi.velocity[ch]);
     *free_slot = col;
   }
 }

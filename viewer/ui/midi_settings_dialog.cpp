@@ -8,11 +8,15 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "common/midi_status.h"
 #include "viewer/playback/midi.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/general_midi_names.h"
 
 namespace sonarod::viewer {
+
+using common::midi_status;
+using common::MidiStatus;
 
 namespace {
 
@@ -134,8 +138,9 @@ void MidiSettingsDialog::change_program(int channel) {
   session_.midi.program[channel] = program_spin_boxes_[std::size_t(channel)]->value();
   if (!session_.midi.opened) return;  // nothing is sounding, so nothing to end later
   session_.midi.sounding[channel][0] = PreviewColumn;
-  send_midi(session_, 0xC0 + channel, session_.midi.program[channel]);
-  send_midi(session_, 0x90 + channel, midi_note_of_column(PreviewColumn), session_.midi.velocity[channel]);
+  send_midi(session_, midi_status(MidiStatus::ProgramChange, channel), session_.midi.program[channel]);
+  send_midi(session_, midi_status(MidiStatus::NoteOn, channel), midi_note_of_column(PreviewColumn),
+            session_.midi.velocity[channel]);
   if (!preview_timer_.isActive()) preview_timer_.start();
 }
 
