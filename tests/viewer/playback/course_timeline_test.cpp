@@ -1,13 +1,13 @@
 // The course of playback: where the recording is after so many stream frames, at a speed and round
 // an A–B loop, and when a given recording frame comes next.
-#include "platform/audio/play_course.h"
+#include "viewer/playback/course_timeline.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using sonarod::platform::LoopRange;
-using sonarod::platform::PlayCourse;
+using sonarod::viewer::LoopRange;
+using sonarod::viewer::PlayCourse;
 
 PlayCourse course(std::int64_t start, double speed, LoopRange loop = {}) {
   PlayCourse c;

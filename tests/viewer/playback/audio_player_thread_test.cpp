@@ -15,16 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/wav_image.h"
 
 namespace {
 
 using sonarod::platform::AudioOutput;
-using sonarod::platform::AudioPlayer;
+using sonarod::viewer::AudioPlayer;
 using sonarod::platform::ManualClock;
-using sonarod::platform::PlayerOk;
+using sonarod::viewer::PlayerOk;
 using sonarod::platform::RenderFunction;
 using sonarod::platform::StreamMixIn;
 
