@@ -70,8 +70,7 @@ void CourseTimeline::change(std::int64_t stream_frame, std::int64_t heard, const
   PlayCourse kept = course;
   kept.start = std::clamp<std::int64_t>(course.start, 0, length_frames_);
   const Entry entry{CourseSegment{stream_frame, kept}, id, placed};
-  if (!segments_.empty() && segments_.back().segment.stream_frame == stream_frame &&
-      (placed || !segments_.back().placed)) {
+  if (placed && !segments_.empty() && segments_.back().placed && segments_.back().segment.stream_frame == stream_frame) {
     segments_.back() = entry;
   } else {
     segments_.push_back(entry);

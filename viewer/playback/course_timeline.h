@@ -88,8 +88,9 @@ class CourseTimeline {
 
   // A new course from `stream_frame` on. Change points the listener has heard past (`heard`) are
   // forgotten, except the one in effect, and so are those after `stream_frame`, which were never
-  // heard (a stream that ended before it got there). A placed change replaces one at the same frame; a
-  // pending change `id` (placed = false) follows it, as it takes effect at that frame or later.
+  // heard (a stream that ended before it got there). A placed change replaces a placed one at the
+  // same frame; a pending change `id` (placed = false) follows the others, as the stream may take
+  // it in a later block than the one before.
   void change(std::int64_t stream_frame, std::int64_t heard, const PlayCourse& course, std::uint64_t id = 0,
               bool placed = true);
   // The pending change `id` took effect at `stream_frame`.
