@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bench/playback_support.h"
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "platform/audio/midi_out.h"
 #include "tools/wav_image.h"
 #include "viewer/playback/midi.h"
@@ -44,7 +44,7 @@ void BM_PlaylineTick(benchmark::State& state) {
   sonarod::platform::MidiRecorder midi;
   open_midi(session, &midi);
   sonarod::platform::ManualClock clock;
-  sonarod::platform::AudioPlayer player(clock);
+  sonarod::viewer::AudioPlayer player(clock);
   QuietView view;
   NoThread thread;
   Transport transport(session, player, view, thread);

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "bench/playback_support.h"
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "platform/media/midi_out_factory.h"
 #include "platform/media/pulse_audio_output.h"
 #include "tools/wav_image.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   for (int f = 0; f < session.recording.frame_count; f += 25)
     session.drawing[f][27] = session.drawing[f + 1][27] = 1;
 
-  sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(),
+  sonarod::viewer::AudioPlayer player(sonarod::platform::steady_clock(),
                                         sonarod::platform::pulse_audio_outputs());
   auto midi = sonarod::platform::open_midi_out("", &player, sonarod::platform::pulse_audio_outputs());
   open_midi(session, midi.get());

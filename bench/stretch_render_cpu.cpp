@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "bench/rubberband_tool.h"
 #include "tools/wav_image.h"
 
@@ -65,14 +65,14 @@ std::string make_recording(int seconds) {
 // CPU seconds of rendering `seconds` of output at `speed` through the player.
 double player_cpu(const std::string& wav, double speed, bool finer, int seconds) {
   PulledOutput* output = nullptr;
-  sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(), [&] {
+  sonarod::viewer::AudioPlayer player(sonarod::platform::steady_clock(), [&] {
     auto made = std::make_unique<PulledOutput>();
     output = made.get();
     return made;
   });
   player.set_stretch_engine(finer ? sonarod::platform::StretchEngine::Finer : sonarod::platform::StretchEngine::Faster);
   player.set_rate(speed, 0);
-  if (player.open(wav) != sonarod::platform::PlayerOk || output == nullptr) return -1;
+  if (player.open(wav) != sonarod::viewer::PlayerOk || output == nullptr) return -1;
   player.play(0);
   std::vector<float> block(441 * std::size_t(output->channels));
   const double before = cpu_seconds();

@@ -37,7 +37,9 @@ using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 //
 // Messages can be timed to a frame of the stream (send_at): they take effect exactly at that
 // frame when it is rendered, so a note placed on the recording's time line is heard with it, not
-// one buffer later.
+// one buffer later. The player calls send_at and cancel_from on the thread that renders the
+// stream, at the start of a block before mix_into; the source's own messages may come from
+// another thread meanwhile.
 class StreamMixIn {
  public:
   virtual ~StreamMixIn() = default;

@@ -67,22 +67,29 @@ TEST(FluidSynthOut, SoundsANoteWithoutAnyAudioDriverAndStopsOnNoteOff) {
   EXPECT_NE(synth->description().find(".sf2"), std::string::npos);
 }
 
+// The player as the synthesiser knows it: remembers what it mixes into its stream.
+struct StreamHost final : sonarod::platform::AudioPlayer {
+  void set_mix_in(sonarod::platform::StreamMixIn* source) override { mix_in = source; }
+  sonarod::platform::StreamMixIn* mix_in = nullptr;
+};
+
 TEST(FluidSynthOut, MixesIntoThePlayersStreamAndLeavesItWhenDestroyed) {
   const std::string font = sonarod::platform::find_soundfont();
   if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
-  sonarod::platform::AudioPlayer player;
+  StreamHost player;
   auto out = sonarod::platform::open_midi_out("", &player, {});
   ASSERT_NE(out, nullptr);
   auto* synth = dynamic_cast<sonarod::platform::FluidSynthOut*>(out.get());
   ASSERT_NE(synth, nullptr);
+  EXPECT_EQ(player.mix_in, synth) << "the synthesiser joins the player's stream";
   std::vector<float> stream(2 * 512, 0.0f);
   synth->short_message(pack_short_message(0x90, 69, 100));
   synth->mix_into(stream.data(), 512, 2, 0);
   double sum = 0;
   for (float v : stream) sum += double(v) * v;
   EXPECT_GT(sum, 0.0);
-  out.reset();  // the player must not keep a dangling synthesiser
-  EXPECT_EQ(player.open("/nonexistent.wav"), sonarod::platform::PlayerCannotOpen);
+  out.reset();
+  EXPECT_EQ(player.mix_in, nullptr) << "the player must not keep a dangling synthesiser";
 }
 
 TEST(MidiOutFactory, PortThatCannotBeOpenedFallsBackToTheSynthesiser) {

@@ -1,4 +1,4 @@
-// The player's source of any recording, and the player playing decoded recordings.
+// The player's source of any recording.
 #include "platform/audio/recording_source.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/audio/audio_player.h"
 #include "tests/support/encoded_recordings.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
@@ -68,44 +67,6 @@ TEST_F(RecordingSourceTest, RefusesWhatNeitherReaderReads) {
   std::ofstream(text) << "not a recording\n";
   EXPECT_EQ(source.open(text), PcmOpenResult::Unsupported);
   EXPECT_FALSE(source.is_open());
-}
-
-// An output pulled by hand, its played count set by the test.
-struct HandOutput final : AudioOutput {
-  bool start(int channel_count, RenderFunction function) override {
-    channels = channel_count;
-    render = std::move(function);
-    return true;
-  }
-  void stop() override { render = nullptr; }
-  std::int64_t played_frames() const override { return 0; }
-  bool failed() const override { return false; }
-  int channels = 0;
-  RenderFunction render;
-};
-
-TEST_F(RecordingSourceTest, ThePlayerPlaysEveryChannelOfADecodedRecording) {
-  HandOutput* output = nullptr;
-  AudioPlayer player(steady_clock(), [&output]() -> std::unique_ptr<AudioOutput> {
-    auto made = std::make_unique<HandOutput>();
-    output = made.get();
-    return made;
-  });
-  ASSERT_EQ(player.open(path_), PlayerOk);
-  EXPECT_EQ(player.length_ms(), 2000);
-  ASSERT_NE(output, nullptr);
-  ASSERT_EQ(output->channels, 2);
-  ASSERT_EQ(player.play(1000), PlayerOk);
-  std::vector<float> block(4410 * 2, 0.0f);
-  output->render(block.data(), 4410);
-  // Resampled to the stream's 44.1 kHz: a 441 Hz tone, the second channel at half the level.
-  double power[2] = {0.0, 0.0};
-  for (int i = 0; i < 4410; ++i) {
-    for (int c = 0; c < 2; ++c) power[c] += block[std::size_t(i) * 2 + c] * block[std::size_t(i) * 2 + c];
-  }
-  EXPECT_NEAR(std::sqrt(power[0] / 4410), 0.125 / std::sqrt(2.0), 0.002);
-  EXPECT_NEAR(power[1] / power[0], 0.25, 0.01);
-  EXPECT_TRUE(messages_.texts().empty());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "platform/audio/midi_out.h"
 #include "viewer/session/selection_range.h"
 #include "viewer/playback/midi.h"
@@ -24,7 +24,7 @@ constexpr int NoteLeadMs = 60;
 // them (playback stopped in between).
 class TimedNotes final : public platform::MidiOut {
  public:
-  TimedNotes(platform::AudioPlayer& player, platform::MidiOut* device, std::int64_t recording_frame)
+  TimedNotes(AudioPlayer& player, platform::MidiOut* device, std::int64_t recording_frame)
       : player_(player), device_(device), recording_frame_(recording_frame) {}
   void short_message(std::uint32_t packed) override {
     if (!player_.send_at_recording_frame(recording_frame_, packed) && device_ != nullptr) device_->short_message(packed);
@@ -32,7 +32,7 @@ class TimedNotes final : public platform::MidiOut {
   std::string description() const override { return device_ != nullptr ? device_->description() : std::string(); }
 
  private:
-  platform::AudioPlayer& player_;
+  AudioPlayer& player_;
   platform::MidiOut* device_;
   std::int64_t recording_frame_;
 };
@@ -84,7 +84,7 @@ int last_line_frame(const Session& session, int frame) {
   return -1;
 }
 
-Transport::Transport(Session& session, platform::AudioPlayer& player, TransportView& view,
+Transport::Transport(Session& session, AudioPlayer& player, TransportView& view,
                      PlayLineControl& play_line)
     : session_(session), player_(player), view_(view), play_line_(play_line) {}
 
@@ -129,13 +129,13 @@ void Transport::start_at(int ms) {
   const int first_frame = std::max(frame_of_position(ms), 0);
   if (session_.playback == PlaybackState::Ready) {
     // A file that vanished or changed since it was opened: the player shows its message.
-    if (player_.open(file_name_) != platform::PlayerOk) {
+    if (player_.open(file_name_) != PlayerOk) {
       player_.close();
       return;
     }
     player_.set_rate(speed_percent_ / 100.0, semitones_);
     apply_loop();
-    if (player_.play(ms) != platform::PlayerOk) {
+    if (player_.play(ms) != PlayerOk) {
       player_.close();
       return;
     }
@@ -193,9 +193,7 @@ int Transport::current_frame() const {
 void Transport::apply_loop() {
   const PlaybackLoop& loop = session_.loop;
   if (!player_.is_open()) return;
-  constexpr std::int64_t frame_samples = std::int64_t{FrameMs} * platform::StreamRate / 1000;
-  player_.set_loop(loop.active() ? platform::LoopRange{loop.first * frame_samples, loop.end * frame_samples}
-                                 : platform::LoopRange{});
+  player_.set_loop(stream_loop(loop));
   next_note_frame_ = -1;
   if (!loop.active()) return;
   // Playing starts inside the loop.

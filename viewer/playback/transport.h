@@ -14,11 +14,9 @@
 
 #include "viewer/session/session.h"
 
-namespace sonarod::platform {
-class AudioPlayer;
-}
-
 namespace sonarod::viewer {
+
+class AudioPlayer;
 
 // --- Arithmetic of times, frames and the slider (0..200) ------------------------------------------
 
@@ -101,7 +99,7 @@ class PlayLineControl {
 
 class Transport : public FileStateListener {
  public:
-  Transport(Session& session, platform::AudioPlayer& player, TransportView& view, PlayLineControl& play_line);
+  Transport(Session& session, AudioPlayer& player, TransportView& view, PlayLineControl& play_line);
 
   // The WAV file PLAY opens (the open workflow sets it).
   void set_file_name(const std::string& wav_path) { file_name_ = wav_path; }
@@ -177,7 +175,7 @@ class Transport : public FileStateListener {
   // The next play-line frame whose drawn notes are to be timed into the stream; -1: start again
   // from the frame heard (after every jump, pause or start of play).
   int next_note_frame_ = -1;
-  platform::AudioPlayer& player_;
+  AudioPlayer& player_;
   TransportView& view_;
   PlayLineControl& play_line_;
   std::string file_name_;

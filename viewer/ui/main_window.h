@@ -22,7 +22,7 @@
 
 #include "common/translated_text.h"
 #include "platform/audio/audio_output.h"
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "platform/audio/clock.h"
 #include "platform/files/dialogs.h"
 #include "platform/files/message_sink.h"
@@ -161,7 +161,7 @@ class MainWindow : public QMainWindow {
   MidiSettingsDialog* midi_settings_dialog() const { return midi_settings_; }
   MidiExportDialog* midi_export_dialog() const { return midi_export_; }
   GraphCanvas& canvas();
-  platform::AudioPlayer& player() { return player_; }
+  AudioPlayer& player() { return player_; }
   Transport& transport();
   // The MIDI output, or nullptr when none opened (and after closing).
   platform::MidiOut* midi_out() const { return midi_out_.get(); }
@@ -274,7 +274,7 @@ class MainWindow : public QMainWindow {
   // player, so that it goes first (the synthesiser may be mixed into the player's stream).
   platform::AudioOutputFactory audio_outputs_;
   std::function<std::unique_ptr<platform::MidiOut>(const std::string&)> midi_outputs_;
-  platform::AudioPlayer player_;
+  AudioPlayer player_;
   PlayLineTimer play_line_timer_;
   std::unique_ptr<platform::MidiOut> midi_out_;
   bool closed_ = false;  // shut_down has run

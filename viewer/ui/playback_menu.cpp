@@ -5,14 +5,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "viewer/settings/settings_file.h"
 #include "viewer/playback/playback_rate.h"
 #include "viewer/playback/transport.h"
 
 namespace sonarod::viewer {
 
-PlaybackMenu::PlaybackMenu(QMenuBar& menu_bar, std::function<Transport&()> transport, platform::AudioPlayer& player)
+PlaybackMenu::PlaybackMenu(QMenuBar& menu_bar, std::function<Transport&()> transport, AudioPlayer& player)
     : QObject(&menu_bar), transport_(std::move(transport)), player_(player) {
   QMenu* menu = menu_bar.addMenu(tr("再生 (&P)"));
   // The key after the tab is shown at the item's right; it is handled with the window's keys.

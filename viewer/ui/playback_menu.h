@@ -10,11 +10,9 @@
 class QAction;
 class QMenuBar;
 
-namespace sonarod::platform {
-class AudioPlayer;
-}
-
 namespace sonarod::viewer {
+
+class AudioPlayer;
 
 class Transport;
 struct ViewerSettings;
@@ -25,7 +23,7 @@ class PlaybackMenu : public QObject {
  public:
   // Adds the menu to `menu_bar`; its items act on the transport `transport` returns (made after
   // the menus) and set the stretcher's engine of `player`.
-  PlaybackMenu(QMenuBar& menu_bar, std::function<Transport&()> transport, platform::AudioPlayer& player);
+  PlaybackMenu(QMenuBar& menu_bar, std::function<Transport&()> transport, AudioPlayer& player);
 
   void apply_settings(const ViewerSettings& settings);
   void store_settings(ViewerSettings& settings) const;
@@ -37,7 +35,7 @@ class PlaybackMenu : public QObject {
   void choose_engine(bool finer);
 
   std::function<Transport&()> transport_;
-  platform::AudioPlayer& player_;
+  AudioPlayer& player_;
   QAction* finer_action_ = nullptr;
   QAction* faster_action_ = nullptr;
 };

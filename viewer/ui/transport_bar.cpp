@@ -28,7 +28,7 @@ constexpr int DesignClientWidth = 796;
 
 }  // namespace
 
-TransportBar::TransportBar(Session& session, platform::AudioPlayer& player, PlayLineControl& play_line,
+TransportBar::TransportBar(Session& session, AudioPlayer& player, PlayLineControl& play_line,
                            GraphView& graph)
     : QWidget(&graph), session_(session), graph_(graph), transport_(session, player, *this, play_line) {
   create_controls();

@@ -22,11 +22,9 @@ class QMenu;
 class QSlider;
 class QSpinBox;
 
-namespace sonarod::platform {
-class AudioPlayer;
-}
-
 namespace sonarod::viewer {
+
+class AudioPlayer;
 
 class GraphView;
 struct ViewerSettings;
@@ -48,7 +46,7 @@ class TransportBar : public QWidget, public TransportView {
 
  public:
   // A child of `graph`; its transport plays with `player` and moves the play line with `play_line`.
-  TransportBar(Session& session, platform::AudioPlayer& player, PlayLineControl& play_line, GraphView& graph);
+  TransportBar(Session& session, AudioPlayer& player, PlayLineControl& play_line, GraphView& graph);
 
   Transport& transport() { return transport_; }
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "platform/media/fluid_synth_out.h"
 #include "platform/media/midi_out_factory.h"
 #include "platform/media/pulse_audio_output.h"
@@ -82,7 +82,7 @@ TEST(ListeningToThePlayLine, TheLineIsWhereTheSoundIsAndADrawnNoteSoundsAsTheLin
   Listener listener;
   std::string error;
   ASSERT_TRUE(listener.start(error)) << error;
-  sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
+  sonarod::viewer::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
   auto synth = sonarod::platform::open_midi_out("", &player, sonarod::platform::pulse_audio_outputs());
   ASSERT_NE(synth, nullptr);
   ASSERT_TRUE(open_midi(*session, synth.get()));
@@ -160,7 +160,7 @@ TEST_P(ListeningAtSpeed, TheLineFollowsTheStretchedSoundAndDrawnNotesSoundWithIt
   Listener listener;
   std::string error;
   ASSERT_TRUE(listener.start(error)) << error;
-  sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
+  sonarod::viewer::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
   auto synth = sonarod::platform::open_midi_out("", &player, sonarod::platform::pulse_audio_outputs());
   ASSERT_NE(synth, nullptr);
   ASSERT_TRUE(open_midi(*session, synth.get()));
@@ -237,7 +237,7 @@ TEST(ListeningToTheLoop, GoingRoundIsHeardWithoutAGapOrAClick) {
   Listener listener;
   std::string error;
   ASSERT_TRUE(listener.start(error)) << error;
-  sonarod::platform::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
+  sonarod::viewer::AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
   LineRecorder view;
   PlayLineTimer timer(session->playback);
   Transport transport(*session, player, view, timer);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "platform/audio/midi_out.h"
 #include "tests/support/hand_output.h"
 #include "tests/support/message_capture.h"
@@ -117,7 +117,7 @@ class TransportTest : public ::testing::Test {
   test_support::MessageCapture messages;
   std::string wav = folder.file("ten_seconds.wav");
   sonarod::platform::ManualClock clock;
-  sonarod::platform::AudioPlayer player{clock};
+  sonarod::viewer::AudioPlayer player{clock};
   sonarod::platform::MidiRecorder midi;
   FakeView view;
   FakePlayLine play_line;
@@ -501,7 +501,7 @@ TEST_F(TransportTest, SpaceEnterAndAClickInTheStripPlayFromWhereTheUserLooks) {
 // far apart, and on every pass of the loop at the place of that pass.
 TEST_F(TransportTest, DrawnNotesAreTimedToTheSlowedRecordingRoundTheLoop) {
   test_support::HandOutput* output = nullptr;
-  sonarod::platform::AudioPlayer streamed(clock, [&] {
+  sonarod::viewer::AudioPlayer streamed(clock, [&] {
     auto made = std::make_unique<test_support::HandOutput>();
     output = made.get();
     return made;

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "platform/audio/clock.h"
 #include "platform/media/pulse_audio_output.h"
 #include "tests/support/listener.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using sonarod::platform::AudioPlayer;
+using sonarod::viewer::AudioPlayer;
 using test_support::Clock;
 using test_support::Listener;
 using namespace std::chrono_literals;
@@ -95,9 +95,9 @@ class Listening : public ::testing::Test {
 
 TEST_F(Listening, WhatIsHeardIsTheFileAndThePositionIsWhereTheSoundIs) {
   AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
-  ASSERT_EQ(player.open(path_), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(path_), sonarod::viewer::PlayerOk);
   ASSERT_TRUE(player.audible());
-  ASSERT_EQ(player.play(0), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.play(0), sonarod::viewer::PlayerOk);
   struct Report {
     Clock::time_point at;
     int position_ms;
@@ -141,7 +141,7 @@ TEST_F(Listening, WhatIsHeardIsTheFileAndThePositionIsWhereTheSoundIs) {
 
 TEST_F(Listening, PauseFallsSilentAtOnceAndJumpsAndReplaysAreHeardAtTheirPlace) {
   AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
-  ASSERT_EQ(player.open(path_), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(path_), sonarod::viewer::PlayerOk);
   ASSERT_TRUE(player.audible());
   const auto play_until = [&](int position_ms) {
     while (player.position_ms() < position_ms) std::this_thread::sleep_for(2ms);
@@ -271,9 +271,9 @@ TEST(SoundServerFaults, WithoutAServerThePlayerRunsSilentlyOnItsClock) {
   const std::string path = folder.file("tone.wav");
   ASSERT_TRUE(sonarod::tools::write_bytes(path, sonarod::tools::make_wav_image(noise(2), Rate, 1)));
   AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
-  ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(path), sonarod::viewer::PlayerOk);
   EXPECT_FALSE(player.audible());
-  ASSERT_EQ(player.play(0), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.play(0), sonarod::viewer::PlayerOk);
   const std::vector<int> seen = follow(player, 300ms);
   EXPECT_TRUE(never_back(seen));
   EXPECT_NEAR(seen.back(), 300, 60);
@@ -293,7 +293,7 @@ TEST(SoundServerFaults, ServerKilledDuringPlaybackTheLineGoesOnAndPlayUsesTheSer
   const std::string path = folder.file("noise.wav");
   ASSERT_TRUE(sonarod::tools::write_bytes(path, sonarod::tools::make_wav_image(noise(10), Rate, 1)));
   AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
-  ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(path), sonarod::viewer::PlayerOk);
   ASSERT_TRUE(player.audible());
   player.play(0);
   // A sink that was idle may take a moment before it plays the first sound.
@@ -310,7 +310,7 @@ TEST(SoundServerFaults, ServerKilledDuringPlaybackTheLineGoesOnAndPlayUsesTheSer
 
   ASSERT_FALSE(server.start().empty());
   const int at = player.position_ms();
-  ASSERT_EQ(player.play(at), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.play(at), sonarod::viewer::PlayerOk);
   EXPECT_TRUE(player.audible());
   const std::vector<int> again = follow(player, 300ms);
   EXPECT_TRUE(never_back(again));

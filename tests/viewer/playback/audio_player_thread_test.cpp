@@ -1,5 +1,6 @@
 // The audio player with an output that pulls on a thread of its own, as the sound server's does,
-// while the UI thread attaches and detaches the synthesiser and opens and closes recordings.
+// while the UI thread attaches and detaches the synthesiser, opens and closes recordings, and
+// asks for the position and times notes while a block is being rendered.
 //
 // The story it guards: the UI thread flipped "the synthesiser is in the stream" without the lock
 // the audio thread reads it under, a data race that ThreadSanitizer reports in the sanitizer
@@ -8,23 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/wav_image.h"
 
 namespace {
 
 using sonarod::platform::AudioOutput;
-using sonarod::platform::AudioPlayer;
+using sonarod::viewer::AudioPlayer;
 using sonarod::platform::ManualClock;
-using sonarod::platform::PlayerOk;
+using sonarod::viewer::PlayerOk;
 using sonarod::platform::RenderFunction;
 using sonarod::platform::StreamMixIn;
 
@@ -122,6 +125,62 @@ class CountingMixIn final : public StreamMixIn {
   std::function<void()> while_detaching;
 };
 
+// A synthesiser whose mixing the test can hold: while held, the stream's thread stays inside a
+// block, as it does while the decoder seeks (up to about 70 ms into a long MP3) or the stretcher
+// works. It remembers the notes it is given.
+class HeldMixIn final : public StreamMixIn {
+ public:
+  void attach() override {}
+  void detach() override {}
+  void cancel_from(std::int64_t) override {}
+  void send_at(std::uint32_t packed, std::int64_t frame) override {
+    std::lock_guard lock(mutex_);
+    timed_.push_back({frame, packed});
+  }
+  void mix_into(float*, int, int, std::int64_t first_frame) override {
+    std::unique_lock lock(mutex_);
+    if (!holding_) return;
+    held_at_ = first_frame;
+    inside_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !holding_; });
+    inside_ = false;
+  }
+
+  void hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  // True once a block is held inside mix_into (false after `limit`, a guard against hanging).
+  bool wait_until_inside(std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return inside_; });
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      holding_ = false;
+    }
+    changed_.notify_all();
+  }
+  std::int64_t held_at() {
+    std::lock_guard lock(mutex_);
+    return held_at_;
+  }
+  std::vector<std::pair<std::int64_t, std::uint32_t>> timed() {
+    std::lock_guard lock(mutex_);
+    return timed_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool inside_ = false;
+  std::int64_t held_at_ = -1;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> timed_;
+};
+
 // Every sample of `block` equals `level`; on failure names the first one that does not.
 ::testing::AssertionResult all_samples_are(const std::vector<float>& block, float level) {
   if (block.empty()) return ::testing::AssertionFailure() << "empty block";
@@ -188,6 +247,58 @@ TEST_F(AudioPlayerThreadTest, OpeningAndClosingMovesTheSynthesiserInAndOutOfTheS
     ASSERT_FALSE(synth.attached) << "round " << round << ": closing hands the synthesiser its own output";
   }
   EXPECT_EQ(synth.mixed_while_detached, 0) << "the stream mixed in a synthesiser playing on its own output";
+}
+
+// The story: the player rendered the stream under the one lock the user-interface thread took to
+// read the position and to time each drawn note, so the window stood still for as long as a block
+// took: a decoder seeking into a long MP3, the stretcher at work.
+TEST_F(AudioPlayerThreadTest, PositionAndTimedNotesDoNotWaitForABlockBeingRendered) {
+  using namespace std::chrono_literals;
+  HeldMixIn held;
+  ASSERT_EQ(player.open(path), PlayerOk);
+  player.set_mix_in(&held);
+  ASSERT_EQ(player.play(0), PlayerOk);
+  held.hold();
+  ASSERT_TRUE(held.wait_until_inside(30s)) << "the stream never rendered a block";
+
+  struct Answers {
+    int position_ms = -1;
+    int rendered_ms = -1;
+    bool timed = false;
+    bool playing = false;
+  };
+  // Far past anything rendered yet: the note is timed at its frame, not at once.
+  constexpr std::int64_t NoteFrame = 40000;
+  std::future<Answers> asked = std::async(std::launch::async, [&] {
+    Answers answers;
+    answers.position_ms = player.position_ms();
+    answers.rendered_ms = player.rendered_position_ms(60);
+    answers.timed = player.send_at_recording_frame(NoteFrame, 0x91);
+    answers.playing = player.is_playing();
+    return answers;
+  });
+  // Generous: the calls take microseconds; the guard only keeps a failing run from hanging.
+  const bool answered_while_held = asked.wait_for(10s) == std::future_status::ready;
+  const std::int64_t held_at = held.held_at();
+  held.release();
+  ASSERT_TRUE(answered_while_held) << "the user-interface thread waited for the block being rendered";
+  const Answers answers = asked.get();
+  EXPECT_TRUE(answers.timed) << "playing into a stream with the synthesiser in it";
+  EXPECT_TRUE(answers.playing);
+  EXPECT_GE(answers.position_ms, 0);
+  EXPECT_LE(answers.position_ms, 1000);
+  EXPECT_GE(answers.rendered_ms, answers.position_ms);
+
+  // The note reaches the synthesiser with the next block, at its frame on the course.
+  ASSERT_GE(held_at, 0);
+  output->next_block();
+  const std::vector<std::pair<std::int64_t, std::uint32_t>> timed = held.timed();
+  ASSERT_EQ(timed.size(), 1u);
+  EXPECT_EQ(timed[0].second, 0x91u);
+  EXPECT_GE(timed[0].first, NoteFrame) << "the course began at stream frame 0 or later";
+  EXPECT_LE(timed[0].first, held_at + ThreadedOutput::BlockFrames + NoteFrame)
+      << "and no later than the block after the held one";
+  player.set_mix_in(nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The audio player: opening, the position on the silent clock, and what it renders into a stream.
-#include "platform/audio/audio_player.h"
+#include "viewer/playback/audio_player.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "tests/support/encoded_recordings.h"
 #include "tests/support/hand_output.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_folder.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-using sonarod::platform::AudioPlayer;
+using sonarod::viewer::AudioPlayer;
 using sonarod::platform::ManualClock;
 using namespace sonarod::tools;
 using test_support::HandOutput;
@@ -49,8 +50,8 @@ class AudioPlayerTest : public ::testing::Test {
 TEST_F(AudioPlayerTest, RefusesMissingAndNonPcmFilesWithAMessageNamingThem) {
   AudioPlayer player(clock);
   const std::string missing = folder.file("gone.wav");
-  EXPECT_EQ(player.open(missing), sonarod::platform::PlayerCannotOpen);
-  EXPECT_EQ(player.result(), sonarod::platform::PlayerCannotOpen);
+  EXPECT_EQ(player.open(missing), sonarod::viewer::PlayerCannotOpen);
+  EXPECT_EQ(player.result(), sonarod::viewer::PlayerCannotOpen);
 
   // A WAV file that states no channels: neither the PCM reader nor the decoder plays it (an 8-bit
   // file is decoded and played now).
@@ -59,14 +60,14 @@ TEST_F(AudioPlayerTest, RefusesMissingAndNonPcmFilesWithAMessageNamingThem) {
   append_chunk(chunks, "fmt ", fmt_payload(0, 44100, 8));
   append_chunk(chunks, "data", Bytes(100, 0x80));
   ASSERT_TRUE(write_bytes(eight_bit, riff_wave(chunks)));
-  EXPECT_EQ(player.open(eight_bit), sonarod::platform::PlayerUnsupported);
+  EXPECT_EQ(player.open(eight_bit), sonarod::viewer::PlayerUnsupported);
   EXPECT_FALSE(player.is_open());
 
   ASSERT_EQ(messages.texts().size(), 2u);
   EXPECT_NE(messages.texts()[0].find(missing), std::string::npos);
   EXPECT_NE(messages.texts()[1].find(eight_bit), std::string::npos);
   // Commands on a closed player fail with their own code.
-  EXPECT_EQ(player.play(0), sonarod::platform::PlayerNotOpen);
+  EXPECT_EQ(player.play(0), sonarod::viewer::PlayerNotOpen);
   EXPECT_EQ(player.position_ms(), 0);
   EXPECT_EQ(player.length_ms(), 0);
 }
@@ -80,7 +81,7 @@ TEST_F(AudioPlayerTest, LengthFollowsEveryChannelAndTheRealRate) {
     const std::string path = folder.file("len.wav");
     write_wav(path, std::vector<std::int16_t>(std::size_t(c.frames) * c.channels, 0), c.rate, c.channels);
     AudioPlayer player(clock);
-    ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
+    ASSERT_EQ(player.open(path), sonarod::viewer::PlayerOk);
     EXPECT_EQ(player.length_ms(), c.length_ms) << c.rate << " Hz, " << c.channels << " channels";
   }
 }
@@ -89,12 +90,12 @@ TEST_F(AudioPlayerTest, SilentClockRunsPausesResumesAndStopsAtTheEnd) {
   const std::string path = folder.file("two_seconds.wav");
   write_wav(path, std::vector<std::int16_t>(88200, 0), 44100, 1);
   AudioPlayer player(clock);
-  ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(path), sonarod::viewer::PlayerOk);
   EXPECT_FALSE(player.audible());
   clock.advance_ms(500);
   EXPECT_EQ(player.position_ms(), 0) << "an opened player waits for play";
 
-  ASSERT_EQ(player.play(0), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.play(0), sonarod::viewer::PlayerOk);
   clock.advance_ms(1234);
   EXPECT_EQ(player.position_ms(), 1234);
   player.pause();
@@ -137,7 +138,7 @@ TEST_F(AudioPlayerTest, RendersEveryChannelAndResamplesToTheStreamRate) {
     stereo.push_back(static_cast<std::int16_t>(-v));
   }
   write_wav(folder.file("stereo.wav"), stereo, 44100, 2);
-  ASSERT_EQ(player.open(folder.file("stereo.wav")), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("stereo.wav")), sonarod::viewer::PlayerOk);
   ASSERT_NE(output, nullptr);
   EXPECT_TRUE(player.audible());
   EXPECT_TRUE(synth.attached) << "the synthesiser moves into the player's stream";
@@ -152,7 +153,7 @@ TEST_F(AudioPlayerTest, RendersEveryChannelAndResamplesToTheStreamRate) {
   // Mono at 22.05 kHz: both stream channels, one file sample every two stream frames, halfway
   // values in between.
   write_wav(folder.file("mono22.wav"), ramp(1000, 10), 22050, 1);
-  ASSERT_EQ(player.open(folder.file("mono22.wav")), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("mono22.wav")), sonarod::viewer::PlayerOk);
   player.set_mix_in(nullptr);
   EXPECT_FALSE(synth.attached);
   player.play(0);
@@ -173,7 +174,7 @@ TEST_F(AudioPlayerTest, PositionIsWhatTheDeviceHasPlayedNotWhatWasWritten) {
     return made;
   });
   write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
-  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::viewer::PlayerOk);
   player.play(0);
   output->pull(4410);  // 100 ms written ...
   output->played = 2205;  // ... 50 ms heard
@@ -206,7 +207,7 @@ TEST_F(AudioPlayerTest, FileCutShortAfterOpeningPlaysSilenceInsteadOfFailing) {
     output = made.get();
     return made;
   });
-  ASSERT_EQ(player.open(path), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(path), sonarod::viewer::PlayerOk);
   std::filesystem::resize_file(path, 44 + 200);  // 100 samples left
   player.play(0);
   const std::vector<float> block = output->pull(200);
@@ -244,7 +245,7 @@ TEST_F(AudioPlayerTest, MessagesAreTimedToTheStreamFrameWhereTheirRecordingFrame
   TimingMixIn mix_in;
   player.set_mix_in(&mix_in);
   write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
-  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::viewer::PlayerOk);
   EXPECT_FALSE(player.send_at_recording_frame(100, 0x90)) << "nothing is timed while stopped";
 
   player.play(0);
@@ -252,9 +253,10 @@ TEST_F(AudioPlayerTest, MessagesAreTimedToTheStreamFrameWhereTheirRecordingFrame
   EXPECT_TRUE(player.send_at_recording_frame(44100, 0x91));  // 1 s into the recording: stream frame 44100
   output->pull(4410);
   player.play(2000);  // from stream frame 4410 on, the recording plays from 88200
-  EXPECT_EQ(mix_in.cancelled_from, (std::vector<std::int64_t>{0, 4410}));
   EXPECT_TRUE(player.send_at_recording_frame(88200 + 441, 0x92));
   EXPECT_TRUE(player.send_at_recording_frame(88200 - 441, 0x93));  // already behind: at the head
+  output->pull(1);  // the stream takes the change and the notes at its next block
+  EXPECT_EQ(mix_in.cancelled_from, (std::vector<std::int64_t>{0, 4410}));
   using Timed = std::pair<std::int64_t, std::uint32_t>;
   EXPECT_EQ(mix_in.timed, (std::vector<Timed>{{44100, 0x91}, {4410 + 441, 0x92}, {4410, 0x93}}));
 
@@ -275,7 +277,7 @@ TEST_F(AudioPlayerTest, ABrokenStreamHandsOverToTheClockFromTheLastFrameHeardWit
     return made;
   });
   write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
-  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::viewer::PlayerOk);
   player.play(0);
   output->pull(44100);
   output->played = 22050;
@@ -304,7 +306,7 @@ TEST_F(AudioPlayerTest, ABrokenStreamHandsOverToTheClockFromTheLastFrameHeardWit
 
 namespace {
 
-using sonarod::platform::LoopRange;
+using sonarod::viewer::LoopRange;
 using sonarod::platform::StreamRate;
 
 class AudioPlayerCourseTest : public AudioPlayerTest {
@@ -312,7 +314,7 @@ class AudioPlayerCourseTest : public AudioPlayerTest {
   // A player pulled by hand on a mono 44.1 kHz ramp of `frames` frames (sample i is i % 30000).
   void open_ramp(int frames) {
     write_wav(folder.file("ramp.wav"), ramp(frames), 44100, 1);
-    ASSERT_EQ(player.open(folder.file("ramp.wav")), sonarod::platform::PlayerOk);
+    ASSERT_EQ(player.open(folder.file("ramp.wav")), sonarod::viewer::PlayerOk);
     ASSERT_NE(output, nullptr);
   }
   static float level(int sample) { return sample / 32768.0f; }
@@ -328,7 +330,7 @@ class AudioPlayerCourseTest : public AudioPlayerTest {
 TEST_F(AudioPlayerCourseTest, SilentClockFollowsTheRecordingAtTheChosenSpeed) {
   AudioPlayer silent(clock);
   write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
-  ASSERT_EQ(silent.open(folder.file("ten.wav")), sonarod::platform::PlayerOk);
+  ASSERT_EQ(silent.open(folder.file("ten.wav")), sonarod::viewer::PlayerOk);
   silent.set_rate(0.5, 0);
   silent.play(1000);
   clock.advance_ms(2000);
@@ -390,7 +392,7 @@ TEST_F(AudioPlayerCourseTest, StretchedPlaybackIsHeardWhereThePositionSays) {
     samples[22050 + std::size_t(i)] = static_cast<std::int16_t>(20000 * std::sin(i * 2 * M_PI * 2000 / 44100.0) * std::exp(-i / 60.0));
   }
   write_wav(folder.file("burst.wav"), samples, 44100, 1);
-  ASSERT_EQ(player.open(folder.file("burst.wav")), sonarod::platform::PlayerOk);
+  ASSERT_EQ(player.open(folder.file("burst.wav")), sonarod::viewer::PlayerOk);
   player.set_rate(0.5, 0);
   player.play(250);
   std::vector<float> heard;
@@ -422,9 +424,57 @@ TEST_F(AudioPlayerCourseTest, NotesAreTimedToTheSlowedRecordingAndToEachPassOfTh
   output->played = 30000;
   EXPECT_TRUE(player.send_at_recording_frame(2 * StreamRate + 4410, 0x92));   // next pass: after B
   EXPECT_TRUE(player.send_at_recording_frame(2 * StreamRate + 22050, 0x93));  // later in this pass
+  output->pull(1);  // the stream takes the notes at its next block
   using Timed = std::pair<std::int64_t, std::uint32_t>;
   EXPECT_EQ(mix_in.timed, (std::vector<Timed>{{8820, 0x91}, {22050 + 44100 + 4410, 0x92}, {22050 + 22050, 0x93}}));
   player.set_mix_in(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The player on a recording that only the decoder reads.
+class DecodedRecordingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = folder_.file("song.flac");
+    // 24-bit samples at 48 kHz: not a file the PCM reader reads.
+    ASSERT_TRUE(test_support::encode_recording(path_, "sine=frequency=441:sample_rate=48000", 2.0, 2,
+                                               "-c:a flac -sample_fmt s32"));
+  }
+  test_support::ScratchFolder folder_;
+  test_support::MessageCapture messages_;
+  std::string path_;
+};
+
+using sonarod::platform::AudioOutput;
+using sonarod::platform::steady_clock;
+using sonarod::viewer::PlayerOk;
+using test_support::HandOutput;
+
+TEST_F(DecodedRecordingTest, ThePlayerPlaysEveryChannelOfADecodedRecording) {
+  HandOutput* output = nullptr;
+  sonarod::viewer::AudioPlayer player(steady_clock(), [&output]() -> std::unique_ptr<AudioOutput> {
+    auto made = std::make_unique<HandOutput>();
+    output = made.get();
+    return made;
+  });
+  ASSERT_EQ(player.open(path_), PlayerOk);
+  EXPECT_EQ(player.length_ms(), 2000);
+  ASSERT_NE(output, nullptr);
+  ASSERT_EQ(output->channels, 2);
+  ASSERT_EQ(player.play(1000), PlayerOk);
+  std::vector<float> block(4410 * 2, 0.0f);
+  output->render(block.data(), 4410);
+  // Resampled to the stream's 44.1 kHz: a 441 Hz tone, the second channel at half the level.
+  double power[2] = {0.0, 0.0};
+  for (int i = 0; i < 4410; ++i) {
+    for (int c = 0; c < 2; ++c) power[c] += block[std::size_t(i) * 2 + c] * block[std::size_t(i) * 2 + c];
+  }
+  EXPECT_NEAR(std::sqrt(power[0] / 4410), 0.125 / std::sqrt(2.0), 0.002);
+  EXPECT_NEAR(power[1] / power[0], 0.25, 0.01);
+  EXPECT_TRUE(messages_.texts().empty());
 }
 
 }  // namespace
