@@ -174,12 +174,12 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
   }
   EXPECT_TRUE(t.quantize_button()->isCheckable());
   EXPECT_FALSE(t.quantize_button()->isChecked());
-  EXPECT_EQ(t.quantize_division(), 16);
+  EXPECT_EQ(t.state().quantize_division(), 16);
   for (QToolButton* b : {t.delete_selection_button(), t.select_all_button(), t.extend_lines_left_button(),
                          t.extend_lines_right_button(), t.load_drawing_button(), t.save_drawing_button()}) {
     EXPECT_FALSE(b->isCheckable());
   }
-  EXPECT_EQ(t.tool(), EditTool::None);
+  EXPECT_EQ(t.state().tool(), EditTool::None);
 
   // The quantise menu: eight radio items, 1/16 ticked.
   const QList<QAction*> items = t.quantize_menu()->actions();
@@ -194,7 +194,7 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
   // The grid: the sixteen colours in order, white chosen; the palette built from them.
   EXPECT_EQ(t.colour_grid()->geometry(), QRect(8, 64, 200, 48));
   EXPECT_EQ(t.colour_grid()->foreground_index(), 15);
-  EXPECT_EQ(t.tool_state().colour_code, 16);
+  EXPECT_EQ(t.state().tool_state().colour_code, 16);
   const auto colours = t.grid_colours();
   for (int cell = 0; cell < 16; ++cell) {
     const common::PaletteColour c = common::DefaultGridColours[std::size_t(cell)];
@@ -238,7 +238,7 @@ TEST_F(DrawingWindows, RightPressOnAnyModeButtonRaisesAllFive) {
     QTest::mousePress(mode_buttons()[i], Qt::RightButton);
     QTest::mouseRelease(mode_buttons()[i], Qt::RightButton);
     EXPECT_TRUE(no_mode_button_down());
-    EXPECT_EQ(tools().tool(), EditTool::None);
+    EXPECT_EQ(tools().state().tool(), EditTool::None);
     EXPECT_EQ(session.drawing[10][A4], 5);
   }
 }
@@ -246,9 +246,9 @@ TEST_F(DrawingWindows, RightPressOnAnyModeButtonRaisesAllFive) {
 TEST_F(DrawingWindows, ClickingTheModeButtonThatIsDownKeepsItDownAndClearsTheSelection) {
   open();
   QTest::mouseClick(tools().line_draw_button(), Qt::LeftButton);
-  EXPECT_EQ(tools().tool(), EditTool::LineDraw);
+  EXPECT_EQ(tools().state().tool(), EditTool::LineDraw);
   QTest::mouseClick(tools().pen_draw_button(), Qt::LeftButton);
-  EXPECT_EQ(tools().tool(), EditTool::PenDraw);
+  EXPECT_EQ(tools().state().tool(), EditTool::PenDraw);
   EXPECT_FALSE(tools().line_draw_button()->isChecked());
   session.drawing[20][0] = 3 | SelectedFlag;
   QTest::mouseClick(tools().pen_draw_button(), Qt::LeftButton);
@@ -263,12 +263,12 @@ TEST_F(DrawingWindows, QuantizeButtonRightPressOpensTheMenuWithoutTogglingAndAnI
   EXPECT_FALSE(tools().quantize_button()->isChecked());
   tools().quantize_menu()->hide();
   tools().quantize_action(4)->trigger();
-  EXPECT_EQ(tools().quantize_division(), 4);
+  EXPECT_EQ(tools().state().quantize_division(), 4);
   EXPECT_TRUE(tools().quantize_action(4)->isChecked());
   EXPECT_FALSE(tools().quantize_action(16)->isChecked());
   QTest::mouseClick(tools().quantize_button(), Qt::LeftButton);
-  EXPECT_TRUE(tools().tool_state().quantize);
-  EXPECT_EQ(tools().tool_state().quantize_division, 4);
+  EXPECT_TRUE(tools().state().tool_state().quantize);
+  EXPECT_EQ(tools().state().tool_state().quantize_division, 4);
 }
 
 TEST_F(DrawingWindows, SwitchesReachRenderingAndPenMidiSilencesSoundingNotes) {
@@ -311,7 +311,7 @@ TEST_F(DrawingWindows, SelectAllDeleteAndRecolourActOnTheActiveSelectTool) {
   choose_cell(9);
   EXPECT_EQ(session.drawing[10][A4], RedCode);
   EXPECT_EQ(session.drawing[11][A4], RedCode);
-  EXPECT_EQ(tools().tool_state().colour_code, RedCode);
+  EXPECT_EQ(tools().state().tool_state().colour_code, RedCode);
   tools().select_all_button()->click();
   tools().delete_selection_button()->click();
   EXPECT_EQ(session.drawing[10][A4], 0);
