@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <cstring>
@@ -284,6 +285,42 @@ TEST_F(TransportTest, KeysFollowTheButtonsAndTheState) {
   transport.key_down(TransportKey::Play, false);
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
   EXPECT_FALSE(play_line.running());
+}
+
+// PLAY, STOP, PAUSE, the step buttons and the slider act in every state with a file and in none
+// without; the view shows it, and the keys of the buttons follow it.
+TEST_F(TransportTest, ControlsAreEnabledInEveryStateWithAFileAndTheirKeysFollow) {
+  struct Case {
+    const char* name;
+    std::function<void()> reach;
+    PlaybackState state;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"ready", [&] {}, PlaybackState::Ready, true},
+      {"playing", [&] { transport.press_play(); }, PlaybackState::Playing, true},
+      {"paused", [&] { transport.press_play(); transport.press_pause(); }, PlaybackState::Paused, true},
+      {"stopped", [&] { transport.press_play(); transport.press_stop(); }, PlaybackState::Ready, true},
+      {"no file", [&] { session.reset_file_state(); }, PlaybackState::NoFile, false},
+      {"no file after playing", [&] { transport.press_play(); session.reset_file_state(); }, PlaybackState::NoFile,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    transport.set_ready();
+    c.reach();
+    ASSERT_EQ(session.playback, c.state);
+    EXPECT_EQ(view.enabled, c.enabled) << "the view shows it";
+    for (TransportControl control :
+         {TransportControl::Play, TransportControl::Stop, TransportControl::Pause, TransportControl::Forward,
+          TransportControl::Back, TransportControl::SecondBack, TransportControl::Slider}) {
+      EXPECT_EQ(transport.model().control_enabled(control), c.enabled) << static_cast<int>(control);
+    }
+    transport.key_down(TransportKey::StepForward, false);
+    EXPECT_EQ(session.view.first_frame != 0 || player.position_ms() != 0, c.enabled) << "the forward step's key";
+    transport.key_down(TransportKey::Stop, false);
+    EXPECT_EQ(session.playback, c.enabled ? PlaybackState::Ready : PlaybackState::NoFile) << "the STOP key";
+  }
 }
 
 TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
