@@ -26,6 +26,7 @@
 #include "viewer/editing/clipboard_text.h"
 #include "common/palette.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/editing/drawing_tool_state.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
 #include "viewer/playback/midi.h"
@@ -254,6 +255,48 @@ TEST_F(DrawingWindows, ClickingTheModeButtonThatIsDownKeepsItDownAndClearsTheSel
   QTest::mouseClick(tools().pen_draw_button(), Qt::LeftButton);
   EXPECT_TRUE(tools().pen_draw_button()->isChecked());
   EXPECT_EQ(session.drawing[20][0], 3);
+}
+
+// The buttons, the grid and the menu show the drawing tool's state whoever changes it (the MIDI
+// settings window, a key), and mouse editing on the graph follows the state, not the buttons.
+TEST_F(DrawingWindows, TheWindowShowsTheStateChangedElsewhereAndTheGraphFollowsTheState) {
+  open();
+  DrawingToolState& state = tools().state();
+  state.click_tool(EditTool::LineSelect);
+  for (QToolButton* b : mode_buttons()) EXPECT_EQ(b->isChecked(), b == tools().line_select_button());
+  struct Switch {
+    void (DrawingToolState::*set)(bool);
+    QToolButton* button;
+  };
+  for (const Switch& sw : {Switch{&DrawingToolState::set_pen_midi, tools().pen_midi_switch()},
+                           Switch{&DrawingToolState::set_pen_show, tools().pen_show_switch()},
+                           Switch{&DrawingToolState::set_line_show, tools().line_show_switch()}}) {
+    for (bool down : {false, true, false}) {
+      (state.*sw.set)(down);
+      EXPECT_EQ(sw.button->isChecked(), down) << sw.button->toolTip().toStdString();
+    }
+  }
+  state.set_pen_midi(true);
+  state.set_pen_show(true);
+  state.set_quantize(true);
+  state.choose_quantize_division(64);
+  EXPECT_TRUE(tools().quantize_button()->isChecked());
+  EXPECT_TRUE(tools().quantize_action(64)->isChecked());
+  EXPECT_FALSE(tools().quantize_action(16)->isChecked());
+  state.choose_colour_cell(9);
+  EXPECT_EQ(tools().colour_grid()->foreground_index(), 9);
+  state.right_press_tool();
+  EXPECT_TRUE(no_mode_button_down());
+
+  // A line drawn with the tool chosen in the state alone, in the state's colour; the line-show
+  // switch raised in the state keeps the line tool from drawing.
+  state.set_line_show(true);
+  state.click_tool(EditTool::LineDraw);
+  click(at(120, A4));
+  EXPECT_EQ(session.drawing[120][0], RedCode);
+  state.set_line_show(false);
+  click(at(140, A4));
+  EXPECT_EQ(session.drawing[140][0], 0);
 }
 
 TEST_F(DrawingWindows, QuantizeButtonRightPressOpensTheMenuWithoutTogglingAndAnItemSetsTheDivision) {
