@@ -373,6 +373,9 @@ TEST_F(TransportTest, PlayOfAFileThatVanishedStaysReadyWithAMessage) {
 
 TEST_F(TransportTest, ResetEndsPlaybackSilencesNotesAndDisablesTheControls) {
   playing_at(0);
+  run_for(1000);
+  ASSERT_EQ(view.time, "1.0 s");
+  ASSERT_EQ(view.slider, 20);
   session.midi.sounding[0][0] = 27;
   session.reset_file_state();
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
