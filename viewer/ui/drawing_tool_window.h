@@ -111,9 +111,9 @@ class DrawingToolWindow : public QWidget {
   void write_graph();
   // The buttons, the grid and the quantise menu as the state says.
   void show_state();
-  // What the buttons, the grid and the menu do.
-  // After a change of the tool: no selection, the graph anew.
+  // After a choice of the tool: no selection, the graph anew.
   void tool_changed();
+  // What the buttons, the grid and the menu do.
   void mode_button_pressed(Qt::MouseButtons held);
   void closed_by_user();
   void select_all_marks();

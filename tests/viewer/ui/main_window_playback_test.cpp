@@ -279,6 +279,15 @@ TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
   std::ofstream(program_.file("SonaroD.ini")) << "[Player]\nForward=1500\n[Window]\nLineWidth=4\n";
   MainWindow& f = start_ready();
   EXPECT_EQ(f.transport_bar().forward_button()->text(), "+1 s");
+  // The menu: every step once, in three groups, each item the one of its step.
+  QStringList items;
+  for (QAction* action : f.transport_bar().step_menu()->actions()) {
+    items << (action->isSeparator() ? QString("|") : action->text());
+    if (action->isSeparator()) continue;
+    const int ms = qRound(action->text().split(' ')[0].toDouble() * 1000);
+    EXPECT_EQ(action, f.transport_bar().step_menu_action(ms)) << action->text().toStdString();
+  }
+  EXPECT_EQ(items.join(","), "0.5 s,|,1 s,2 s,3 s,5 s,|,10 s,20 s,30 s,50 s");
   const struct {
     TransportStep which;
     QPushButton* button;
