@@ -57,6 +57,16 @@ enum TransportPart : unsigned {
 inline constexpr unsigned TransportPartsButCaption =
     TransportEnabled | TransportSlider | TransportTime | TransportStepButtons | TransportRate;
 
+// The control of a step button.
+constexpr TransportControl step_control(TransportStep step) {
+  switch (step) {
+    case TransportStep::Forward: return TransportControl::Forward;
+    case TransportStep::Back: return TransportControl::Back;
+    case TransportStep::SecondBack: return TransportControl::SecondBack;
+  }
+  return TransportControl::Forward;
+}
+
 class TransportModel {
  public:
   TransportModel();

@@ -329,6 +329,14 @@ TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
   EXPECT_EQ(g.transport_bar().forward_button()->text(), "+0.5 s");
   EXPECT_EQ(g.transport().model().step_ms(TransportStep::Back), -20000);
   EXPECT_EQ(g.transport_bar().second_back_button()->text(), "-1 s");
+
+  // Without a file the step buttons are disabled, and their menu does not open.
+  g.show();
+  QApplication::processEvents();
+  ASSERT_FALSE(g.transport_bar().forward_button()->isEnabled());
+  QTest::mousePress(g.windowHandle(), Qt::RightButton, {}, in_window(g.transport_bar().forward_button(), {7, 5}));
+  EXPECT_FALSE(g.transport_bar().step_menu()->isVisible());
+  QTest::mouseRelease(g.windowHandle(), Qt::RightButton, {}, in_window(g.transport_bar().forward_button(), {7, 5}));
 }
 
 TEST_F(PlayingWindow, DraggingTheSliderSeeksOnceWhenTheButtonIsUp) {
