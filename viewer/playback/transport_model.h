@@ -33,7 +33,7 @@ int step_menu_item(int ms);
 // (PageUp and B).
 enum class TransportStep { Forward, Back, SecondBack };
 inline constexpr std::array<TransportStep, 3> TransportSteps{TransportStep::Forward, TransportStep::Back,
-                                                              TransportStep::SecondBack};
+                                                             TransportStep::SecondBack};
 // A step button's caption for its step in ms (negative going back): "+5 s", "-0.5 s"; the sign is
 // the button's direction, the number the step in that direction ("+1 s" for 1500).
 std::string step_button_caption(TransportStep step, int step_ms);
