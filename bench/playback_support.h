@@ -28,23 +28,16 @@ inline double process_cpu_seconds() {
 }
 
 struct QuietView final : sonarod::viewer::TransportView {
-  void set_transport_enabled(bool) override {}
-  bool control_enabled(sonarod::viewer::TransportControl) const override { return true; }
-  int slider_position() const override { return slider; }
-  void set_slider_position(int p) override { slider = p; }
-  void set_time_text(const std::string& text) override { last_time_text = text; }
-  void set_caption(const std::string&) override {}
-  int step_ms(int) const override { return 5000; }
-  void set_step_button(int, int, const std::string&) override {}
+  void display(const sonarod::viewer::TransportModel& model, unsigned parts) override {
+    if (parts & sonarod::viewer::TransportSlider) slider = model.slider_position();
+    if (parts & sonarod::viewer::TransportTime) last_time_text = model.time_text();
+  }
   void write_graph() override {}
   void write_line(int frame) override { line = frame; }
   int play_line_frame() const override { return line; }
   bool left_button_down() const override { return false; }
   void focus_time_label() override {}
   void focus_pause_button() override {}
-  bool pen_midi_on() const override { return true; }
-  bool line_show_on() const override { return true; }
-  void show_rate(int, int) override {}
   int slider = 0;
   int line = -1;
   std::string last_time_text;

@@ -44,15 +44,6 @@ std::string time_text(int frame) {
   return std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10)) + " s";
 }
 
-std::string step_text(int ms) { return ms == 500 ? "0.5" : std::to_string(ms / 1000); }
-
-int step_menu_item(int ms) {
-  for (int item : {500, 1000, 2000, 3000, 5000, 10000, 20000, 30000}) {
-    if (ms == item) return item;
-  }
-  return 50000;
-}
-
 int scroll_first_frame(int slider, int frame_count) {
   const double first = std::nearbyint(static_cast<double>(std::int64_t{slider} * frame_count) / 200.0);
   return static_cast<int>(std::clamp(first, 0.0, static_cast<double>(frame_count)));
@@ -100,11 +91,16 @@ void Transport::stop_for_reset() {
   midi_off(session_);
 }
 
+void Transport::show_start_position() {
+  model_.set_slider_position(0);
+  model_.set_time_text(time_text(0));
+}
+
 void Transport::after_reset() {
-  view_.set_caption("SonaroD");
-  view_.set_transport_enabled(false);
-  view_.set_slider_position(0);
-  view_.set_time_text("0.0 s");
+  model_.set_caption("SonaroD");
+  model_.set_controls_enabled(false);
+  show_start_position();
+  view_.display(model_, TransportCaption | TransportEnabled | TransportSlider | TransportTime);
 }
 
 void Transport::listen_to_file_resets() { session_.set_file_state_listener(this); }
@@ -112,9 +108,9 @@ void Transport::listen_to_file_resets() { session_.set_file_state_listener(this)
 void Transport::set_ready() {
   if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) end_playback();
   midi_off(session_);
-  view_.set_transport_enabled(true);
-  view_.set_slider_position(0);  // while the playback state still holds its old value
-  view_.set_time_text("0.0 s");
+  model_.set_controls_enabled(true);
+  show_start_position();
+  view_.display(model_, TransportEnabled | TransportSlider | TransportTime);
   session_.playback = PlaybackState::Ready;
   session_.view.first_frame = 0;
   view_.write_graph();
@@ -133,13 +129,12 @@ void Transport::start_at(int ms) {
       player_.close();
       return;
     }
-    player_.set_rate(speed_percent_ / 100.0, semitones_);
+    player_.set_rate(model_.speed_percent() / 100.0, model_.semitones());
     apply_loop();
     if (player_.play(ms) != PlayerOk) {
       player_.close();
       return;
     }
-    slider_by_program_ = false;
     seek_pending_ = false;
     next_note_frame_ = -1;
     session_.playback = PlaybackState::Playing;
@@ -174,13 +169,12 @@ void Transport::toggle_play() {
 }
 
 void Transport::set_rate(int speed_percent, int semitones) {
-  speed_percent_ = clamp_speed(speed_percent);
-  semitones_ = clamp_semitones(semitones);
+  model_.set_rate(speed_percent, semitones);
   if (player_.is_open()) {
-    player_.set_rate(speed_percent_ / 100.0, semitones_);
+    player_.set_rate(model_.speed_percent() / 100.0, model_.semitones());
     next_note_frame_ = -1;  // notes timed at the old speed were cancelled with it
   }
-  view_.show_rate(speed_percent_, semitones_);
+  view_.display(model_, TransportRate);
 }
 
 int Transport::current_frame() const {
@@ -260,12 +254,13 @@ void Transport::toggle_pause() {
 
 void Transport::change_time() {
   if (session_.playback == PlaybackState::Ready) {
-    session_.view.first_frame = scroll_first_frame(view_.slider_position(), session_.recording.frame_count);
+    session_.view.first_frame = scroll_first_frame(model_.slider_position(), session_.recording.frame_count);
     view_.write_graph();
-    view_.set_time_text(time_text(session_.view.first_frame));
+    model_.set_time_text(time_text(session_.view.first_frame));
+    view_.display(model_, TransportTime);
   }
   if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
-    player_.play(seek_target_ms(view_.slider_position(), player_.length_ms()));
+    player_.play(seek_target_ms(model_.slider_position(), player_.length_ms()));
     if (session_.playback == PlaybackState::Paused) player_.pause();
   }
 }
@@ -274,7 +269,8 @@ void Transport::step_time(int ms) {
   if (session_.playback == PlaybackState::Ready) {
     session_.view.first_frame = step_first_frame(session_.view.first_frame, ms, session_.recording.frame_count);
     view_.write_graph();
-    view_.set_time_text(time_text(session_.view.first_frame));
+    model_.set_time_text(time_text(session_.view.first_frame));
+    view_.display(model_, TransportTime);
   } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
     player_.play(step_target_ms(player_.position_ms(), ms, player_.length_ms()));
     if (session_.playback == PlaybackState::Paused) player_.pause();
@@ -289,29 +285,22 @@ void Transport::jump_to_line() {
   if (session_.playback == PlaybackState::Paused) player_.pause();
 }
 
-void Transport::apply_steps() {
-  set_step(0, view_.step_ms(0));
-  set_step(1, -view_.step_ms(1));
-  set_step(2, -view_.step_ms(2));
+void Transport::set_step_ms(TransportStep step, int ms) {
+  model_.set_step_ms(step, ms);
+  view_.display(model_, TransportStepButtons);
 }
 
-void Transport::set_step(int which, int ms) {
-  if (which == 0) {
-    view_.set_step_button(0, ms, std::string("+") + step_text(ms) + " s");
-  } else if (which == 1 || which == 2) {
-    view_.set_step_button(which, -ms, std::string("-") + step_text(ms) + " s");
-  }
+void Transport::choose_step(TransportStep step, int ms) {
+  model_.choose_step(step, ms);
+  view_.display(model_, TransportStepButtons);
 }
 
-void Transport::slider_changed() {
+void Transport::slider_moved(int position) {
+  model_.set_slider_position(position);
   if (session_.playback == PlaybackState::Ready) {
     change_time();
   } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
-    if (slider_by_program_) {
-      slider_by_program_ = false;
-    } else {
-      seek_pending_ = true;
-    }
+    seek_pending_ = true;
   }
 }
 
@@ -353,23 +342,28 @@ void Transport::play_line_tick() {
   // The next tick when the line reaches its next frame (half a ms late, so the position is
   // surely there), at the speed of play; while paused, often enough to follow the slider.
   const int to_next_frame_us = session_.playback == PlaybackState::Playing
-                                   ? (FrameMs - position % FrameMs) * 100000 / speed_percent_ + 500
+                                   ? (FrameMs - position % FrameMs) * 100000 / model_.speed_percent() + 500
                                    : FrameMs * 1000;
   play_line_.next_tick_in(std::chrono::microseconds(std::clamp(to_next_frame_us, 1000, 4 * FrameMs * 1000)));
   if (frame == view_.play_line_frame()) return;
   view_.write_line(frame);
-  if (session_.midi.opened && session_.playback == PlaybackState::Playing && view_.pen_midi_on()) sound_drawn_notes(frame);
+  if (session_.midi.opened && session_.playback == PlaybackState::Playing && session_.tool_switches.pen_midi) {
+    sound_drawn_notes(frame);
+  }
   const int tenths = frame / 5;
   if (tenths != last_tenths_) {
     last_tenths_ = tenths;
-    view_.set_time_text(time_text(frame));
+    model_.set_time_text(time_text(frame));
+    unsigned shown = TransportTime;
+    // While the user's seek waits, the slider stays where the user put it.
     if (!seek_pending_) {
       const int p = slider_of_frame(frame, session_.recording.frame_count);
-      if (p != view_.slider_position()) {
-        slider_by_program_ = true;
-        view_.set_slider_position(p);
+      if (p != model_.slider_position()) {
+        model_.set_slider_position(p);
+        shown |= TransportSlider;
       }
     }
+    view_.display(model_, shown);
   }
 }
 
@@ -378,49 +372,52 @@ void Transport::press_play() {
   view_.focus_pause_button();
 }
 
-void Transport::press_step(int which) { step_time(view_.step_ms(which)); }
+void Transport::press_step(TransportStep step) { step_time(model_.step_ms(step)); }
 
 void Transport::key_down(TransportKey key, bool alt_held, bool shift_held) {
   const bool has_file = session_.playback != PlaybackState::NoFile;
   switch (key) {
-    case TransportKey::P:
-      if (view_.control_enabled(TransportControl::Play)) press_play();
+    case TransportKey::Play:
+      if (model_.control_enabled(TransportControl::Play)) press_play();
       break;
-    case TransportKey::S:
-      if (view_.control_enabled(TransportControl::Stop)) press_stop();
+    case TransportKey::Stop:
+      if (model_.control_enabled(TransportControl::Stop)) press_stop();
       break;
-    case TransportKey::Escape:
-      if (view_.control_enabled(TransportControl::Pause)) press_pause();
+    case TransportKey::Pause:
+      if (model_.control_enabled(TransportControl::Pause)) press_pause();
       break;
-    case TransportKey::PageDown:
-      if (view_.control_enabled(TransportControl::Forward)) press_step(0);
+    case TransportKey::StepForward:
+      if (model_.control_enabled(TransportControl::Forward)) press_step(TransportStep::Forward);
       break;
-    case TransportKey::PageUp:
-      if (view_.control_enabled(TransportControl::Back)) press_step(1);
+    case TransportKey::StepBack:
+      if (model_.control_enabled(TransportControl::Back)) press_step(TransportStep::Back);
       break;
-    case TransportKey::B:
-      if (view_.control_enabled(TransportControl::SecondBack)) press_step(2);
+    case TransportKey::SecondStepBack:
+      if (model_.control_enabled(TransportControl::SecondBack)) press_step(TransportStep::SecondBack);
       break;
-    case TransportKey::V:
-      if (!alt_held && view_.line_show_on() && (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused)) jump_to_line();
+    case TransportKey::JumpToLine:
+      if (!alt_held && session_.tool_switches.line_show &&
+          (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused)) {
+        jump_to_line();
+      }
       break;
-    case TransportKey::Space:
-      if (view_.control_enabled(TransportControl::Play)) toggle_play();
+    case TransportKey::PlayOrPause:
+      if (model_.control_enabled(TransportControl::Play)) toggle_play();
       break;
-    case TransportKey::Enter:
-      if (view_.control_enabled(TransportControl::Play)) play_from_page();
+    case TransportKey::PlayFromPage:
+      if (model_.control_enabled(TransportControl::Play)) play_from_page();
       break;
     case TransportKey::Slower:
     case TransportKey::Faster: {
       const int direction = key == TransportKey::Faster ? 1 : -1;
-      set_rate(shift_held ? next_fine_speed(speed_percent_, direction) : next_usual_speed(speed_percent_, direction),
-               semitones_);
+      const int speed = model_.speed_percent();
+      set_rate(shift_held ? next_fine_speed(speed, direction) : next_usual_speed(speed, direction), model_.semitones());
       break;
     }
-    case TransportKey::NormalSpeed: set_rate(100, semitones_); break;
-    case TransportKey::PitchDown: set_rate(speed_percent_, semitones_ - 1); break;
-    case TransportKey::PitchUp: set_rate(speed_percent_, semitones_ + 1); break;
-    case TransportKey::NormalPitch: set_rate(speed_percent_, 0); break;
+    case TransportKey::NormalSpeed: set_rate(100, model_.semitones()); break;
+    case TransportKey::PitchDown: set_rate(model_.speed_percent(), model_.semitones() - 1); break;
+    case TransportKey::PitchUp: set_rate(model_.speed_percent(), model_.semitones() + 1); break;
+    case TransportKey::NormalPitch: set_rate(model_.speed_percent(), 0); break;
     case TransportKey::LoopStart:
       if (has_file) set_loop_start();
       break;

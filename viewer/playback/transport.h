@@ -3,15 +3,18 @@
 // scroll the graph instead of moving a playback position. Playback may be slowed or sped up with
 // the pitch kept, moved in pitch, and go round an A–B loop; every position shown is the recording's.
 //
-// Plain C++: the transport bar under the graph implements TransportView (its controls, and the graph
+// Plain C++: the transport keeps what its controls show in a TransportModel; the transport bar under
+// the graph implements TransportView (it shows the model in its controls, and draws the graph
 // through the graph view) and the play-line timer implements PlayLineControl; everything runs on the
-// user-interface thread.
+// user-interface thread. Whether drawn notes sound and whether V jumps follow the drawing tool's
+// switches in the session.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <string>
 
+#include "viewer/playback/transport_model.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -22,11 +25,6 @@ class AudioPlayer;
 
 // "24.6 s" for frame 1234: tenths of a second, truncated, seconds unpadded.
 std::string time_text(int frame);
-// Caption part of a step: "0.5" for 500 ms, otherwise whole seconds truncated (1500 gives "1").
-std::string step_text(int ms);
-// The step menu item (its step in ms) checked for a step of `ms`: 500, 1000, 2000, 3000, 5000,
-// 10000, 20000, 30000, and 50000 for any other value.
-int step_menu_item(int ms);
 // Ready state: the first frame shown for a slider position, clamped into 0..frame_count.
 int scroll_first_frame(int slider, int frame_count);
 // Playing or paused: the seek target in ms for a slider position, clamped into 0..length_ms.
@@ -42,13 +40,18 @@ int last_line_frame(const Session& session, int frame);
 
 // --- What the transport needs from the window ------------------------------------------------
 
-// The controls whose enabled state the keys follow. The three step buttons: Forward (PageDown),
-// Back (PageUp) and SecondBack (B); the transport numbers them 0, 1 and 2.
-enum class TransportControl { Play, Stop, Pause, Forward, Back, SecondBack, Slider };
+// The transport's keys, by what they do. The window maps its keys to them (P, S, Esc, PageDown,
+// PageUp, B, V, Space, Enter, [ ], \, - +, 0, A, L, X).
 enum class TransportKey {
-  P, S, Escape, PageDown, PageUp, B, V,
-  Space,           // play or pause
-  Enter,           // play from the page shown, or from A
+  Play,            // PLAY
+  Stop,            // STOP
+  Pause,           // PAUSE: pause or resume
+  StepForward,     // the forward step button
+  StepBack,        // the back step button
+  SecondStepBack,  // the second back step button
+  JumpToLine,      // back to the last vertical line
+  PlayOrPause,     // ready: play from here; playing: pause; paused: resume
+  PlayFromPage,    // play from the page shown, or from A
   Slower, Faster,  // the usual speed steps; with Shift one per cent
   NormalSpeed,
   PitchDown, PitchUp, NormalPitch,
@@ -58,31 +61,20 @@ enum class TransportKey {
   Other
 };
 
+// The transport's window side: it shows the transport's model and redraws the graph; it holds no
+// state of the transport.
 class TransportView {
  public:
   virtual ~TransportView() = default;
-  // PLAY, STOP, PAUSE, the three step buttons and the position slider, all at once.
-  virtual void set_transport_enabled(bool enabled) = 0;
-  virtual bool control_enabled(TransportControl control) const = 0;
-  // The position slider (0..200). Setting it raises its change notification
-  // (Transport::slider_changed) whenever the value changes, as the real slider does.
-  virtual int slider_position() const = 0;
-  virtual void set_slider_position(int position) = 0;
-  virtual void set_time_text(const std::string& text) = 0;  // the time label
-  virtual void set_caption(const std::string& caption) = 0;  // the window title
-  // The step buttons (0 forward, 1 back, 2 second back): their step in ms, negative going back.
-  virtual int step_ms(int which) const = 0;
-  virtual void set_step_button(int which, int step_ms, const std::string& caption) = 0;
+  // Shows the `parts` (TransportPart bits) of `model` again; the other parts are as last shown.
+  // Showing the slider position raises no change notification.
+  virtual void display(const TransportModel& model, unsigned parts) = 0;
   virtual void write_graph() = 0;
   virtual void write_line(int frame) = 0;
   virtual int play_line_frame() const = 0;  // the frame the play line is drawn at; -1: none
   virtual bool left_button_down() const = 0;
   virtual void focus_time_label() = 0;
   virtual void focus_pause_button() = 0;
-  virtual bool pen_midi_on() const = 0;    // the drawing tool's pen-MIDI switch is down
-  virtual bool line_show_on() const = 0;   // the drawing tool's line-show switch is down
-  // The speed and pitch controls.
-  virtual void show_rate(int speed_percent, int semitones) = 0;
 };
 
 // The play-line timer: start() runs `tick` on the user-interface thread every few ms while a file
@@ -104,6 +96,11 @@ class Transport : public FileStateListener {
   // The WAV file PLAY opens (the open workflow sets it).
   void set_file_name(const std::string& wav_path) { file_name_ = wav_path; }
   const std::string& file_name() const { return file_name_; }
+
+  // What the controls show and which of them act.
+  const TransportModel& model() const { return model_; }
+  // Shows the whole model but the caption (the view's start).
+  void show_model() { view_.display(model_, TransportPartsButCaption); }
 
   // The window's side of Session::reset_file_state: `stop_for_reset` stops playback and the
   // thread and silences MIDI; `after_reset` sets the caption "SonaroD", disables the controls and
@@ -130,8 +127,8 @@ class Transport : public FileStateListener {
   // Speed in per cent of the recording's (25..200) and pitch in semitones (−12..12); both kept
   // as the settings say at start-up and shown in the controls.
   void set_rate(int speed_percent, int semitones);
-  int speed_percent() const { return speed_percent_; }
-  int semitones() const { return semitones_; }
+  int speed_percent() const { return model_.speed_percent(); }
+  int semitones() const { return model_.semitones(); }
 
   // The loop: A or B at the place heard (or the page shown when ready); A and B the time range of
   // the drawing's selection; none. A loop with both ends set sends a playback outside it to A.
@@ -140,12 +137,13 @@ class Transport : public FileStateListener {
   void loop_selection();
   void clear_loop();
   void set_loop(PlaybackLoop loop);
-  // Start-up, after the settings have set the step buttons' steps: captions that match them.
-  void apply_steps();
-  // Step button `which` (0 forward, 1 back, 2 second back) steps `ms` (unsigned) from now on.
-  void set_step(int which, int ms);
-  // The position slider's change notification.
-  void slider_changed();
+  // A step button's step as the settings file keeps it (ms, negative going back).
+  void set_step_ms(TransportStep step, int ms);
+  // The step menu's choice for a step button: it steps `ms` (unsigned) from now on.
+  void choose_step(TransportStep step, int ms);
+  // The user moved the position slider to `position`: ready, the graph scrolls there; playing or
+  // paused, the seek waits until the mouse button is up (the next tick).
+  void slider_moved(int position);
   // One tick of the play line (run on the user-interface thread).
   void play_line_tick();
 
@@ -153,11 +151,10 @@ class Transport : public FileStateListener {
   void press_play();
   void press_stop() { set_ready(); }
   void press_pause() { toggle_pause(); }
-  void press_step(int which);
+  void press_step(TransportStep step);
   void key_down(TransportKey key, bool alt_held, bool shift_held = false);
 
   bool seek_pending() const { return seek_pending_; }
-  bool slider_by_program() const { return slider_by_program_; }
 
  private:
   void end_playback();  // the play-line timer, then the player
@@ -167,6 +164,8 @@ class Transport : public FileStateListener {
   int current_frame() const;
   // The loop to the player, and playback outside a set loop to A.
   void apply_loop();
+  // The slider and the time text back to the start.
+  void show_start_position();
   // The drawn notes for the play line at `frame`: timed into the player's stream ahead of what
   // is heard when the synthesiser plays in it, else sent as the line reaches their frame.
   void sound_drawn_notes(int frame);
@@ -179,11 +178,9 @@ class Transport : public FileStateListener {
   TransportView& view_;
   PlayLineControl& play_line_;
   std::string file_name_;
+  TransportModel model_;
   bool seek_pending_ = false;
-  bool slider_by_program_ = false;
   int last_tenths_ = 0;
-  int speed_percent_ = 100;
-  int semitones_ = 0;
 };
 
 }  // namespace sonarod::viewer

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QButtonGroup>
 #include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -11,6 +10,7 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "common/palette.h"
 #include "common/ui/colour_grid.h"
@@ -46,7 +46,8 @@ DrawingToolWindow::DrawingToolWindow(Session& session, DrawingToolEnvironment en
     : QWidget(environment.main_window, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       session_(session),
-      environment_(std::move(environment)) {
+      environment_(std::move(environment)),
+      state_(session.tool_switches) {
   setWindowTitle(tr("描画ツール"));
   QFont font("IPAPGothic");
   font.setPixelSize(12);
@@ -56,6 +57,8 @@ DrawingToolWindow::DrawingToolWindow(Session& session, DrawingToolEnvironment en
   create_tool_bars();
   create_colour_grid();
   create_quantize_menu();
+  show_state();
+  state_.set_listener([this] { show_state(); });
   place_beside_main_window();
 }
 
@@ -109,37 +112,42 @@ void DrawingToolWindow::create_tool_bars() {
   draft_melody_button_->setIcon(QIcon());
   draft_melody_button_->setText(QString::fromUtf8("\u266A"));
 
-  mode_buttons_ = new QButtonGroup(this);
-  mode_buttons_->setExclusive(true);
-  for (QToolButton* b :
-       {pen_draw_button_, line_draw_button_, pen_select_button_, line_select_button_, clipboard_button_}) {
-    mode_buttons_->addButton(b);
-    b->installEventFilter(this);
-    connect(b, &QToolButton::clicked, this, [this] { mode_chosen(); });
+  // A click puts the button's tool in the state, which shows it: the clicked button stays down,
+  // the others come up.
+  mode_buttons_ = {{{pen_draw_button_, EditTool::PenDraw},
+                    {line_draw_button_, EditTool::LineDraw},
+                    {pen_select_button_, EditTool::PenSelect},
+                    {line_select_button_, EditTool::LineSelect},
+                    {clipboard_button_, EditTool::Clipboard}}};
+  for (const auto& [button, tool] : mode_buttons_) {
+    button->installEventFilter(this);
+    connect(button, &QToolButton::clicked, this, [this, tool = tool] {
+      state_.click_tool(tool);
+      tool_changed();
+    });
   }
   quantize_button_->installEventFilter(this);
 
-  pen_midi_switch_->setChecked(true);
-  pen_show_switch_->setChecked(true);
-  line_show_switch_->setChecked(true);
-  session_.tool_switches.pen_midi = session_.tool_switches.pen_show = session_.tool_switches.line_show = true;
-  // The copies the rendering and the playback read follow the buttons, whoever changes them.
-  connect(pen_midi_switch_, &QToolButton::toggled, this,
-          [this](bool down) { session_.tool_switches.pen_midi = down; });
-  connect(pen_show_switch_, &QToolButton::toggled, this,
-          [this](bool down) { session_.tool_switches.pen_show = down; });
-  connect(line_show_switch_, &QToolButton::toggled, this,
-          [this](bool down) { session_.tool_switches.line_show = down; });
+  // The switches and the quantise button set the state to what the click made of them.
+  connect(pen_midi_switch_, &QToolButton::clicked, this, [this](bool down) {
+    state_.set_pen_midi(down);
+    midi_off(session_);  // raising it silences the drawn notes that sound
+  });
+  connect(pen_show_switch_, &QToolButton::clicked, this, [this](bool down) {
+    state_.set_pen_show(down);
+    write_graph();
+  });
+  connect(line_show_switch_, &QToolButton::clicked, this, [this](bool down) {
+    state_.set_line_show(down);
+    write_graph();
+  });
+  connect(quantize_button_, &QToolButton::clicked, this, [this](bool down) { state_.set_quantize(down); });
 
   connect(delete_selection_button_, &QToolButton::clicked, this, [this] { delete_selected_marks(); });
   connect(select_all_button_, &QToolButton::clicked, this, [this] { select_all_marks(); });
   connect(extend_lines_left_button_, &QToolButton::clicked, this, [this] { extend_lines(SeriesSide::Left); });
   connect(extend_lines_right_button_, &QToolButton::clicked, this,
           [this] { extend_lines(SeriesSide::Right); });
-  // Raising the pen-MIDI switch silences the drawn notes that sound; the show switches redraw.
-  connect(pen_midi_switch_, &QToolButton::clicked, this, [this] { midi_off(session_); });
-  connect(pen_show_switch_, &QToolButton::clicked, this, [this] { write_graph(); });
-  connect(line_show_switch_, &QToolButton::clicked, this, [this] { write_graph(); });
   connect(draft_melody_button_, &QToolButton::clicked, this, [this] { draft_melody(); });
   connect(load_drawing_button_, &QToolButton::clicked, this, [this] {
     if (environment_.load_drawing) {
@@ -157,28 +165,29 @@ void DrawingToolWindow::create_tool_bars() {
   });
 }
 
-// The graph paints drawn codes with the grid's own colours (drawing_palette); the grid starts on
-// its last cell, white.
+// The graph paints drawn codes with the grid's own colours (drawing_palette); the grid shows the
+// state's colour (at first the last cell, white). A click chooses the colour and recolours the
+// selection.
 void DrawingToolWindow::create_colour_grid() {
   colour_grid_ = new common::ColourGrid(this);
   colour_grid_->setGeometry(GridPlace);
-  connect(colour_grid_, &common::ColourGrid::cell_clicked, this, [this] { recolour_selection(); });
-  colour_grid_->set_foreground_index(common::GridCellCount - 1);
+  connect(colour_grid_, &common::ColourGrid::cell_clicked, this, [this](int cell) {
+    state_.choose_colour_cell(cell);
+    recolour_selection();
+  });
 }
 
 void DrawingToolWindow::create_quantize_menu() {
   quantize_menu_ = new QMenu(this);
   auto* divisions = new QActionGroup(quantize_menu_);
   divisions->setExclusive(true);
-  for (int division = 2; division <= 256; division *= 2) {
+  for (int division : QuantizeDivisions) {
     QAction* action = quantize_menu_->addAction(tr("線間の1/%1").arg(division));
     action->setCheckable(true);
     divisions->addAction(action);
-    connect(action, &QAction::triggered, this,
-            [this, action, division] { choose_quantize_division(action, division); });
+    connect(action, &QAction::triggered, this, [this, division] { state_.choose_quantize_division(division); });
     quantize_actions_[division] = action;
   }
-  quantize_actions_.at(quantize_division_)->setChecked(true);
 }
 
 void DrawingToolWindow::load_images() {
@@ -209,47 +218,20 @@ void DrawingToolWindow::write_graph() {
 
 // --- State -------------------------------------------------------------------------------------------
 
-EditTool DrawingToolWindow::tool() const {
-  if (pen_draw_button_->isChecked()) return EditTool::PenDraw;
-  if (line_draw_button_->isChecked()) return EditTool::LineDraw;
-  if (pen_select_button_->isChecked()) return EditTool::PenSelect;
-  if (line_select_button_->isChecked()) return EditTool::LineSelect;
-  if (clipboard_button_->isChecked()) return EditTool::Clipboard;
-  return EditTool::None;
-}
-
-ToolState DrawingToolWindow::tool_state() const {
-  ToolState state;
-  state.tool = tool();
-  state.colour_code = common::colour_code_of_grid_cell(colour_grid_->foreground_index());
-  state.pen_show = pen_show_switch_->isChecked();
-  state.line_show = line_show_switch_->isChecked();
-  state.quantize = quantize_button_->isChecked();
-  state.quantize_division = quantize_division_;
-  return state;
+void DrawingToolWindow::show_state() {
+  for (const auto& [button, tool] : mode_buttons_) button->setChecked(state_.tool() == tool);
+  pen_midi_switch_->setChecked(state_.pen_midi());
+  pen_show_switch_->setChecked(state_.pen_show());
+  line_show_switch_->setChecked(state_.line_show());
+  quantize_button_->setChecked(state_.quantize());
+  quantize_actions_.at(state_.quantize_division())->setChecked(true);
+  colour_grid_->set_foreground_index(state_.colour_cell());
 }
 
 std::array<QColor, 16> DrawingToolWindow::grid_colours() const {
   std::array<QColor, 16> colours;
   for (int i = 0; i < 16; ++i) colours[std::size_t(i)] = colour_grid_->cell_colour(i);
   return colours;
-}
-
-void DrawingToolWindow::raise_mode_buttons() {
-  // An exclusive group keeps one button down; it lets go of all of them only while not exclusive.
-  mode_buttons_->setExclusive(false);
-  for (QAbstractButton* b : mode_buttons_->buttons()) b->setChecked(false);
-  mode_buttons_->setExclusive(true);
-}
-
-void DrawingToolWindow::set_mode_button(QToolButton* button, bool down) {
-  if (down) {
-    button->setChecked(true);  // the group raises the others
-    return;
-  }
-  mode_buttons_->setExclusive(false);
-  button->setChecked(false);
-  mode_buttons_->setExclusive(true);
 }
 
 // --- Keys --------------------------------------------------------------------------------------------
@@ -259,18 +241,17 @@ bool DrawingToolWindow::take_key(int key) {
     delete_selected_marks();
     return true;
   }
-  QToolButton* button = nullptr;
+  EditTool tool = EditTool::None;
   switch (key) {
-    case Qt::Key_F1: button = pen_draw_button_; break;
-    case Qt::Key_F2: button = line_draw_button_; break;
-    case Qt::Key_F3: button = pen_select_button_; break;
-    case Qt::Key_F4: button = line_select_button_; break;
+    case Qt::Key_F1: tool = EditTool::PenDraw; break;
+    case Qt::Key_F2: tool = EditTool::LineDraw; break;
+    case Qt::Key_F3: tool = EditTool::PenSelect; break;
+    case Qt::Key_F4: tool = EditTool::LineSelect; break;
     default: return false;
   }
   if (!isVisible()) return false;
-  set_mode_button(button, !button->isChecked());
-  reset_draw_select(session_);
-  write_graph();
+  state_.toggle_tool(tool);
+  tool_changed();
   return true;
 }
 
@@ -288,9 +269,8 @@ void DrawingToolWindow::hideEvent(QHideEvent* event) {
 }
 
 void DrawingToolWindow::closed_by_user() {
-  raise_mode_buttons();
-  reset_draw_select(session_);
-  write_graph();
+  state_.clear_tool();
+  tool_changed();
 }
 
 bool DrawingToolWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -301,27 +281,27 @@ bool DrawingToolWindow::eventFilter(QObject* watched, QEvent* event) {
         open_quantize_menu(mouse->globalPosition().toPoint());
         return true;  // the right button never toggles it
       }
-    } else if (mode_buttons_->buttons().contains(static_cast<QAbstractButton*>(watched))) {
+    } else if (std::any_of(mode_buttons_.begin(), mode_buttons_.end(),
+                           [watched](const auto& mode) { return mode.first == watched; })) {
       mode_button_pressed(mouse->buttons());
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void DrawingToolWindow::mode_chosen() {
+void DrawingToolWindow::tool_changed() {
   reset_draw_select(session_);
   write_graph();
 }
 
 void DrawingToolWindow::mode_button_pressed(Qt::MouseButtons held) {
   if (!(held & Qt::RightButton)) return;
-  raise_mode_buttons();
-  reset_draw_select(session_);
-  write_graph();
+  state_.right_press_tool();
+  tool_changed();
 }
 
 void DrawingToolWindow::select_all_marks() {
-  select_all(session_, tool_state());
+  select_all(session_, state_.tool_state());
   write_graph();
 }
 
@@ -334,34 +314,29 @@ void DrawingToolWindow::as_one_step(const char* label, const std::function<void(
 }
 
 void DrawingToolWindow::delete_selected_marks() {
-  as_one_step("delete", [this] { delete_selected(session_, tool_state()); });
+  as_one_step("delete", [this] { delete_selected(session_, state_.tool_state()); });
   write_graph();
 }
 
 void DrawingToolWindow::recolour_selection() {
-  as_one_step("recolour", [this] { recolour_selected(session_, tool_state()); });
+  as_one_step("recolour", [this] { recolour_selected(session_, state_.tool_state()); });
   write_graph();
 }
 
 void DrawingToolWindow::extend_lines(SeriesSide side) {
   bool added = false;
-  as_one_step("line series", [&] { added = add_series_line(session_, tool_state(), side); });
+  as_one_step("line series", [&] { added = add_series_line(session_, state_.tool_state(), side); });
   if (added) write_graph();
 }
 
 void DrawingToolWindow::draft_melody() {
   if (session_.playback == PlaybackState::NoFile) return;
   const FrameRange range = draft_range(session_);
-  const std::uint8_t colour = tool_state().colour_code;
+  const std::uint8_t colour = state_.colour_code();
   as_one_step("melody draft", [&] { draft_into_drawing(session_, colour, range); });
   write_graph();
 }
 
 void DrawingToolWindow::open_quantize_menu(QPoint global_pos) { quantize_menu_->popup(global_pos); }
-
-void DrawingToolWindow::choose_quantize_division(QAction* item, int division) {
-  item->setChecked(true);
-  quantize_division_ = division;
-}
 
 }  // namespace sonarod::viewer

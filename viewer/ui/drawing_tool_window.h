@@ -1,11 +1,12 @@
-// The drawing-tool window: a small tool window floating above the main window that holds the
-// drawing state the rest of the viewer reads (the editing tool, the colour, the show and pen-MIDI
-// switches, quantising) and acts on the drawing through its buttons (select all, delete, the line
-// series, load and save, the melody draft).
+// The drawing-tool window: a small tool window floating above the main window that shows the
+// drawing tool's state (DrawingToolState: the editing tool, the colour, the show and pen-MIDI
+// switches, quantising), changes it through its buttons, grid and menu, and acts on the drawing
+// through its other buttons (select all, delete, the line series, load and save, the melody draft).
+// The rest of the viewer reads the state, not the buttons.
 //
-// Two tool bars across the top, the colour grid below them. The five mode buttons form a radio
-// group in which a click never raises the pressed button; a right press on any of them raises all
-// five (no tool). The quantise button's right press opens the menu of divisions.
+// Two tool bars across the top, the colour grid below them. The five mode buttons show the state's
+// tool: a click never raises the pressed button; a right press on any of them raises all five (no
+// tool). The quantise button's right press opens the menu of divisions.
 #pragma once
 
 #include <QColor>
@@ -16,14 +17,15 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "common/ui/colour_grid.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/drawing_history.h"
+#include "viewer/editing/drawing_tool_state.h"
 #include "viewer/editing/editing.h"
 
 class QAction;
-class QButtonGroup;
 class QMenu;
 class QToolBar;
 
@@ -72,28 +74,23 @@ class DrawingToolWindow : public QWidget {
   QToolButton* draft_melody_button() const { return draft_melody_button_; }
   common::ColourGrid* colour_grid() const { return colour_grid_; }
   QMenu* quantize_menu() const { return quantize_menu_; }
-  // The quantise menu's item for a division of the line interval (2, 4, ..., 256).
+  // The quantise menu's item for a division of the line interval (one of QuantizeDivisions).
   QAction* quantize_action(int division) const { return quantize_actions_.at(division); }
-  // The division N of the line interval that quantising snaps to (1/N).
-  int quantize_division() const { return quantize_division_; }
 
-  // --- State the viewer reads ----------------------------------------------------------------------
-  EditTool tool() const;
-  // The tool, the colour code, the switches and the quantise setting as the editing core takes them.
-  ToolState tool_state() const;
+  // --- The state the window shows and the viewer reads ----------------------------------------------
+  // Changes made here (by the main window, a key) show on the buttons at once.
+  DrawingToolState& state() { return state_; }
+  const DrawingToolState& state() const { return state_; }
   // The colours of the grid's cells 0..15 (the MIDI settings window shows them beside the channels).
   std::array<QColor, 16> grid_colours() const;
   // The images of the buttons, 0..15, cut from the tool-bar picture.
   const std::array<QPixmap, 16>& images() const { return images_; }
 
-  // Raises all five mode buttons (no tool).
-  void raise_mode_buttons();
-  // Puts `button`, one of the five mode buttons, down or raises it.
-  void set_mode_button(QToolButton* button, bool down);
   // Places the window beside the main window: right edges aligned, 30 pixels below its top.
   void place_beside_main_window();
-  // The drawing keys, wherever they were pressed: Delete deletes the selected marks; F1 to F4 put
-  // the pen, line, pen-select and line-select mode button down or up while this window is shown.
+  // The drawing keys, wherever they were pressed: Delete deletes the selected marks; F1 to F4 choose
+  // the pen, line, pen-select and line-select tool, or no tool when it was chosen, while this
+  // window is shown.
   // True when the key acted on the drawing tool.
   bool take_key(int key);
   // Drafts the melody over the selection's frames, or the whole recording when nothing is
@@ -112,8 +109,11 @@ class DrawingToolWindow : public QWidget {
   void create_quantize_menu();
   void load_images();
   void write_graph();
+  // The buttons, the grid and the quantise menu as the state says.
+  void show_state();
+  // After a choice of the tool: no selection, the graph anew.
+  void tool_changed();
   // What the buttons, the grid and the menu do.
-  void mode_chosen();
   void mode_button_pressed(Qt::MouseButtons held);
   void closed_by_user();
   void select_all_marks();
@@ -123,10 +123,10 @@ class DrawingToolWindow : public QWidget {
   void open_quantize_menu(QPoint global_pos);
   // Runs `change` as one step of the undo history.
   void as_one_step(const char* label, const std::function<void()>& change);
-  void choose_quantize_division(QAction* item, int division);
 
   Session& session_;
   DrawingToolEnvironment environment_;
+  DrawingToolState state_;
   std::array<QPixmap, 16> images_;
   QToolBar* edit_bar_ = nullptr;
   QToolBar* mode_bar_ = nullptr;
@@ -146,11 +146,11 @@ class DrawingToolWindow : public QWidget {
   QToolButton* load_drawing_button_ = nullptr;
   QToolButton* save_drawing_button_ = nullptr;
   QToolButton* draft_melody_button_ = nullptr;
-  QButtonGroup* mode_buttons_ = nullptr;
+  // The five mode buttons and their tools.
+  std::array<std::pair<QToolButton*, EditTool>, 5> mode_buttons_{};
   common::ColourGrid* colour_grid_ = nullptr;
   QMenu* quantize_menu_ = nullptr;
   std::map<int, QAction*> quantize_actions_;  // by division
-  int quantize_division_ = 16;
 };
 
 }  // namespace sonarod::viewer

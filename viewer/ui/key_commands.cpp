@@ -14,16 +14,16 @@ namespace {
 
 TransportKey transport_key(int key) {
   switch (key) {
-    case Qt::Key_P: return TransportKey::P;
-    case Qt::Key_S: return TransportKey::S;
-    case Qt::Key_Escape: return TransportKey::Escape;
-    case Qt::Key_PageDown: return TransportKey::PageDown;
-    case Qt::Key_PageUp: return TransportKey::PageUp;
-    case Qt::Key_B: return TransportKey::B;
-    case Qt::Key_V: return TransportKey::V;
-    case Qt::Key_Space: return TransportKey::Space;
+    case Qt::Key_P: return TransportKey::Play;
+    case Qt::Key_S: return TransportKey::Stop;
+    case Qt::Key_Escape: return TransportKey::Pause;
+    case Qt::Key_PageDown: return TransportKey::StepForward;
+    case Qt::Key_PageUp: return TransportKey::StepBack;
+    case Qt::Key_B: return TransportKey::SecondStepBack;
+    case Qt::Key_V: return TransportKey::JumpToLine;
+    case Qt::Key_Space: return TransportKey::PlayOrPause;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return TransportKey::Enter;
+    case Qt::Key_Enter: return TransportKey::PlayFromPage;
     case Qt::Key_BracketLeft:
     case Qt::Key_BraceLeft: return TransportKey::Slower;
     case Qt::Key_BracketRight:
@@ -38,6 +38,22 @@ TransportKey transport_key(int key) {
     case Qt::Key_L: return TransportKey::LoopEnd;
     case Qt::Key_X: return TransportKey::LoopClear;
     default: return TransportKey::Other;
+  }
+}
+
+// The keys of the transport's buttons (and V) work whatever Shift, Ctrl and Alt say; the play,
+// speed, pitch and loop keys leave Ctrl and Alt combinations to the menus.
+bool takes_ctrl_and_alt(TransportKey key) {
+  switch (key) {
+    case TransportKey::Play:
+    case TransportKey::Stop:
+    case TransportKey::Pause:
+    case TransportKey::StepForward:
+    case TransportKey::StepBack:
+    case TransportKey::SecondStepBack:
+    case TransportKey::JumpToLine:
+    case TransportKey::Other: return true;
+    default: return false;
   }
 }
 
@@ -78,8 +94,7 @@ void KeyCommands::key_pressed(int key, Qt::KeyboardModifiers modifiers) {
   }
   const bool shift = modifiers.testFlag(Qt::ShiftModifier) || key == Qt::Key_BraceLeft || key == Qt::Key_BraceRight;
   TransportKey command = transport_key(key);
-  // The speed, pitch and loop keys leave Ctrl and Alt combinations to the menus.
-  if (command >= TransportKey::Space && (modifiers & (Qt::ControlModifier | Qt::AltModifier))) command = TransportKey::Other;
+  if (!takes_ctrl_and_alt(command) && (modifiers & (Qt::ControlModifier | Qt::AltModifier))) command = TransportKey::Other;
   transport_.key_down(command, modifiers.testFlag(Qt::AltModifier), shift);
 }
 

@@ -7,6 +7,7 @@
 // [ and ] step the speed (with Shift by one per cent), \ brings it back to 100 %; - and + move the
 // pitch a semitone, 0 brings it back; A sets the loop's start, L its end (with Shift the drawing's
 // selection becomes the loop), X clears it. Keys typed into the speed or pitch box are the box's.
+// The transport gets each key as what it does (TransportKey: Play, StepForward, PlayOrPause, ...).
 //
 // The keys are not shortcuts: the focused control gets every key too (PageDown steps the transport
 // and also moves a focused slider), the keys work with any modifier, and keys pressed in the

@@ -198,7 +198,7 @@ void MainWindow::destroy_drawing_tool() {
 }
 
 ToolState MainWindow::drawing_tool_state() const {
-  if (drawing_tool_) return drawing_tool_->tool_state();
+  if (drawing_tool_) return drawing_tool_->state().tool_state();
   ToolState state;
   state.pen_show = session_.tool_switches.pen_show;
   state.line_show = session_.tool_switches.line_show;
@@ -208,11 +208,8 @@ ToolState MainWindow::drawing_tool_state() const {
 // Created once, after the drawing-tool window. Its swatches show the colour grid's colours; while
 // it is open it holds drawn-note playback off through the drawing tool's pen-MIDI switch.
 void MainWindow::create_midi_settings_dialog() {
-  PenMidiSwitchAccess pen_midi{[this] { return drawing_tool_->pen_midi_switch()->isChecked(); },
-                               [this](bool down) {
-                                 drawing_tool_->pen_midi_switch()->setChecked(down);
-                                 session_.tool_switches.pen_midi = down;
-                               }};
+  PenMidiSwitchAccess pen_midi{[this] { return drawing_tool_->state().pen_midi(); },
+                               [this](bool down) { drawing_tool_->state().set_pen_midi(down); }};
   midi_settings_ = new MidiSettingsDialog(session_, drawing_tool_->grid_colours(), std::move(pen_midi), this);
 }
 
@@ -232,7 +229,6 @@ void MainWindow::start_up() {
   read_settings_file();
   set_midi_program(session_);
   transport_bar_->show_scroll_speed();
-  transport().apply_steps();  // captions that match the steps read from the settings
   graph_view_->build_level_colours(view_menu_->grouping_colours_applied());
   apply_window_settings();
 }
@@ -364,7 +360,6 @@ void MainWindow::open_file(const std::string& path) {
     // Refused, cancelled or not cached: back to the no-file state, as after a refused file.
     session_.reset_file_state();
     for (const std::string& message : result.messages) dialogs_->message(message);
-    transport_bar_->set_time_text("0.0 s");
     graph_view_->write_graph();
     if (close_after_analysis_) close();
     return;

@@ -34,16 +34,12 @@ TransportBar::TransportBar(Session& session, AudioPlayer& player, PlayLineContro
   create_controls();
   create_step_menu();
   connect_transport();
+  transport_.show_model();
 }
 
 void TransportBar::create_controls() {
   auto button = [this](const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->resize(60, 25);
-    return b;
-  };
-  auto step_button = [this](const char* caption, int step_ms) {
-    auto* b = new StepButton(QString::fromUtf8(caption), step_ms, this);
     b->resize(60, 25);
     return b;
   };
@@ -59,11 +55,12 @@ void TransportBar::create_controls() {
   play_button_ = button("PLAY");
   stop_button_ = button("STOP");
   pause_button_ = button("PAUSE");
-  forward_button_ = step_button("+5 s", 5000);
-  back_button_ = step_button("-5 s", -5000);
-  second_back_button_ = step_button("-0.5 s", -500);
+  // The step buttons' captions, like the time label's text, come from the transport's model.
+  forward_button_ = button("");
+  back_button_ = button("");
+  second_back_button_ = button("");
 
-  time_label_ = new QLabel("0.0 s", this);
+  time_label_ = new QLabel(this);
   time_label_->setFocusPolicy(Qt::ClickFocus);
   time_label_->setMinimumWidth(60);
   position_slider_ = new QSlider(Qt::Horizontal, this);
@@ -85,22 +82,19 @@ void TransportBar::create_controls() {
   speed_label_ = new QLabel(tr("速度"), this);
   speed_box_ = new QSpinBox(this);
   speed_box_->setRange(MinSpeedPercent, MaxSpeedPercent);
-  speed_box_->setValue(100);
   speed_box_->setSuffix(" %");
   speed_box_->setToolTip(tr("再生速度 (音程はそのまま)  [ 遅く  ] 速く  Shift で 1 %  \\ 100 %"));
   pitch_label_ = new QLabel(tr("音程"), this);
   pitch_box_ = new QSpinBox(this);
   pitch_box_->setRange(-MaxPitchSemitones, MaxPitchSemitones);
-  pitch_box_->setValue(0);
   pitch_box_->setToolTip(tr("音程 (半音)  - 下げる  + 上げる  0 元の音程"));
   // A typed value takes effect when it is complete (Enter or leaving the box).
   speed_box_->setKeyboardTracking(false);
   pitch_box_->setKeyboardTracking(false);
-  const auto rate_changed = [this] {
-    transport_.set_rate(speed_box_->value(), pitch_box_->value());
-  };
-  connect(speed_box_, &QSpinBox::valueChanged, this, rate_changed);
-  connect(pitch_box_, &QSpinBox::valueChanged, this, rate_changed);
+  connect(speed_box_, &QSpinBox::valueChanged, this,
+          [this](int speed_percent) { transport_.set_rate(speed_percent, transport_.semitones()); });
+  connect(pitch_box_, &QSpinBox::valueChanged, this,
+          [this](int semitones) { transport_.set_rate(transport_.speed_percent(), semitones); });
   // Typing in a box ends with the keyboard back to the time label.
   connect(speed_box_, &QSpinBox::editingFinished, this, [this] { time_label_->setFocus(); });
   connect(pitch_box_, &QSpinBox::editingFinished, this, [this] { time_label_->setFocus(); });
@@ -116,24 +110,15 @@ void TransportBar::create_controls() {
 void TransportBar::create_step_menu() {
   step_menu_ = new QMenu(this);
   auto* steps = new QActionGroup(step_menu_);
-  auto item = [this, steps](const char* caption, int ms) {
-    QAction* action = step_menu_->addAction(caption);
+  for (std::size_t i = 0; i < StepChoicesMs.size(); ++i) {
+    const int ms = StepChoicesMs[i];
+    if (step_choice_starts_group(i)) step_menu_->addSeparator();
+    QAction* action = step_menu_->addAction(qs(step_choice_caption(ms)));
     action->setCheckable(true);
     steps->addAction(action);
-    connect(action, &QAction::triggered, this, [this, ms] { transport_.set_step(step_menu_button_, ms); });
+    connect(action, &QAction::triggered, this, [this, ms] { transport_.choose_step(step_menu_button_, ms); });
     step_menu_actions_[ms] = action;
-  };
-  item("0.5 s", 500);
-  step_menu_->addSeparator();
-  item("1 s", 1000);
-  item("2 s", 2000);
-  item("3 s", 3000);
-  item("5 s", 5000);
-  step_menu_->addSeparator();
-  item("10 s", 10000);
-  item("20 s", 20000);
-  item("30 s", 30000);
-  item("50 s", 50000);
+  }
 }
 
 // The buttons, the position slider and the step menu on the step buttons' right button go to the
@@ -142,30 +127,36 @@ void TransportBar::connect_transport() {
   connect(play_button_, &QPushButton::clicked, this, [this] { transport_.press_play(); });
   connect(stop_button_, &QPushButton::clicked, this, [this] { transport_.press_stop(); });
   connect(pause_button_, &QPushButton::clicked, this, [this] { transport_.press_pause(); });
-  for (int which = 0; which <= 2; ++which) {
-    StepButton* button = step_button(which);
-    connect(button, &QPushButton::clicked, this, [this, which] { transport_.press_step(which); });
+  for (TransportStep step : TransportSteps) {
+    QPushButton* button = step_button(step);
+    connect(button, &QPushButton::clicked, this, [this, step] { transport_.press_step(step); });
     button->installEventFilter(this);
   }
-  // QSlider reports every change of its value, the program's own included.
-  connect(position_slider_, &QSlider::valueChanged, this, [this] { transport_.slider_changed(); });
+  // The program shows the slider's position with its notification blocked: every change that
+  // arrives here is the user's (a drag, a click on the track, a key on the focused slider).
+  connect(position_slider_, &QSlider::valueChanged, this, [this](int position) { transport_.slider_moved(position); });
 }
 
 // A right press on an enabled step button opens the step menu; the button still sees the press.
 bool TransportBar::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
-    for (int which = 0; which <= 2; ++which) {
-      StepButton* button = step_button(which);
+    for (TransportStep step : TransportSteps) {
+      QPushButton* button = step_button(step);
       if (watched != button || !button->isEnabled()) continue;
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::RightButton) open_step_menu(which, qRound(mouse->position().x()));
+      if (mouse->button() == Qt::RightButton) open_step_menu(step, qRound(mouse->position().x()));
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-StepButton* TransportBar::step_button(int which) const {
-  return which == 0 ? forward_button_ : which == 1 ? back_button_ : second_back_button_;
+QPushButton* TransportBar::step_button(TransportStep step) const {
+  switch (step) {
+    case TransportStep::Forward: return forward_button_;
+    case TransportStep::Back: return back_button_;
+    case TransportStep::SecondBack: return second_back_button_;
+  }
+  return forward_button_;
 }
 
 void TransportBar::place(int graph_height, int client_width) {
@@ -204,9 +195,9 @@ void TransportBar::place(int graph_height, int client_width) {
 // --- Settings ----------------------------------------------------------------------------------
 
 void TransportBar::apply_settings(const ViewerSettings& settings) {
-  forward_button_->set_step_ms(settings.forward_step_ms);
-  back_button_->set_step_ms(settings.back_step_ms);
-  second_back_button_->set_step_ms(settings.second_back_step_ms);
+  transport_.set_step_ms(TransportStep::Forward, settings.forward_step_ms);
+  transport_.set_step_ms(TransportStep::Back, settings.back_step_ms);
+  transport_.set_step_ms(TransportStep::SecondBack, settings.second_back_step_ms);
   const QSignalBlocker quiet_sensitivity(sensitivity_slider_);
   const QSignalBlocker quiet_colour(colour_slider_);
   sensitivity_slider_->setValue(settings.sensitivity);
@@ -215,13 +206,14 @@ void TransportBar::apply_settings(const ViewerSettings& settings) {
 }
 
 void TransportBar::store_settings(ViewerSettings& settings) const {
-  settings.forward_step_ms = forward_button_->step_ms();
-  settings.back_step_ms = back_button_->step_ms();
-  settings.second_back_step_ms = second_back_button_->step_ms();
+  const TransportModel& model = transport_.model();
+  settings.forward_step_ms = model.step_ms(TransportStep::Forward);
+  settings.back_step_ms = model.step_ms(TransportStep::Back);
+  settings.second_back_step_ms = model.step_ms(TransportStep::SecondBack);
   settings.sensitivity = sensitivity_slider_->value();
   settings.colour_adjustment = colour_slider_->value();
-  settings.speed_percent = transport_.speed_percent();
-  settings.semitones = transport_.semitones();
+  settings.speed_percent = model.speed_percent();
+  settings.semitones = model.semitones();
 }
 
 // --- The picture's controls --------------------------------------------------------------------
@@ -258,59 +250,40 @@ void TransportBar::show_progress(const std::string& text) {
 
 // --- Step menu ---------------------------------------------------------------------------------
 
-void TransportBar::check_step_menu_item(int ms) {
-  step_menu_actions_.at(step_menu_item(ms))->setChecked(true);
-}
-
-// The step menu opens beside the pointer, level with the button's top edge.
-void TransportBar::open_step_menu(int which, int pointer_x) {
-  StepButton* button = step_button(which);
-  check_step_menu_item(std::abs(button->step_ms()));
-  step_menu_button_ = which;
+// The step menu opens beside the pointer, level with the button's top edge, with the button's step
+// checked.
+void TransportBar::open_step_menu(TransportStep step, int pointer_x) {
+  QPushButton* button = step_button(step);
+  step_menu_actions_.at(step_menu_item(std::abs(transport_.model().step_ms(step))))->setChecked(true);
+  step_menu_button_ = step;
   step_menu_->popup(mapToGlobal(QPoint(button->x() + pointer_x + 10, button->y())));
 }
 
 // --- TransportView -----------------------------------------------------------------------------
 
-void TransportBar::set_transport_enabled(bool enabled) {
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{play_button_, stop_button_, pause_button_, forward_button_,
-                                       back_button_, second_back_button_, position_slider_}) {
-    w->setEnabled(enabled);
+void TransportBar::display(const TransportModel& model, unsigned parts) {
+  if (parts & TransportEnabled) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{play_button_, stop_button_, pause_button_, forward_button_,
+                                         back_button_, second_back_button_, position_slider_}) {
+      w->setEnabled(model.controls_enabled());
+    }
   }
-}
-
-bool TransportBar::control_enabled(TransportControl control) const {
-  switch (control) {
-    case TransportControl::Play: return play_button_->isEnabled();
-    case TransportControl::Stop: return stop_button_->isEnabled();
-    case TransportControl::Pause: return pause_button_->isEnabled();
-    case TransportControl::Forward: return forward_button_->isEnabled();
-    case TransportControl::Back: return back_button_->isEnabled();
-    case TransportControl::SecondBack: return second_back_button_->isEnabled();
-    case TransportControl::Slider: return position_slider_->isEnabled();
+  if (parts & TransportSlider) {
+    const QSignalBlocker quiet(position_slider_);
+    position_slider_->setValue(model.slider_position());
   }
-  return false;
-}
-
-void TransportBar::show_rate(int speed_percent, int semitones) {
-  const QSignalBlocker quiet_speed(speed_box_);
-  const QSignalBlocker quiet_pitch(pitch_box_);
-  speed_box_->setValue(speed_percent);
-  pitch_box_->setValue(semitones);
-}
-
-int TransportBar::slider_position() const { return position_slider_->value(); }
-// A new value raises valueChanged and so the transport's slider_changed.
-void TransportBar::set_slider_position(int position) { position_slider_->setValue(position); }
-void TransportBar::set_time_text(const std::string& text) { time_label_->setText(qs(text)); }
-void TransportBar::set_caption(const std::string& caption) { window()->setWindowTitle(qs(caption)); }
-int TransportBar::step_ms(int which) const { return step_button(which)->step_ms(); }
-
-void TransportBar::set_step_button(int which, int step_ms, const std::string& caption) {
-  StepButton* button = step_button(which);
-  button->set_step_ms(step_ms);
-  button->setText(qs(caption));
+  if (parts & TransportTime) time_label_->setText(qs(model.time_text()));
+  if (parts & TransportCaption) window()->setWindowTitle(qs(model.caption()));
+  if (parts & TransportStepButtons) {
+    for (TransportStep step : TransportSteps) step_button(step)->setText(qs(model.step_caption(step)));
+  }
+  if (parts & TransportRate) {
+    const QSignalBlocker quiet_speed(speed_box_);
+    const QSignalBlocker quiet_pitch(pitch_box_);
+    speed_box_->setValue(model.speed_percent());
+    pitch_box_->setValue(model.semitones());
+  }
 }
 
 void TransportBar::write_graph() { graph_.write_graph(); }
@@ -321,7 +294,5 @@ bool TransportBar::left_button_down() const {
 }
 void TransportBar::focus_time_label() { time_label_->setFocus(); }
 void TransportBar::focus_pause_button() { pause_button_->setFocus(); }
-bool TransportBar::pen_midi_on() const { return session_.tool_switches.pen_midi; }
-bool TransportBar::line_show_on() const { return session_.tool_switches.line_show; }
 
 }  // namespace sonarod::viewer

@@ -3,14 +3,15 @@
 // opens); the position slider; the speed (per cent, the pitch kept) and pitch (semitones) boxes; the
 // sensitivity and colour sliders and the scroll-speed button.
 //
-// The bar is the transport's view: it owns the transport and routes its buttons, the position
-// slider and the step menu to it; the graph it draws through is the graph view the bar lies on.
+// The bar is the transport's view: it owns the transport, shows the transport's model (enabled
+// controls, slider, time, caption, step captions, speed and pitch) and routes its buttons, the
+// position slider, the boxes and the step menu to it; the graph it draws through is the graph view
+// the bar lies on. The steps themselves are the model's, not the buttons'.
 #pragma once
 
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QWidget>
-#include <array>
 #include <map>
 #include <string>
 
@@ -29,18 +30,6 @@ class AudioPlayer;
 class GraphView;
 struct ViewerSettings;
 
-// A step button: a push button with its step in ms, negative for a step back.
-class StepButton : public QPushButton {
- public:
-  StepButton(const QString& caption, int step_ms, QWidget* parent)
-      : QPushButton(caption, parent), step_ms_(step_ms) {}
-  int step_ms() const { return step_ms_; }
-  void set_step_ms(int ms) { step_ms_ = ms; }
-
- private:
-  int step_ms_ = 0;
-};
-
 class TransportBar : public QWidget, public TransportView {
   Q_DECLARE_TR_FUNCTIONS(TransportBar)
 
@@ -54,11 +43,10 @@ class TransportBar : public QWidget, public TransportView {
   QPushButton* play_button() const { return play_button_; }
   QPushButton* stop_button() const { return stop_button_; }
   QPushButton* pause_button() const { return pause_button_; }
-  StepButton* forward_button() const { return forward_button_; }
-  StepButton* back_button() const { return back_button_; }
-  StepButton* second_back_button() const { return second_back_button_; }
-  // The step button `which`: 0 forward, 1 back, 2 second back.
-  StepButton* step_button(int which) const;
+  QPushButton* forward_button() const { return forward_button_; }
+  QPushButton* back_button() const { return back_button_; }
+  QPushButton* second_back_button() const { return second_back_button_; }
+  QPushButton* step_button(TransportStep step) const;
   QLabel* time_label() const { return time_label_; }
   QSlider* position_slider() const { return position_slider_; }  // 0..200
   QSlider* sensitivity_slider() const { return sensitivity_slider_; }  // 0..100
@@ -67,10 +55,10 @@ class TransportBar : public QWidget, public TransportView {
   QSpinBox* speed_box() const { return speed_box_; }  // 25..200 %
   QSpinBox* pitch_box() const { return pitch_box_; }  // −12..12 semitones
   QMenu* step_menu() const { return step_menu_; }
-  // The step menu's item for a step of `ms` (500, 1000, 2000, 3000, 5000, ..., 50000).
+  // The step menu's item for a step of `ms` (one of StepChoicesMs).
   QAction* step_menu_action(int ms) const { return step_menu_actions_.at(ms); }
-  // The step button (0..2) the step menu was last opened for.
-  int step_menu_button() const { return step_menu_button_; }
+  // The step button the step menu was last opened for.
+  TransportStep step_menu_button() const { return step_menu_button_; }
 
   // Lies under a graph `graph_height` pixels high across `client_width` pixels; the controls keep
   // their distance from the graph's bottom edge, the right-hand ones from the right edge.
@@ -82,27 +70,17 @@ class TransportBar : public QWidget, public TransportView {
   void show_scroll_speed();
   // An analysis progress text in the time label, painted at once.
   void show_progress(const std::string& text);
-  // The step menu for step button `which` at `pointer_x` pixels from the button's left edge.
-  void open_step_menu(int which, int pointer_x);
+  // The step menu for `step`'s button at `pointer_x` pixels from the button's left edge.
+  void open_step_menu(TransportStep step, int pointer_x);
 
   // --- TransportView -----------------------------------------------------------------------------
-  void set_transport_enabled(bool enabled) override;
-  bool control_enabled(TransportControl control) const override;
-  int slider_position() const override;
-  void set_slider_position(int position) override;
-  void set_time_text(const std::string& text) override;
-  void set_caption(const std::string& caption) override;
-  int step_ms(int which) const override;
-  void set_step_button(int which, int step_ms, const std::string& caption) override;
+  void display(const TransportModel& model, unsigned parts) override;
   void write_graph() override;
   void write_line(int frame) override;
   int play_line_frame() const override;
   bool left_button_down() const override;
   void focus_time_label() override;
   void focus_pause_button() override;
-  bool pen_midi_on() const override;
-  bool line_show_on() const override;
-  void show_rate(int speed_percent, int semitones) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,8 +89,6 @@ class TransportBar : public QWidget, public TransportView {
   void create_controls();
   void create_step_menu();
   void connect_transport();
-  // Checks the step menu's item for a step of `ms` (unsigned).
-  void check_step_menu_item(int ms);
   // A slider of the picture moved: the graph anew, the keyboard back to the time label.
   void picture_slider_moved();
   void next_scroll_speed();
@@ -123,9 +99,9 @@ class TransportBar : public QWidget, public TransportView {
   QPushButton* play_button_ = nullptr;
   QPushButton* stop_button_ = nullptr;
   QPushButton* pause_button_ = nullptr;
-  StepButton* forward_button_ = nullptr;
-  StepButton* back_button_ = nullptr;
-  StepButton* second_back_button_ = nullptr;
+  QPushButton* forward_button_ = nullptr;
+  QPushButton* back_button_ = nullptr;
+  QPushButton* second_back_button_ = nullptr;
   QLabel* time_label_ = nullptr;
   QSlider* position_slider_ = nullptr;
   QLabel* sensitivity_label_ = nullptr;
@@ -139,7 +115,7 @@ class TransportBar : public QWidget, public TransportView {
   QSpinBox* pitch_box_ = nullptr;
   QMenu* step_menu_ = nullptr;
   std::map<int, QAction*> step_menu_actions_;  // by step in ms
-  int step_menu_button_ = 0;
+  TransportStep step_menu_button_ = TransportStep::Forward;
 };
 
 }  // namespace sonarod::viewer

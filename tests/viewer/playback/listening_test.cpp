@@ -32,14 +32,7 @@ constexpr int Rate = 44100;
 
 // A transport view that draws nothing and remembers when the play line reached each frame.
 struct LineRecorder final : TransportView {
-  void set_transport_enabled(bool) override {}
-  bool control_enabled(TransportControl) const override { return true; }
-  int slider_position() const override { return slider; }
-  void set_slider_position(int p) override { slider = p; }
-  void set_time_text(const std::string&) override {}
-  void set_caption(const std::string&) override {}
-  int step_ms(int) const override { return 5000; }
-  void set_step_button(int, int, const std::string&) override {}
+  void display(const TransportModel&, unsigned) override {}
   void write_graph() override {}
   void write_line(int frame) override {
     line = frame;
@@ -49,16 +42,12 @@ struct LineRecorder final : TransportView {
   bool left_button_down() const override { return false; }
   void focus_time_label() override {}
   void focus_pause_button() override {}
-  bool pen_midi_on() const override { return true; }
-  bool line_show_on() const override { return true; }
-  void show_rate(int, int) override {}
 
   struct Drawn {
     Clock::time_point at;
     int frame;
   };
   std::vector<Drawn> drawn;
-  int slider = 0;
   int line = -1;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <cstring>
@@ -21,21 +22,20 @@
 namespace sonarod::viewer {
 namespace {
 
+// Shows the parts of the model it is told to, as the bar's controls do.
 struct FakeView final : TransportView {
-  void set_transport_enabled(bool on) override { enabled = on; }
-  bool control_enabled(TransportControl) const override { return enabled; }
-  int slider_position() const override { return slider; }
-  void set_slider_position(int position) override {
-    if (position == slider) return;
-    slider = position;
-    if (transport != nullptr) transport->slider_changed();
-  }
-  void set_time_text(const std::string& text) override { time = text; }
-  void set_caption(const std::string& text) override { caption = text; }
-  int step_ms(int which) const override { return steps_ms[which]; }
-  void set_step_button(int which, int ms, const std::string& text) override {
-    steps_ms[which] = ms;
-    captions[which] = text;
+  void display(const TransportModel& model, unsigned parts) override {
+    if (parts & TransportEnabled) enabled = model.controls_enabled();
+    if (parts & TransportSlider) slider = model.slider_position();
+    if (parts & TransportTime) time = model.time_text();
+    if (parts & TransportCaption) caption = model.caption();
+    if (parts & TransportStepButtons) {
+      for (TransportStep step : TransportSteps) captions[static_cast<int>(step)] = model.step_caption(step);
+    }
+    if (parts & TransportRate) {
+      shown_speed = model.speed_percent();
+      shown_semitones = model.semitones();
+    }
   }
   void write_graph() override { ++graph_writes; }
   void write_line(int frame) override { line_frame = frame; }
@@ -43,27 +43,23 @@ struct FakeView final : TransportView {
   bool left_button_down() const override { return button_down; }
   void focus_time_label() override { ++label_focus; }
   void focus_pause_button() override { ++pause_focus; }
-  bool pen_midi_on() const override { return pen_midi; }
-  bool line_show_on() const override { return line_show; }
-  void show_rate(int speed_percent, int semitones) override {
-    shown_speed = speed_percent;
-    shown_semitones = semitones;
-  }
 
-  // The user moves the slider (with the button down while dragging).
+  // The user moves the slider (with the button down while dragging); like the real slider, it
+  // reports a change of its value only.
   void drag_slider(int position) {
     button_down = true;
-    set_slider_position(position);
+    if (position == slider) return;
+    slider = position;
+    transport->slider_moved(position);
   }
 
   Transport* transport = nullptr;
   bool enabled = false;
   int slider = 0;
   std::string time = "0.0 s", caption;
-  int steps_ms[3] = {5000, -5000, -500};
   std::string captions[3];
   int graph_writes = 0, line_frame = -1, label_focus = 0, pause_focus = 0;
-  bool button_down = false, pen_midi = true, line_show = true;
+  bool button_down = false;
   int shown_speed = 100, shown_semitones = 0;
 };
 
@@ -84,6 +80,7 @@ class TransportTest : public ::testing::Test {
     open_midi(session, &midi);
     midi.messages.clear();
     view.transport = &transport;
+    transport.show_model();
     transport.listen_to_file_resets();
     // A ten-second recording; its analysis would give 500 frames.
     ASSERT_TRUE(tools::write_bytes(wav, tools::make_wav_image(std::vector<std::int16_t>(441000, 0), 44100, 1)));
@@ -167,7 +164,6 @@ TEST_F(TransportTest, PlayPauseResumeRestartAndStop) {
   EXPECT_EQ(view.time, "1.0 s");
   EXPECT_EQ(view.slider, 20);
   EXPECT_FALSE(transport.seek_pending()) << "the tick's own slider move is not a user seek";
-  EXPECT_FALSE(transport.slider_by_program());
 
   transport.press_pause();
   EXPECT_EQ(session.playback, PlaybackState::Paused);
@@ -217,10 +213,10 @@ TEST_F(TransportTest, ReadyStateStepsAndSliderScrollTheGraph) {
   transport.step_time(-500);
   EXPECT_EQ(session.view.first_frame, 0);
   EXPECT_EQ(view.slider, 0) << "stepping does not move the slider";
-  transport.press_step(0);
+  transport.press_step(TransportStep::Forward);
   EXPECT_EQ(session.view.first_frame, 250);
   EXPECT_EQ(view.time, "5.0 s");
-  transport.press_step(0);
+  transport.press_step(TransportStep::Forward);
   EXPECT_EQ(session.view.first_frame, 500);
 
   const int writes = view.graph_writes;
@@ -266,29 +262,65 @@ TEST_F(TransportTest, SliderDragDuringPlaybackSeeksOnceWhenTheButtonIsUp) {
 }
 
 TEST_F(TransportTest, KeysFollowTheButtonsAndTheState) {
-  transport.key_down(TransportKey::Escape, false);
+  transport.key_down(TransportKey::Pause, false);
   EXPECT_EQ(session.playback, PlaybackState::Ready) << "ESC in the ready state does nothing though PAUSE is enabled";
-  transport.key_down(TransportKey::P, false);
+  transport.key_down(TransportKey::Play, false);
   EXPECT_EQ(session.playback, PlaybackState::Playing);
-  transport.key_down(TransportKey::Escape, false);
+  transport.key_down(TransportKey::Pause, false);
   EXPECT_EQ(session.playback, PlaybackState::Paused);
-  transport.key_down(TransportKey::Escape, false);
+  transport.key_down(TransportKey::Pause, false);
   EXPECT_EQ(session.playback, PlaybackState::Playing);
   run_for(3000);
-  transport.key_down(TransportKey::B, false);
+  transport.key_down(TransportKey::SecondStepBack, false);
   EXPECT_EQ(player.position_ms(), 2500);
-  transport.key_down(TransportKey::PageUp, false);
+  transport.key_down(TransportKey::StepBack, false);
   EXPECT_EQ(player.position_ms(), 0);
-  transport.key_down(TransportKey::PageDown, false);
+  transport.key_down(TransportKey::StepForward, false);
   EXPECT_EQ(player.position_ms(), 5000);
-  transport.key_down(TransportKey::S, false);
+  transport.key_down(TransportKey::Stop, false);
   EXPECT_EQ(session.playback, PlaybackState::Ready);
 
   // No file: the controls are disabled and the keys do nothing.
   session.reset_file_state();
-  transport.key_down(TransportKey::P, false);
+  transport.key_down(TransportKey::Play, false);
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
   EXPECT_FALSE(play_line.running());
+}
+
+// PLAY, STOP, PAUSE, the step buttons and the slider act in every state with a file and in none
+// without; the view shows it, and the keys of the buttons follow it.
+TEST_F(TransportTest, ControlsAreEnabledInEveryStateWithAFileAndTheirKeysFollow) {
+  struct Case {
+    const char* name;
+    std::function<void()> reach;
+    PlaybackState state;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"ready", [&] {}, PlaybackState::Ready, true},
+      {"playing", [&] { transport.press_play(); }, PlaybackState::Playing, true},
+      {"paused", [&] { transport.press_play(); transport.press_pause(); }, PlaybackState::Paused, true},
+      {"stopped", [&] { transport.press_play(); transport.press_stop(); }, PlaybackState::Ready, true},
+      {"no file", [&] { session.reset_file_state(); }, PlaybackState::NoFile, false},
+      {"no file after playing", [&] { transport.press_play(); session.reset_file_state(); }, PlaybackState::NoFile,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    transport.set_ready();
+    c.reach();
+    ASSERT_EQ(session.playback, c.state);
+    EXPECT_EQ(view.enabled, c.enabled) << "the view shows it";
+    for (TransportControl control :
+         {TransportControl::Play, TransportControl::Stop, TransportControl::Pause, TransportControl::Forward,
+          TransportControl::Back, TransportControl::SecondBack, TransportControl::Slider}) {
+      EXPECT_EQ(transport.model().control_enabled(control), c.enabled) << static_cast<int>(control);
+    }
+    transport.key_down(TransportKey::StepForward, false);
+    EXPECT_EQ(session.view.first_frame != 0 || player.position_ms() != 0, c.enabled) << "the forward step's key";
+    transport.key_down(TransportKey::Stop, false);
+    EXPECT_EQ(session.playback, c.enabled ? PlaybackState::Ready : PlaybackState::NoFile) << "the STOP key";
+  }
 }
 
 TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
@@ -300,14 +332,14 @@ TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
   };
   for (const Case& c : {Case{3000, false, true, 2000}, Case{2000, false, true, 2000}, Case{1990, false, true, 1990},
                         Case{3000, true, true, 3000}, Case{3000, false, false, 3000}}) {
-    view.line_show = c.line_show;
+    session.tool_switches.line_show = c.line_show;
     playing_at(c.at_ms);
-    transport.key_down(TransportKey::V, c.alt);
+    transport.key_down(TransportKey::JumpToLine, c.alt);
     EXPECT_EQ(player.position_ms(), c.expected_ms) << c.at_ms << (c.alt ? " Alt" : "") << (c.line_show ? "" : " hidden");
     transport.press_stop();
   }
   // Paused: the jump keeps the player paused.
-  view.line_show = true;
+  session.tool_switches.line_show = true;
   playing_at(4000);
   transport.toggle_pause();
   transport.jump_to_line();
@@ -316,18 +348,17 @@ TEST_F(TransportTest, VJumpsBackToTheLastVerticalLine) {
 }
 
 TEST_F(TransportTest, StepButtonsTakeTheirStepsFromTheMenu) {
-  view.steps_ms[0] = 1500;  // from an edited settings file
-  view.steps_ms[1] = -10000;
-  transport.apply_steps();
+  transport.set_step_ms(TransportStep::Forward, 1500);  // from an edited settings file
+  transport.set_step_ms(TransportStep::Back, -10000);
   EXPECT_EQ(view.captions[0], "+1 s");
   EXPECT_EQ(view.captions[1], "-10 s");
   EXPECT_EQ(view.captions[2], "-0.5 s");
-  EXPECT_EQ(step_menu_item(std::abs(view.steps_ms[0])), 50000);
+  EXPECT_EQ(step_menu_item(std::abs(transport.model().step_ms(TransportStep::Forward))), 50000);
   EXPECT_EQ(step_menu_item(500), 500);
-  transport.press_step(0);
+  transport.press_step(TransportStep::Forward);
   EXPECT_EQ(session.view.first_frame, 75) << "1.5 s in frames";
-  transport.set_step(2, 3000);
-  EXPECT_EQ(view.steps_ms[2], -3000);
+  transport.choose_step(TransportStep::SecondBack, 3000);
+  EXPECT_EQ(transport.model().step_ms(TransportStep::SecondBack), -3000);
   EXPECT_EQ(view.captions[2], "-3 s");
 }
 
@@ -342,6 +373,9 @@ TEST_F(TransportTest, PlayOfAFileThatVanishedStaysReadyWithAMessage) {
 
 TEST_F(TransportTest, ResetEndsPlaybackSilencesNotesAndDisablesTheControls) {
   playing_at(0);
+  run_for(1000);
+  ASSERT_EQ(view.time, "1.0 s");
+  ASSERT_EQ(view.slider, 20);
   session.midi.sounding[0][0] = 27;
   session.reset_file_state();
   EXPECT_EQ(session.playback, PlaybackState::NoFile);
@@ -375,13 +409,13 @@ TEST_F(TransportTest, DrawnNotesFollowPlaybackPauseAndSeek) {
   midi.messages.clear();
 
   // With the pen switch up the line still moves and nothing sounds.
-  view.pen_midi = false;
+  session.tool_switches.pen_midi = false;
   run_for(400);
   EXPECT_EQ(view.line_frame, 170);
   EXPECT_TRUE(midi.messages.empty());
 
   // The look-ahead plays the drawing delay_frames frames early.
-  view.pen_midi = true;
+  session.tool_switches.pen_midi = true;
   session.midi.delay_frames = 30;
   player.play(1400);  // frame 70 sounds frame 100
   run_for(0);
@@ -460,7 +494,7 @@ TEST_F(TransportTest, LoopKeysSetAAndBAndPlaybackGoesRoundInsideTheLoop) {
   tick();
   EXPECT_EQ(player.position_ms(), 3200) << "PLAY plays from A while a loop is set";
   run_for(500);
-  transport.key_down(TransportKey::Enter, false);
+  transport.key_down(TransportKey::PlayFromPage, false);
   EXPECT_EQ(player.position_ms(), 3200);
 
   // The drawing's selection: from its first to its last frame.
@@ -475,13 +509,13 @@ TEST_F(TransportTest, LoopKeysSetAAndBAndPlaybackGoesRoundInsideTheLoop) {
 
 TEST_F(TransportTest, SpaceEnterAndAClickInTheStripPlayFromWhereTheUserLooks) {
   session.view.first_frame = 250;  // the page shown in the ready state
-  transport.key_down(TransportKey::Space, false);
+  transport.key_down(TransportKey::PlayOrPause, false);
   ASSERT_EQ(session.playback, PlaybackState::Playing);
   EXPECT_EQ(player.position_ms(), 5000) << "ready: Space plays from the page shown";
-  transport.key_down(TransportKey::Space, false);
+  transport.key_down(TransportKey::PlayOrPause, false);
   EXPECT_EQ(session.playback, PlaybackState::Paused);
   clock.advance_ms(1000);
-  transport.key_down(TransportKey::Space, false);
+  transport.key_down(TransportKey::PlayOrPause, false);
   EXPECT_EQ(session.playback, PlaybackState::Playing);
   EXPECT_EQ(player.position_ms(), 5000);
 

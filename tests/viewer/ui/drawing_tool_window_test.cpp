@@ -26,6 +26,7 @@
 #include "viewer/editing/clipboard_text.h"
 #include "common/palette.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/editing/drawing_tool_state.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
 #include "viewer/playback/midi.h"
@@ -174,12 +175,12 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
   }
   EXPECT_TRUE(t.quantize_button()->isCheckable());
   EXPECT_FALSE(t.quantize_button()->isChecked());
-  EXPECT_EQ(t.quantize_division(), 16);
+  EXPECT_EQ(t.state().quantize_division(), 16);
   for (QToolButton* b : {t.delete_selection_button(), t.select_all_button(), t.extend_lines_left_button(),
                          t.extend_lines_right_button(), t.load_drawing_button(), t.save_drawing_button()}) {
     EXPECT_FALSE(b->isCheckable());
   }
-  EXPECT_EQ(t.tool(), EditTool::None);
+  EXPECT_EQ(t.state().tool(), EditTool::None);
 
   // The quantise menu: eight radio items, 1/16 ticked.
   const QList<QAction*> items = t.quantize_menu()->actions();
@@ -194,7 +195,7 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
   // The grid: the sixteen colours in order, white chosen; the palette built from them.
   EXPECT_EQ(t.colour_grid()->geometry(), QRect(8, 64, 200, 48));
   EXPECT_EQ(t.colour_grid()->foreground_index(), 15);
-  EXPECT_EQ(t.tool_state().colour_code, 16);
+  EXPECT_EQ(t.state().tool_state().colour_code, 16);
   const auto colours = t.grid_colours();
   for (int cell = 0; cell < 16; ++cell) {
     const common::PaletteColour c = common::DefaultGridColours[std::size_t(cell)];
@@ -238,7 +239,7 @@ TEST_F(DrawingWindows, RightPressOnAnyModeButtonRaisesAllFive) {
     QTest::mousePress(mode_buttons()[i], Qt::RightButton);
     QTest::mouseRelease(mode_buttons()[i], Qt::RightButton);
     EXPECT_TRUE(no_mode_button_down());
-    EXPECT_EQ(tools().tool(), EditTool::None);
+    EXPECT_EQ(tools().state().tool(), EditTool::None);
     EXPECT_EQ(session.drawing[10][A4], 5);
   }
 }
@@ -246,14 +247,56 @@ TEST_F(DrawingWindows, RightPressOnAnyModeButtonRaisesAllFive) {
 TEST_F(DrawingWindows, ClickingTheModeButtonThatIsDownKeepsItDownAndClearsTheSelection) {
   open();
   QTest::mouseClick(tools().line_draw_button(), Qt::LeftButton);
-  EXPECT_EQ(tools().tool(), EditTool::LineDraw);
+  EXPECT_EQ(tools().state().tool(), EditTool::LineDraw);
   QTest::mouseClick(tools().pen_draw_button(), Qt::LeftButton);
-  EXPECT_EQ(tools().tool(), EditTool::PenDraw);
+  EXPECT_EQ(tools().state().tool(), EditTool::PenDraw);
   EXPECT_FALSE(tools().line_draw_button()->isChecked());
   session.drawing[20][0] = 3 | SelectedFlag;
   QTest::mouseClick(tools().pen_draw_button(), Qt::LeftButton);
   EXPECT_TRUE(tools().pen_draw_button()->isChecked());
   EXPECT_EQ(session.drawing[20][0], 3);
+}
+
+// The buttons, the grid and the menu show the drawing tool's state whoever changes it (the MIDI
+// settings window, a key), and mouse editing on the graph follows the state, not the buttons.
+TEST_F(DrawingWindows, TheWindowShowsTheStateChangedElsewhereAndTheGraphFollowsTheState) {
+  open();
+  DrawingToolState& state = tools().state();
+  state.click_tool(EditTool::LineSelect);
+  for (QToolButton* b : mode_buttons()) EXPECT_EQ(b->isChecked(), b == tools().line_select_button());
+  struct Switch {
+    void (DrawingToolState::*set)(bool);
+    QToolButton* button;
+  };
+  for (const Switch& sw : {Switch{&DrawingToolState::set_pen_midi, tools().pen_midi_switch()},
+                           Switch{&DrawingToolState::set_pen_show, tools().pen_show_switch()},
+                           Switch{&DrawingToolState::set_line_show, tools().line_show_switch()}}) {
+    for (bool down : {false, true, false}) {
+      (state.*sw.set)(down);
+      EXPECT_EQ(sw.button->isChecked(), down) << sw.button->toolTip().toStdString();
+    }
+  }
+  state.set_pen_midi(true);
+  state.set_pen_show(true);
+  state.set_quantize(true);
+  state.choose_quantize_division(64);
+  EXPECT_TRUE(tools().quantize_button()->isChecked());
+  EXPECT_TRUE(tools().quantize_action(64)->isChecked());
+  EXPECT_FALSE(tools().quantize_action(16)->isChecked());
+  state.choose_colour_cell(9);
+  EXPECT_EQ(tools().colour_grid()->foreground_index(), 9);
+  state.right_press_tool();
+  EXPECT_TRUE(no_mode_button_down());
+
+  // A line drawn with the tool chosen in the state alone, in the state's colour; the line-show
+  // switch raised in the state keeps the line tool from drawing.
+  state.set_line_show(true);
+  state.click_tool(EditTool::LineDraw);
+  click(at(120, A4));
+  EXPECT_EQ(session.drawing[120][0], RedCode);
+  state.set_line_show(false);
+  click(at(140, A4));
+  EXPECT_EQ(session.drawing[140][0], 0);
 }
 
 TEST_F(DrawingWindows, QuantizeButtonRightPressOpensTheMenuWithoutTogglingAndAnItemSetsTheDivision) {
@@ -263,12 +306,12 @@ TEST_F(DrawingWindows, QuantizeButtonRightPressOpensTheMenuWithoutTogglingAndAnI
   EXPECT_FALSE(tools().quantize_button()->isChecked());
   tools().quantize_menu()->hide();
   tools().quantize_action(4)->trigger();
-  EXPECT_EQ(tools().quantize_division(), 4);
+  EXPECT_EQ(tools().state().quantize_division(), 4);
   EXPECT_TRUE(tools().quantize_action(4)->isChecked());
   EXPECT_FALSE(tools().quantize_action(16)->isChecked());
   QTest::mouseClick(tools().quantize_button(), Qt::LeftButton);
-  EXPECT_TRUE(tools().tool_state().quantize);
-  EXPECT_EQ(tools().tool_state().quantize_division, 4);
+  EXPECT_TRUE(tools().state().tool_state().quantize);
+  EXPECT_EQ(tools().state().tool_state().quantize_division, 4);
 }
 
 TEST_F(DrawingWindows, SwitchesReachRenderingAndPenMidiSilencesSoundingNotes) {
@@ -311,7 +354,7 @@ TEST_F(DrawingWindows, SelectAllDeleteAndRecolourActOnTheActiveSelectTool) {
   choose_cell(9);
   EXPECT_EQ(session.drawing[10][A4], RedCode);
   EXPECT_EQ(session.drawing[11][A4], RedCode);
-  EXPECT_EQ(tools().tool_state().colour_code, RedCode);
+  EXPECT_EQ(tools().state().tool_state().colour_code, RedCode);
   tools().select_all_button()->click();
   tools().delete_selection_button()->click();
   EXPECT_EQ(session.drawing[10][A4], 0);

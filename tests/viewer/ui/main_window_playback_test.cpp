@@ -211,7 +211,7 @@ TEST_F(PlayingWindow, StepButtonsSeekWhilePlayingAndScrollWhenReady) {
   f.transport_bar().play_button()->click();
   play_on(2000, "2.0 s");
   const struct {
-    StepButton* button;
+    QPushButton* button;
     int position_ms;
   } steps[] = {{f.transport_bar().back_button(), 0},
                {f.transport_bar().forward_button(), 5000},
@@ -279,34 +279,44 @@ TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
   std::ofstream(program_.file("SonaroD.ini")) << "[Player]\nForward=1500\n[Window]\nLineWidth=4\n";
   MainWindow& f = start_ready();
   EXPECT_EQ(f.transport_bar().forward_button()->text(), "+1 s");
+  // The menu: every step once, in three groups, each item the one of its step.
+  QStringList items;
+  for (QAction* action : f.transport_bar().step_menu()->actions()) {
+    items << (action->isSeparator() ? QString("|") : action->text());
+    if (action->isSeparator()) continue;
+    const int ms = qRound(action->text().split(' ')[0].toDouble() * 1000);
+    EXPECT_EQ(action, f.transport_bar().step_menu_action(ms)) << action->text().toStdString();
+  }
+  EXPECT_EQ(items.join(","), "0.5 s,|,1 s,2 s,3 s,5 s,|,10 s,20 s,30 s,50 s");
   const struct {
-    int which;
-    StepButton* button;
+    TransportStep which;
+    QPushButton* button;
     QAction* checked;
     QAction* chosen;
     int step_ms;
     const char* caption;
   } cases[] = {
-      {0, f.transport_bar().forward_button(), f.transport_bar().step_menu_action(50000),
+      {TransportStep::Forward, f.transport_bar().forward_button(), f.transport_bar().step_menu_action(50000),
        f.transport_bar().step_menu_action(500), 500, "+0.5 s"},  // 1500 is no item: "50 s" is checked
-      {1, f.transport_bar().back_button(), f.transport_bar().step_menu_action(5000),
+      {TransportStep::Back, f.transport_bar().back_button(), f.transport_bar().step_menu_action(5000),
        f.transport_bar().step_menu_action(20000), -20000, "-20 s"},
-      {2, f.transport_bar().second_back_button(), f.transport_bar().step_menu_action(500),
+      {TransportStep::SecondBack, f.transport_bar().second_back_button(), f.transport_bar().step_menu_action(500),
        f.transport_bar().step_menu_action(1000), -1000, "-1 s"},
   };
   for (const auto& c : cases) {
     const QPoint pointer(7, 5);
     QTest::mousePress(f.windowHandle(), Qt::RightButton, {}, in_window(c.button, pointer));
-    ASSERT_TRUE(f.transport_bar().step_menu()->isVisible()) << c.which;
+    const int which = static_cast<int>(c.which);
+    ASSERT_TRUE(f.transport_bar().step_menu()->isVisible()) << which;
     EXPECT_EQ(f.transport_bar().step_menu_button(), c.which);
-    EXPECT_TRUE(c.checked->isChecked()) << c.which;
+    EXPECT_TRUE(c.checked->isChecked()) << which;
     EXPECT_EQ(f.transport_bar().step_menu()->pos(),
               f.transport_bar().mapToGlobal(QPoint(c.button->x() + 7 + 10, c.button->y())));
     QTest::mouseClick(f.transport_bar().step_menu(), Qt::LeftButton, {},
                       f.transport_bar().step_menu()->actionGeometry(c.chosen).center());
     EXPECT_FALSE(f.transport_bar().step_menu()->isVisible());
     QTest::mouseRelease(f.windowHandle(), Qt::RightButton, {}, in_window(c.button, pointer));
-    EXPECT_EQ(c.button->step_ms(), c.step_ms) << c.which;
+    EXPECT_EQ(f.transport().model().step_ms(c.which), c.step_ms) << which;
     EXPECT_EQ(c.button->text().toStdString(), c.caption);
   }
   EXPECT_EQ(session.playback, PlaybackState::Ready) << "the right button does not click";
@@ -317,8 +327,16 @@ TEST_F(PlayingWindow, StepMenuOnTheRightButtonSetsTheStep) {
   f.save_settings_action()->trigger();
   MainWindow& g = start();
   EXPECT_EQ(g.transport_bar().forward_button()->text(), "+0.5 s");
-  EXPECT_EQ(g.transport_bar().back_button()->step_ms(), -20000);
+  EXPECT_EQ(g.transport().model().step_ms(TransportStep::Back), -20000);
   EXPECT_EQ(g.transport_bar().second_back_button()->text(), "-1 s");
+
+  // Without a file the step buttons are disabled, and their menu does not open.
+  g.show();
+  QApplication::processEvents();
+  ASSERT_FALSE(g.transport_bar().forward_button()->isEnabled());
+  QTest::mousePress(g.windowHandle(), Qt::RightButton, {}, in_window(g.transport_bar().forward_button(), {7, 5}));
+  EXPECT_FALSE(g.transport_bar().step_menu()->isVisible());
+  QTest::mouseRelease(g.windowHandle(), Qt::RightButton, {}, in_window(g.transport_bar().forward_button(), {7, 5}));
 }
 
 TEST_F(PlayingWindow, DraggingTheSliderSeeksOnceWhenTheButtonIsUp) {

@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
   EXPECT_TRUE(f.view_menu().show_right_scale_action()->isChecked());
   EXPECT_TRUE(f.view_menu().show_frequency_action()->isChecked());
   EXPECT_EQ(f.transport_bar().forward_button()->text(), "+1 s");
-  EXPECT_EQ(f.transport_bar().forward_button()->step_ms(), 1500);
+  EXPECT_EQ(f.transport().model().step_ms(TransportStep::Forward), 1500);
   EXPECT_EQ(f.transport_bar().back_button()->text(), "-10 s");
   EXPECT_EQ(session.view.frame_pixels, 4);
   EXPECT_EQ(f.transport_bar().scroll_speed_button()->text(), "200 pixel/s");

@@ -1,0 +1,74 @@
+#include "viewer/editing/drawing_tool_state.h"
+
+#include <algorithm>
+
+#include "common/palette.h"
+
+namespace sonarod::viewer {
+
+DrawingToolState::DrawingToolState(DrawToolSwitches& switches)
+    : switches_(switches), colour_cell_(common::GridCellCount - 1) {
+  switches_ = DrawToolSwitches{};  // all three down
+}
+
+void DrawingToolState::changed() {
+  if (listener_) listener_();
+}
+
+void DrawingToolState::set_tool(EditTool tool) {
+  tool_ = tool;
+  changed();
+}
+
+void DrawingToolState::click_tool(EditTool tool) { set_tool(tool); }
+
+void DrawingToolState::right_press_tool() { set_tool(EditTool::None); }
+
+void DrawingToolState::toggle_tool(EditTool tool) { set_tool(tool_ == tool ? EditTool::None : tool); }
+
+std::uint8_t DrawingToolState::colour_code() const { return common::colour_code_of_grid_cell(colour_cell_); }
+
+void DrawingToolState::choose_colour_cell(int cell) {
+  if (cell >= 0 && cell < common::GridCellCount) colour_cell_ = cell;
+  changed();
+}
+
+void DrawingToolState::set_pen_show(bool down) {
+  switches_.pen_show = down;
+  changed();
+}
+
+void DrawingToolState::set_line_show(bool down) {
+  switches_.line_show = down;
+  changed();
+}
+
+void DrawingToolState::set_pen_midi(bool down) {
+  switches_.pen_midi = down;
+  changed();
+}
+
+void DrawingToolState::set_quantize(bool down) {
+  quantize_ = down;
+  changed();
+}
+
+bool DrawingToolState::choose_quantize_division(int division) {
+  const bool offered = std::find(QuantizeDivisions.begin(), QuantizeDivisions.end(), division) != QuantizeDivisions.end();
+  if (offered) quantize_division_ = division;
+  changed();
+  return offered;
+}
+
+ToolState DrawingToolState::tool_state() const {
+  ToolState state;
+  state.tool = tool_;
+  state.colour_code = colour_code();
+  state.pen_show = switches_.pen_show;
+  state.line_show = switches_.line_show;
+  state.quantize = quantize_;
+  state.quantize_division = quantize_division_;
+  return state;
+}
+
+}  // namespace sonarod::viewer
