@@ -23,6 +23,13 @@ namespace {
 // plays without a gap under full load on two cores and keeps a clicked note and a pause prompt.
 constexpr pa_usec_t TargetLatencyUs = 50000;
 
+// Every stream begins with this much silence before the first frame rendered; positions are
+// counted from its end. The sink takes a new stream in by rewriting what it had already mixed
+// ahead, and what had left it by then (a monitor's recording) would miss the stream's first
+// frames: the first sound of a connection made just before PLAY now comes after the sink mixes
+// the stream, as it did when the stream was connected at the opening and played silence first.
+constexpr std::int64_t LeadInUs = 50000;
+
 // The thread that feeds the stream must run when the server asks, even when the window and other
 // programs keep every core busy: a low real-time priority where the system allows it (root, or a
 // user with a real-time limit as audio users get), else a raised nice value where allowed, else
@@ -54,6 +61,7 @@ class PulseAudioOutput final : public AudioOutput {
     render_ = std::move(render);
     position_.reset();
     unreached_.store(false);
+    lead_in_left_ = LeadInUs * StreamRate / 1000000;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) return false;
     pa_proplist* properties = pa_proplist_new();
@@ -151,9 +159,14 @@ class PulseAudioOutput final : public AudioOutput {
         return;
       }
       std::memset(data, 0, size);
-      render_(static_cast<float*>(data), static_cast<int>(size / frame_bytes));
+      const std::int64_t frames = static_cast<std::int64_t>(size / frame_bytes);
+      const std::int64_t silent = std::min(frames, lead_in_left_);
+      if (frames > silent) {
+        render_(static_cast<float*>(data) + silent * channels_, static_cast<int>(frames - silent));
+      }
       if (pa_stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-      position_.note_rendered(static_cast<std::int64_t>(size / frame_bytes));
+      lead_in_left_ -= silent;
+      position_.note_rendered(frames - silent);
       bytes -= size;
     }
   }
@@ -183,7 +196,7 @@ class PulseAudioOutput final : public AudioOutput {
   void note_time(pa_stream* stream) {
     pa_usec_t time = 0;
     if (pa_stream_get_time(stream, &time) != 0) return;
-    position_.note_stream_time(static_cast<std::int64_t>(time));
+    position_.note_stream_time(static_cast<std::int64_t>(time) - LeadInUs);
   }
 
   static void on_write(pa_stream* stream, std::size_t bytes, void* self_pointer) {
@@ -206,6 +219,7 @@ class PulseAudioOutput final : public AudioOutput {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   bool priority_raised_ = false;  // on the loop's thread only
+  std::int64_t lead_in_left_ = 0;  // frames of the lead-in still to write; on the loop's thread
   // Rendered and heard frames and the failure, noted on the loop's thread, read on any.
   HeardPosition position_;
   std::atomic<bool> connecting_{false};  // from start() until the stream is ready or fails
