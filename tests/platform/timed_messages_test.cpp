@@ -187,8 +187,10 @@ TEST(TimedMessages, SenderAndRendererRaceWithoutLosingOrReorderingMessages) {
   std::vector<std::pair<std::int64_t, int>> taken;  // block's first frame, message number
   taken.reserve(Messages);
   for (std::int64_t first = 0; taken.size() < std::size_t(Messages);) {
+    // What was final before receiving is all in: the stream waits for the look-ahead.
+    const std::int64_t final_below = sent_below.load();
     messages.receive();
-    if (first + Block > sent_below.load()) continue;  // the stream waits for the look-ahead
+    if (first + Block > final_below) continue;
     std::uint32_t packed = 0;
     while (messages.take_due(first + Block - 1, packed)) taken.emplace_back(first, number(packed));
     first += Block;
