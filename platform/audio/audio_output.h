@@ -17,16 +17,25 @@ using RenderFunction = std::function<void(float* out, int frames)>;
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // Starts pulling from `render` at StreamRate with `channels` channels. False when there is no
-  // output device or it refuses the stream; the output is then stopped.
+  // Starts pulling from `render` at StreamRate with `channels` channels. False when it is known at
+  // once that there is no output device or it refuses the stream; the output is then stopped. An
+  // output that connects to its device may return before the connection is made (connecting()):
+  // it pulls once the device plays, or fails later through failed().
   virtual bool start(int channels, RenderFunction render) = 0;
   virtual void stop() = 0;
   // Frames of the stream heard so far: what was rendered into it minus what the sound server
   // still holds (its buffer and the device's latency). Never decreases; after a failure it stays
   // at the last frame heard.
   virtual std::int64_t played_frames() const = 0;
-  // True once the stream has broken for good (the sound server went away); it pulls no more.
+  // True once the stream has broken for good (the sound server went away, or the connection
+  // could not be made); it pulls no more.
   virtual bool failed() const = 0;
+  // True from a start() that returned before its device was reached until the stream plays or
+  // fails (or stop()). Meanwhile nothing is pulled and played_frames() stays at 0.
+  virtual bool connecting() const { return false; }
+  // True when the stream failed before it ever played: the device was never reached (no server
+  // answered), rather than lost.
+  virtual bool failed_unreached() const { return false; }
 };
 
 // Makes a new output on the desktop's default device; empty where there is none to make.

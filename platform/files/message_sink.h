@@ -3,7 +3,14 @@
 // The core shows a fixed text where the user must know about a failure (a file that cannot be
 // opened, a format that is not supported, ...). It hands the text to the current sink: the
 // window shows it in a plain message box with an OK button, the command line prints it, tests
-// capture it. The sink is called on the user-interface thread only.
+// capture it.
+//
+// Any thread may show a message (the readers show theirs on the analysis worker, the player on
+// the UI thread) and any thread may install a sink. A message goes to the sink installed when it
+// is shown; a sink that is replaced may still finish a call that began before, so whoever
+// removes a sink that captures something waits for the threads that could be calling it (as the
+// analysis runner joins its worker). A sink that is installed while other threads show messages
+// must itself be safe to call from them.
 #pragma once
 
 #include <functional>

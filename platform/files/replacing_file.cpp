@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -112,10 +113,12 @@ bool ReplacingFile::open(const std::filesystem::path& requested) {
   // O_EXCL never reuses a file of another writer; the mode follows the user's umask. The lock
   // tells other processes that the file is being written (it ends when the descriptor closes,
   // also when the process is killed).
-  static unsigned counter = 0;
+  // Numbered per process; the analysis worker, the recovery writer and the UI thread may each
+  // open one at the same moment.
+  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = target_;
-    temporary_ += std::string(TemporaryInfix) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    temporary_ += std::string(TemporaryInfix) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1) + 1);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       ::flock(fd_, LOCK_EX | LOCK_NB);

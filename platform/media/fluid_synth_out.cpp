@@ -98,7 +98,7 @@ void FluidSynthOut::short_message(std::uint32_t packed) {
   // waits in the queue for the next block (where it would be heard anyway), so this thread never
   // holds the synthesiser's lock while the stream needs it.
   if (attached_ || (own_output_ != nullptr && !own_output_->failed())) {
-    send_at(packed, std::numeric_limits<std::int64_t>::min());
+    messages_.send_at(packed, std::numeric_limits<std::int64_t>::min());
     return;
   }
   apply(packed);
@@ -134,64 +134,45 @@ void FluidSynthOut::render(float* left, float* right, int frames) {
   fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
 }
 
+// The player times its messages on the thread that renders its stream, so they go straight into
+// the store of that thread; the ring stays the user-interface thread's alone (short_message).
 void FluidSynthOut::send_at(std::uint32_t packed, std::int64_t frame) {
-  std::lock_guard lock(queue_mutex_);
-  const auto later = std::upper_bound(queue_.begin(), queue_.end(), frame,
-                                      [](std::int64_t f, const TimedMessage& m) { return f < m.frame; });
-  queue_.insert(later, TimedMessage{frame, packed});
+  std::lock_guard lock(render_mutex_);
+  messages_.place(packed, frame);
 }
 
 void FluidSynthOut::cancel_from(std::int64_t frame) {
-  const auto is_note_off = [](std::uint32_t packed) {
-    const int kind = packed & 0xF0;
-    return kind == 0x80 || (kind == 0x90 && ((packed >> 16) & 0x7F) == 0);
-  };
-  std::lock_guard lock(queue_mutex_);
-  std::vector<TimedMessage> kept;
-  for (TimedMessage m : queue_) {
-    if (m.frame < frame) {
-      kept.push_back(m);
-    } else if (is_note_off(m.packed)) {
-      kept.push_back(TimedMessage{frame, m.packed});
-    }
-  }
-  queue_ = std::move(kept);  // still in order: moved note-offs land after every earlier frame
-}
-
-std::vector<std::uint32_t> FluidSynthOut::take_due(std::int64_t frame) {
-  std::lock_guard lock(queue_mutex_);
-  const auto end = std::find_if(queue_.begin(), queue_.end(), [&](const TimedMessage& m) { return m.frame > frame; });
-  std::vector<std::uint32_t> due;
-  for (auto it = queue_.begin(); it != end; ++it) due.push_back(it->packed);
-  queue_.erase(queue_.begin(), end);
-  return due;
-}
-
-std::int64_t FluidSynthOut::next_due(std::int64_t otherwise) {
-  std::lock_guard lock(queue_mutex_);
-  return queue_.empty() ? otherwise : queue_.front().frame;
-}
-
-void FluidSynthOut::mix_into(float* out, int frames, int channels, std::int64_t first_frame) {
   std::lock_guard lock(render_mutex_);
-  left_.resize(static_cast<std::size_t>(frames));
-  right_.resize(static_cast<std::size_t>(frames));
-  // The block is rendered in pieces that end where a queued message falls due.
+  messages_.cancel_placed_from(frame);
+}
+
+void FluidSynthOut::render_piece(int frames, std::int64_t first_frame) {
+  // The piece is rendered in runs that end where a message falls due.
   int done = 0;
   while (done < frames) {
-    for (std::uint32_t packed : take_due(first_frame + done)) apply(packed);
-    const std::int64_t next = next_due(first_frame + frames);
+    std::uint32_t packed = 0;
+    while (messages_.take_due(first_frame + done, packed)) apply(packed);
+    const std::int64_t next = messages_.next_due(first_frame + frames);
     const int end = static_cast<int>(std::clamp<std::int64_t>(next - first_frame, done + 1, frames));
     render(left_.data() + done, right_.data() + done, end - done);
     done = end;
   }
-  for (int i = 0; i < frames; ++i) {
-    float* frame = out + static_cast<std::size_t>(i) * channels;
-    if (channels >= 2) {
-      frame[0] += left_[i];
-      frame[1] += right_[i];
-    } else {
-      frame[0] += 0.5f * (left_[i] + right_[i]);
+}
+
+void FluidSynthOut::mix_into(float* out, int frames, int channels, std::int64_t first_frame) {
+  std::lock_guard lock(render_mutex_);
+  messages_.receive();
+  for (int start = 0; start < frames; start += ScratchFrames) {
+    const int piece = std::min(ScratchFrames, frames - start);
+    render_piece(piece, first_frame + start);
+    for (int i = 0; i < piece; ++i) {
+      float* frame = out + static_cast<std::size_t>(start + i) * channels;
+      if (channels >= 2) {
+        frame[0] += left_[std::size_t(i)];
+        frame[1] += right_[std::size_t(i)];
+      } else {
+        frame[0] += 0.5f * (left_[std::size_t(i)] + right_[std::size_t(i)]);
+      }
     }
   }
 }

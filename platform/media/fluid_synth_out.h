@@ -7,16 +7,17 @@
 // accepts messages and renders on request (tests read its sound with render()).
 #pragma once
 
-#include <memory>
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/midi_out.h"
 #include "platform/audio/priority_mutex.h"
+#include "platform/audio/timed_messages.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -36,6 +37,9 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   static std::unique_ptr<FluidSynthOut> open(const std::string& soundfont, AudioOutputFactory outputs = {});
   ~FluidSynthOut() override;
 
+  // short_message comes from one thread (the user-interface thread); send_at, cancel_from and
+  // mix_into from the thread that renders the stream it is mixed into, which neither waits for
+  // the user-interface thread nor allocates.
   void short_message(std::uint32_t packed) override;
   std::string description() const override;
 
@@ -57,26 +61,23 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   void start_own_output();
   // Plays one short message on the synthesiser now.
   void apply(std::uint32_t packed);
-  // Removes and returns the queued messages due at or before `frame`, oldest first.
-  std::vector<std::uint32_t> take_due(std::int64_t frame);
-  // The frame of the first queued message, or `otherwise` when none is queued.
-  std::int64_t next_due(std::int64_t otherwise);
+  // Renders `frames` (at most ScratchFrames) into the scratch buffers, applying the messages
+  // due on the way at their frames; `first_frame` is the stream frame of the first.
+  void render_piece(int frames, std::int64_t first_frame);
 
-  struct TimedMessage {
-    std::int64_t frame;
-    std::uint32_t packed;
-  };
+  static constexpr int ScratchFrames = 1024;
 
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
   std::string soundfont_;
   AudioOutputFactory outputs_;
   std::unique_ptr<AudioOutput> own_output_;
-  std::vector<float> left_, right_;
-  PriorityMutex render_mutex_;  // the scratch buffers
+  // The scratch buffers and the receiving side of the timed messages: one rendering thread at a
+  // time (the player's stream or the synthesiser's own; they hand over when it is attached).
+  PriorityMutex render_mutex_;
+  std::array<float, ScratchFrames> left_{}, right_{};
   std::int64_t own_frames_ = 0;  // frames rendered into its own stream (by its pulling thread only)
-  PriorityMutex queue_mutex_;
-  std::vector<TimedMessage> queue_;  // by frame, in the order sent within a frame
+  TimedMessages messages_;
   AudioPlayer* host_ = nullptr;
   std::atomic<bool> attached_{false};  // a player's stream renders the synthesiser
 };

@@ -1,5 +1,8 @@
 #include "platform/media/pulse_audio_output.h"
 
+#include "platform/audio/clock.h"
+#include "platform/audio/heard_position.h"
+
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
 #include <sched.h>
@@ -8,8 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <climits>
 #include <cstring>
 
 namespace sonarod::platform {
@@ -22,10 +23,12 @@ namespace {
 // plays without a gap under full load on two cores and keeps a clicked note and a pause prompt.
 constexpr pa_usec_t TargetLatencyUs = 50000;
 
-std::int64_t steady_us() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+// Every stream begins with this much silence before the first frame rendered; positions are
+// counted from its end. The sink takes a new stream in by rewriting what it had already mixed
+// ahead, and what had left it by then (a monitor's recording) would miss the stream's first
+// frames: the first sound of a connection made just before PLAY now comes after the sink mixes
+// the stream, as it did when the stream was connected at the opening and played silence first.
+constexpr std::int64_t LeadInUs = 50000;
 
 // The thread that feeds the stream must run when the server asks, even when the window and other
 // programs keep every core busy: a low real-time priority where the system allows it (root, or a
@@ -42,14 +45,23 @@ void raise_feeding_thread_priority() {
 // main loop's lock held. The position is the stream's time as the server reports it, with
 // timing updates interpolated between reports: what is heard now, after the server's buffer and
 // the device's latency.
+//
+// start() only sets the connection going: the context and then the stream are made ready by the
+// library's thread, which reports each step in the state callbacks, so the thread that starts
+// playback never waits for a server (one that hangs would hold it for the library's 30 s
+// timeout). Until the stream plays the output is connecting and nothing is heard.
 class PulseAudioOutput final : public AudioOutput {
  public:
+  PulseAudioOutput() : position_(steady_clock(), StreamRate) {}
   ~PulseAudioOutput() override { stop(); }
 
   bool start(int channels, RenderFunction render) override {
     stop();
     channels_ = channels;
     render_ = std::move(render);
+    position_.reset();
+    unreached_.store(false);
+    lead_in_left_ = LeadInUs * StreamRate / 1000000;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) return false;
     pa_proplist* properties = pa_proplist_new();
@@ -59,19 +71,15 @@ class PulseAudioOutput final : public AudioOutput {
     pa_proplist_free(properties);
     if (context_ == nullptr) return fail_start();
     pa_context_set_state_callback(context_, &PulseAudioOutput::on_context_state, this);
+    // Fails here only when no server can be tried at all (no socket where one is looked for).
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return fail_start();
-    pa_threaded_mainloop_lock(loop_);
-    if (pa_threaded_mainloop_start(loop_) < 0) {
-      pa_threaded_mainloop_unlock(loop_);
-      return fail_start();
-    }
-    bool ready = wait_for_context() && open_stream();
-    pa_threaded_mainloop_unlock(loop_);
-    if (!ready) return fail_start();
+    connecting_.store(true);
+    if (pa_threaded_mainloop_start(loop_) < 0) return fail_start();
     return true;
   }
 
   void stop() override {
+    connecting_.store(false);
     if (loop_ == nullptr) return;
     pa_threaded_mainloop_lock(loop_);
     if (stream_ != nullptr) {
@@ -95,18 +103,12 @@ class PulseAudioOutput final : public AudioOutput {
     loop_ = nullptr;
   }
 
-  std::int64_t played_frames() const override {
-    // Never takes the loop's lock: a user-interface thread preempted while holding it would
-    // starve the thread that feeds the stream. The server's time is noted on that thread at each
-    // write and timing report and carried on here in real time.
-    const std::int64_t now = steady_us();
-    if (failed_.load()) return heard_.load() + (now - failed_at_us_.load()) * StreamRate / 1000000;
-    const std::int64_t origin = origin_us_.load();
-    if (origin != NoOrigin) note_heard((now - origin) * StreamRate / 1000000);
-    return heard_.load();
-  }
-
-  bool failed() const override { return failed_.load(); }
+  // Never takes the loop's lock: a user-interface thread preempted while holding it would
+  // starve the thread that feeds the stream.
+  std::int64_t played_frames() const override { return position_.heard_frames(); }
+  bool failed() const override { return position_.failed(); }
+  bool connecting() const override { return connecting_.load(); }
+  bool failed_unreached() const override { return unreached_.load(); }
 
  private:
   bool fail_start() {
@@ -114,31 +116,13 @@ class PulseAudioOutput final : public AudioOutput {
     return false;
   }
 
-  // The interpolated time may step back a little when a real report arrives, and run on past
-  // what was rendered while the server waits; the position does neither.
-  void note_heard(std::int64_t frames) const {
-    frames = std::min(frames, rendered_.load());
-    std::int64_t before = heard_.load();
-    while (frames > before && !heard_.compare_exchange_weak(before, frames)) {
-    }
-  }
-
+  // On the loop's thread. A failure while connecting means the server was never reached.
   void mark_failed() {
-    if (failed_.exchange(true)) return;
-    failed_at_us_.store(steady_us());
+    if (connecting_.exchange(false)) unreached_.store(true);
+    position_.mark_failed();
   }
 
-  // With the loop's lock held.
-  bool wait_for_context() {
-    for (;;) {
-      const pa_context_state_t state = pa_context_get_state(context_);
-      if (state == PA_CONTEXT_READY) return true;
-      if (!PA_CONTEXT_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
-    }
-  }
-
-  // With the loop's lock held.
+  // On the loop's thread, with its lock held, once the context is ready.
   bool open_stream() {
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_FLOAT32NE;
@@ -160,13 +144,7 @@ class PulseAudioOutput final : public AudioOutput {
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) return false;
-    for (;;) {
-      const pa_stream_state_t state = pa_stream_get_state(stream_);
-      if (state == PA_STREAM_READY) return true;
-      if (!PA_STREAM_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
-    }
+    return pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) == 0;
   }
 
   void write(std::size_t bytes) {
@@ -181,23 +159,36 @@ class PulseAudioOutput final : public AudioOutput {
         return;
       }
       std::memset(data, 0, size);
-      render_(static_cast<float*>(data), static_cast<int>(size / frame_bytes));
+      const std::int64_t frames = static_cast<std::int64_t>(size / frame_bytes);
+      const std::int64_t silent = std::min(frames, lead_in_left_);
+      if (frames > silent) {
+        render_(static_cast<float*>(data) + silent * channels_, static_cast<int>(frames - silent));
+      }
       if (pa_stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-      rendered_.fetch_add(static_cast<std::int64_t>(size / frame_bytes));
+      lead_in_left_ -= silent;
+      position_.note_rendered(frames - silent);
       bytes -= size;
     }
   }
 
   static void on_context_state(pa_context* context, void* self_pointer) {
     auto* self = static_cast<PulseAudioOutput*>(self_pointer);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) self->mark_failed();
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY && self->stream_ == nullptr) {
+      if (!self->open_stream()) self->mark_failed();
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+      self->mark_failed();
+    }
   }
 
   static void on_stream_state(pa_stream* stream, void* self_pointer) {
     auto* self = static_cast<PulseAudioOutput*>(self_pointer);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->mark_failed();
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+      self->connecting_.store(false);
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+      self->mark_failed();
+    }
   }
 
   // On the loop's thread, with its lock held: the stream's time now, as the server reports it
@@ -205,8 +196,7 @@ class PulseAudioOutput final : public AudioOutput {
   void note_time(pa_stream* stream) {
     pa_usec_t time = 0;
     if (pa_stream_get_time(stream, &time) != 0) return;
-    origin_us_.store(steady_us() - static_cast<std::int64_t>(time));
-    note_heard(static_cast<std::int64_t>(time) * StreamRate / 1000000);
+    position_.note_stream_time(static_cast<std::int64_t>(time) - LeadInUs);
   }
 
   static void on_write(pa_stream* stream, std::size_t bytes, void* self_pointer) {
@@ -228,15 +218,12 @@ class PulseAudioOutput final : public AudioOutput {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  std::atomic<bool> failed_{false};
-  std::atomic<std::int64_t> failed_at_us_{0};
-  mutable std::atomic<std::int64_t> heard_{0};
   bool priority_raised_ = false;  // on the loop's thread only
-  std::atomic<std::int64_t> rendered_{0};  // frames written into the stream
-  // The stream's time as last reported, kept as the steady-clock time at which its frame 0 was
-  // heard (one value, so the reader never waits for the writer); written on the loop's thread.
-  static constexpr std::int64_t NoOrigin = INT64_MIN;
-  std::atomic<std::int64_t> origin_us_{NoOrigin};
+  std::int64_t lead_in_left_ = 0;  // frames of the lead-in still to write; on the loop's thread
+  // Rendered and heard frames and the failure, noted on the loop's thread, read on any.
+  HeardPosition position_;
+  std::atomic<bool> connecting_{false};  // from start() until the stream is ready or fails
+  std::atomic<bool> unreached_{false};   // failed while connecting
 };
 
 }  // namespace

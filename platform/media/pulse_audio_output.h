@@ -8,8 +8,10 @@
 
 namespace sonarod::platform {
 
-// A new output for the server's default sink. Its start() connects and fails at once when no
-// server answers; a server is never started for us.
+// A new output for the server's default sink. Its start() returns at once: false when no server
+// can be tried at all, else true while the connection is made on the client library's thread
+// (connecting()); a server that refuses or never answers shows as failed() and
+// failed_unreached(). A server is never started for us.
 std::unique_ptr<AudioOutput> make_pulse_audio_output();
 
 // The factory for AudioPlayer and the synthesiser: make_pulse_audio_output.

@@ -2,8 +2,10 @@
 // cannot be opened falls back to it, and nothing invalid reaches a device.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "platform/media/alsa_seq_out.h"
 #include "platform/audio/audio_player.h"
@@ -151,4 +153,48 @@ TEST(FluidSynthOut, CancellingFromAFrameDropsLaterNotesButEndsTheSoundingOnesThe
   }
   EXPECT_GT(energy(a, 768, 2048), 0.0);
   EXPECT_EQ(a, b);
+}
+
+// Allocations made on the thread that counts them (the stream's thread must make none: the
+// allocator may take a lock that a thread of normal priority holds).
+namespace {
+thread_local bool counting_allocations = false;
+std::atomic<int> allocations{0};
+}  // namespace
+
+// The replacements pair malloc with free; GCC's check of mismatched pairs does not know that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (counting_allocations) allocations.fetch_add(1);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(FluidSynthOut, MixingTimedNotesIntoTheStreamAllocatesNothing) {
+  const std::string font = sonarod::platform::find_soundfont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  auto synth = sonarod::platform::FluidSynthOut::open(font);
+  ASSERT_NE(synth, nullptr);
+  // The program's samples are loaded before playback (as the MIDI settings do), and one block
+  // rendered.
+  synth->short_message(pack_short_message(0xC0, 0));
+  std::vector<float> stream(2 * 4096, 0.0f);
+  synth->mix_into(stream.data(), 4096, 2, 0);
+  for (int k = 0; k < 24; ++k) {
+    synth->send_at(pack_short_message(0x90, 60 + k % 12, 100), 4096 + 300 * k);
+    synth->send_at(pack_short_message(0x80, 60 + k % 12, 0), 4096 + 300 * k + 200);
+  }
+  synth->cancel_from(4096 + 300 * 20);
+  double sum = 0;
+  for (int first = 4096; first < 4096 * 3; first += 1024) {
+    std::fill(stream.begin(), stream.end(), 0.0f);
+    counting_allocations = true;
+    synth->mix_into(stream.data(), 1024, 2, first);
+    counting_allocations = false;
+    for (int i = 0; i < 2 * 1024; ++i) sum += double(stream[std::size_t(i)]) * stream[std::size_t(i)];
+  }
+  EXPECT_GT(sum, 1e-3) << "the notes were played";
+  EXPECT_EQ(allocations.load(), 0);
 }

@@ -10,7 +10,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <latch>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "tests/support/fifo.h"
 #include "tests/support/scratch_folder.h"
@@ -197,6 +200,42 @@ TEST(ReplacingFile, AFifoOrDeviceIsNotReplaced) {
   EXPECT_TRUE(std::filesystem::is_fifo(folder.file("fifo.sac")));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"fifo.sac", "null.sac"}));
+}
+
+// The analysis worker, the recovery writer and the UI thread each save files at once. Writers
+// that start together on the same target all get temporary files of their own, each with its
+// own number, and every commit leaves one complete content (ThreadSanitizer sees the numbering).
+TEST(ReplacingFile, WritersOnSeveralThreadsTakeTemporaryNamesOfTheirOwn) {
+  test_support::ScratchFolder folder;
+  const std::string target = folder.file("song.sac");
+  constexpr int Writers = 4;
+  constexpr int Rounds = 25;
+  for (int round = 0; round < Rounds; ++round) {
+    std::vector<sonarod::platform::ReplacingFile> files(Writers);
+    std::vector<char> opened(Writers, 0);
+    std::latch start(Writers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Writers; ++w) {
+      threads.emplace_back([&, w] {
+        start.arrive_and_wait();
+        opened[std::size_t(w)] = files[std::size_t(w)].open(target) ? 1 : 0;
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int w = 0; w < Writers; ++w) ASSERT_TRUE(opened[std::size_t(w)]) << "writer " << w;
+    // One temporary file per open writer, all in the folder at once.
+    std::set<std::string> names = names_in(folder.path());
+    names.erase("song.sac");
+    ASSERT_EQ(names.size(), std::size_t(Writers)) << "round " << round;
+    for (const std::string& name : names) EXPECT_NE(name.find(".sonarod-part-"), std::string::npos) << name;
+    for (int w = 0; w < Writers; ++w) {
+      const std::string text = "writer " + std::to_string(w);
+      ASSERT_TRUE(files[std::size_t(w)].write(text.data(), text.size()));
+      ASSERT_TRUE(files[std::size_t(w)].commit());
+      EXPECT_EQ(content_of(target), text);
+    }
+    EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"song.sac"});
+  }
 }
 
 }  // namespace

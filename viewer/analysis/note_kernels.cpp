@@ -1,5 +1,6 @@
 #include "viewer/analysis/note_kernels.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -54,8 +55,9 @@ VectorUnit initial_unit() {
   return best_vector_unit();
 }
 
-VectorUnit& unit_in_use() {
-  static VectorUnit unit = initial_unit();
+// Chosen on any thread while the analysis helpers evaluate kernels; each evaluation reads it once.
+std::atomic<VectorUnit>& unit_in_use() {
+  static std::atomic<VectorUnit> unit{initial_unit()};
   return unit;
 }
 
@@ -81,12 +83,12 @@ const char* vector_unit_name(VectorUnit unit) {
 
 bool use_vector_unit(VectorUnit unit) {
   if (!supported(unit)) return false;
-  unit_in_use() = unit;
+  unit_in_use().store(unit, std::memory_order_relaxed);
   return true;
 }
 
 VectorUnit vector_unit_in_use() {
-  return unit_in_use();
+  return unit_in_use().load(std::memory_order_relaxed);
 }
 
 const NoteKernel* note_kernels() {
@@ -130,7 +132,7 @@ const NoteKernel* note_kernels() {
 
 void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames,
                    float* powers, int stride) {
-  function_of(unit_in_use())(kernel.re, kernel.im, kernel.half_padded, kernel.half, kernel.end_weight,
+  function_of(unit_in_use().load(std::memory_order_relaxed))(kernel.re, kernel.im, kernel.half_padded, kernel.half, kernel.end_weight,
                              kernel.inverse_n_squared, instant, mirror, frames, powers, stride);
 }
 
