@@ -227,7 +227,7 @@ TEST(TimedMessagesPlacedOnTheRenderingThread, TakeTheirFramesAmongTheSentAndCanc
   messages.send_at(note_off(60), 100);
   messages.cancel_placed_from(600);
   EXPECT_EQ(render(messages, 2048, 256),
-            (std::vector<Taken>{{0, note_on(60)}, {256, note_off(60)}, {512, note_on(69)}, {768, note_off(69)}}));
+            (std::vector<Taken>{{0, note_on(60)}, {100, note_off(60)}, {300, note_on(69)}, {600, note_off(69)}}));
 }
 
 TEST(TimedMessagesPlacedOnTheRenderingThread, AFullStoreRefusesAPlacedMessage) {
@@ -235,7 +235,7 @@ TEST(TimedMessagesPlacedOnTheRenderingThread, AFullStoreRefusesAPlacedMessage) {
   EXPECT_TRUE(messages.place(note_on(60), 10));
   EXPECT_TRUE(messages.place(note_off(60), 20));
   EXPECT_FALSE(messages.place(note_on(62), 30));
-  EXPECT_EQ(render(messages, 64, 64), (std::vector<Taken>{{0, note_on(60)}, {0, note_off(60)}}));
+  EXPECT_EQ(render(messages, 64, 64), (std::vector<Taken>{{10, note_on(60)}, {20, note_off(60)}}));
 }
 
 }  // namespace
