@@ -18,7 +18,9 @@ struct HandOutput final : sonarod::platform::AudioOutput {
   }
   void stop() override { render = nullptr; }
   std::int64_t played_frames() const override { return played; }
-  bool failed() const override { return broken; }
+  bool failed() const override { return broken || unreached; }
+  bool connecting() const override { return still_connecting; }
+  bool failed_unreached() const override { return unreached; }
 
   std::vector<float> pull(int frames) {
     std::vector<float> block(static_cast<std::size_t>(frames) * channels, 0.0f);
@@ -29,6 +31,8 @@ struct HandOutput final : sonarod::platform::AudioOutput {
   sonarod::platform::RenderFunction render;
   std::int64_t played = 0;
   bool broken = false;
+  bool still_connecting = false;  // started, the device not reached yet
+  bool unreached = false;         // failed before it ever played: no server answered
 };
 
 // Remembers the timed messages it is given and where the stream's content changed.

@@ -117,11 +117,13 @@ void AudioPlayer::check_output() {
     return;
   }
   // The failed output goes on from the last frame heard in real time; the clock takes over
-  // from exactly there.
+  // from exactly there. A server that never answered was not lost: that is playing without a
+  // server, which says nothing, as when there is none at all.
   const std::int64_t heard = output_->played_frames();
+  const bool unreached = output_->failed_unreached();
   stop_output();
   origin_us_ = clock_.now_us() - heard * 1000000 / StreamRate;
-  if (!reported_loss_) {
+  if (!reported_loss_ && !unreached) {
     reported_loss_ = true;
     platform::show_message(common::translated(LostServerText));
   }

@@ -304,6 +304,39 @@ TEST_F(AudioPlayerTest, ABrokenStreamHandsOverToTheClockFromTheLastFrameHeardWit
   EXPECT_EQ(messages.texts().size(), 1u);
 }
 
+// PLAY no longer waits for the server: the output connects on its own thread. While it connects
+// the position stays where PLAY asked; a server that never answers hands over to the clock from
+// there with no message (as with no server at all), and the next PLAY tries again.
+TEST_F(AudioPlayerTest, AServerThatNeverAnswersHandsOverToTheClockSilently) {
+  HandOutput* output = nullptr;
+  int made_count = 0;
+  AudioPlayer player(clock, [&] {
+    auto made = std::make_unique<HandOutput>();
+    made->still_connecting = true;
+    output = made.get();
+    ++made_count;
+    return made;
+  });
+  write_wav(folder.file("ten.wav"), std::vector<std::int16_t>(441000, 0), 44100, 1);
+  ASSERT_EQ(player.open(folder.file("ten.wav")), sonarod::viewer::PlayerOk);
+  ASSERT_EQ(player.play(2000), sonarod::viewer::PlayerOk);
+  clock.advance_ms(250);
+  EXPECT_EQ(player.position_ms(), 2000) << "nothing is heard while the stream connects";
+
+  output->still_connecting = false;
+  output->unreached = true;
+  player.check_output();
+  EXPECT_FALSE(player.audible());
+  EXPECT_EQ(player.position_ms(), 2000);
+  clock.advance_ms(300);
+  EXPECT_EQ(player.position_ms(), 2300);
+  EXPECT_TRUE(messages.texts().empty()) << "a server never reached is not a lost one";
+
+  player.play(900);
+  EXPECT_EQ(made_count, 2);
+  EXPECT_TRUE(messages.texts().empty());
+}
+
 namespace {
 
 using sonarod::viewer::LoopRange;
