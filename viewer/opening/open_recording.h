@@ -41,6 +41,9 @@ struct LevelsOptions {
 // the caller returns to the no-file state.
 LevelsOutcome load_levels(Recording& recording, const std::string& path, const LevelsOptions& options);
 
+// What brings the levels of an opening: load_levels, or a stand-in a test controls.
+using LevelsLoader = std::function<LevelsOutcome(Recording&, const std::string&, const LevelsOptions&)>;
+
 // Whether the levels of `outcome` are there to be shown.
 constexpr bool levels_loaded(LevelsOutcome outcome) {
   return outcome == LevelsOutcome::FromCache || outcome == LevelsOutcome::Analysed;

@@ -60,6 +60,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
       open_url_(std::move(environment.open_url)),
       screen_height_px_(environment.screen_height),
       screen_area_(environment.screen_area),
+      analysis_(std::move(environment.load_levels)),
       audio_outputs_(environment.audio_outputs ? std::move(*environment.audio_outputs)
                                                : platform::pulse_audio_outputs()),
       midi_outputs_(std::move(environment.midi_outputs)),

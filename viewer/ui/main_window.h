@@ -72,6 +72,9 @@ struct MainWindowEnvironment {
   // Opens the MIDI output for the settings' [MIDI] Port ("client:port", empty for the embedded
   // synthesiser); nullptr means no MIDI. Empty: platform::open_midi_out with the window's player.
   std::function<std::unique_ptr<platform::MidiOut>(const std::string& port)> midi_outputs;
+  // Brings the levels of an opening on the analysis worker; empty: load_levels (the cache or the
+  // analysis).
+  LevelsLoader load_levels;
 };
 
 // The question before a drawing with unsaved changes is replaced or closed (after the drawing
