@@ -59,19 +59,19 @@ void GraphView::show_screen_rect(const ScreenRect& rect) {
 void GraphView::show_screen_damage() { show_screen_rect(take_screen_damage(canvas_)); }
 
 void GraphView::write_graph() {
-  if (sources_.levels_being_written()) return;
+  if (sources_.busy()) return;
   sonarod::viewer::write_graph(session_, canvas_, graph_inputs());
   show_screen_damage();
 }
 
 void GraphView::write_line(int frame) {
-  if (sources_.levels_being_written()) return;
+  if (sources_.busy()) return;
   sonarod::viewer::write_line(session_, canvas_, frame, graph_inputs());
   show_screen_damage();
 }
 
 void GraphView::restore_column(int frame) {
-  if (sources_.levels_being_written()) return;
+  if (sources_.busy()) return;
   sonarod::viewer::restore_column(session_, canvas_, frame, graph_inputs());
   show_screen_damage();
 }
@@ -120,7 +120,10 @@ void GraphView::resize_canvas(const WindowLayout& layout) {
 
 // A press with no other button held starts a gesture (closing one whose release never came here);
 // the gesture ends, as one undo step, when the last button is released.
+// While busy the mouse is ignored: the worker writes the recording, and a gesture would read and
+// change the drawing of a recording that is not there yet.
 void GraphView::mousePressEvent(QMouseEvent* event) {
+  if (sources_.busy()) return;
   if (sources_.history) {
     if (event->buttons() == event->button()) sources_.history->finish_gesture();
     sources_.history->begin();
@@ -133,11 +136,13 @@ void GraphView::mousePressEvent(QMouseEvent* event) {
 void GraphView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void GraphView::mouseMoveEvent(QMouseEvent* event) {
+  if (sources_.busy()) return;
   const QPoint p = event->position().toPoint();
   mouse_editing_->move(event->buttons(), p.x(), p.y());
 }
 
 void GraphView::mouseReleaseEvent(QMouseEvent* event) {
+  if (sources_.busy()) return;
   const QPoint p = event->position().toPoint();
   mouse_editing_->release(event->button(), event->modifiers(), p.y());
   if (sources_.history && event->buttons() == Qt::NoButton) sources_.history->finish_gesture();

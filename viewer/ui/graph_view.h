@@ -43,8 +43,9 @@ struct GraphViewSources {
   std::function<GraphInputs()> view_settings;
   // The drawing tool's state.
   std::function<ToolState()> tool_state;
-  // True while an opening's analysis writes the levels on its worker: nothing is drawn then.
-  std::function<bool()> levels_being_written;
+  // The window's busy mode: while an opening's analysis writes the recording on its worker,
+  // nothing is drawn and the mouse changes nothing.
+  std::function<bool()> busy;
   // The undo history: everything the mouse changes from a press until no button is held any more
   // is one step. Null: none kept.
   DrawingHistory* history = nullptr;
