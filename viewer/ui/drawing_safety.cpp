@@ -1,6 +1,10 @@
 #include "viewer/ui/drawing_safety.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace sonarod::viewer {
@@ -19,9 +23,19 @@ DrawingSafety::DrawingSafety(Session& session, platform::Dialogs& dialogs, const
 
 DrawingSafety::~DrawingSafety() { history_.set_listener({}); }
 
-void DrawingSafety::set_edit_actions(QAction* undo, QAction* redo) {
-  undo_action_ = undo;
-  redo_action_ = redo;
+void DrawingSafety::add_edit_menu(QMenuBar& menu_bar) {
+  QMenu* edit = menu_bar.addMenu(tr("編集 (&E)"));
+  undo_action_ = edit->addAction(tr("元に戻す (&U)"));
+  connect(undo_action_, &QAction::triggered, this, [this] { undo(); });
+  undo_action_->setShortcut(QKeySequence::Undo);
+  undo_action_->setShortcutContext(Qt::ApplicationShortcut);
+  redo_action_ = edit->addAction(tr("やり直し (&R)"));
+  connect(redo_action_, &QAction::triggered, this, [this] { redo(); });
+  redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  redo_action_->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void DrawingSafety::listen_to_history() {
   history_.set_listener([this] { drawing_changed(); });
   drawing_changed();
 }
@@ -63,6 +77,20 @@ void DrawingSafety::close_without_asking() {
   closing_without_asking_ = true;
   window_.close();
   closing_without_asking_ = false;
+}
+
+void DrawingSafety::close_unattended() {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != &window_) {
+    // The dialog's own event loop ends first; the window closes after it, from the main loop.
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    QTimer::singleShot(0, this, [this] { close_unattended(); });
+    return;
+  }
+  close_without_asking();  // a signal asks nothing; unsaved changes stay in the recovery file
 }
 
 void DrawingSafety::shut_down() {

@@ -4,6 +4,7 @@
 // (Qt-free); this class holds the QTimer and the window's caption and items.
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -15,11 +16,14 @@
 #include "viewer/session/session.h"
 
 class QAction;
+class QMenuBar;
 class QWidget;
 
 namespace sonarod::viewer {
 
 class DrawingSafety : public QObject, private RecoveryTimer {
+  Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
  public:
   // `hooks` are the window's drawing hooks (kept by reference); `window` shows the caption's mark.
   DrawingSafety(Session& session, platform::Dialogs& dialogs, const DrawingHooks& hooks, const BusyMode& busy,
@@ -30,8 +34,14 @@ class DrawingSafety : public QObject, private RecoveryTimer {
   DrawingGuard& guard() { return guard_; }
   const QTimer& recovery_timer() const { return timer_; }
 
-  // The Edit menu's items, enabled while there is a step to take; then the history is listened to.
-  void set_edit_actions(QAction* undo, QAction* redo);
+  // Adds the Edit menu: 元に戻す (Ctrl+Z) and やり直し (Ctrl+Shift+Z, Ctrl+Y), application-wide so
+  // that the keys work in the drawing-tool window too, enabled while there is a step to take.
+  void add_edit_menu(QMenuBar& menu_bar);
+  QAction* undo_action() const { return undo_action_; }
+  QAction* redo_action() const { return redo_action_; }
+  // From now on every change of the history updates the caption, the Edit items and the recovery
+  // file (drawing_changed); once now.
+  void listen_to_history();
 
   // Takes back (does again) the last change of the drawing and shows the result: the graph, and the
   // programs sent anew. Nothing while busy or while a mouse button is held on the graph (the rest
@@ -48,6 +58,9 @@ class DrawingSafety : public QObject, private RecoveryTimer {
   // Closes the window as closing it would, but without asking: unsaved changes stay in the
   // recovery file, which is written at once (for a signal that ends the program).
   void close_without_asking();
+  // The same after ending an open modal dialog as cancelled (the window closes from the main
+  // loop once the dialog's own loop has ended): for a termination signal.
+  void close_unattended();
   // The window closes: the reset that follows is no change to act on, and the timer stops.
   void shut_down();
 

@@ -1,38 +1,26 @@
 #include "viewer/ui/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
-#include "converter/core/conversion.h"
 #include "platform/media/midi_out_factory.h"
 #include "platform/media/pulse_audio_output.h"
 #include "platform/qt/qt_dialogs.h"
 #include "viewer/analysis/cache_file.h"
-#include "viewer/settings/data_files.h"
-#include "viewer/editing/midi_export.h"
 #include "viewer/playback/midi.h"
 #include "viewer/render/view_geometry.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/file_drop.h"
 #include "viewer/ui/graph_view.h"
-#include "viewer/ui/guide_window.h"
 #include "viewer/ui/key_commands.h"
 #include "viewer/ui/midi_export_dialog.h"
 #include "viewer/ui/midi_settings_dialog.h"
@@ -56,9 +44,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
     : session_(session),
       settings_(environment.settings),
       dialogs_(environment.dialogs),
-      open_url_(std::move(environment.open_url)),
-      screen_height_px_(environment.screen_height),
-      screen_area_(environment.screen_area),
+      placement_(environment.screen_height, environment.screen_area),
       analysis_(std::move(environment.load_levels)),
       audio_outputs_(environment.audio_outputs ? std::move(*environment.audio_outputs)
                                                : platform::pulse_audio_outputs()),
@@ -78,7 +64,6 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
     own_dialogs_ = std::make_unique<platform::QtDialogs>(this);
     dialogs_ = own_dialogs_.get();
   }
-  if (!open_url_) open_url_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   previous_sink_ = platform::set_message_sink([this](const std::string& text) { dialogs_->message(text); });
 
   drawing_hooks_.midi_off = [this] { midi_off(session_); };
@@ -103,6 +88,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   resize(804 - WindowFrameWidth, 480);
   move(191, 171);
   create_menus();
+  help_menu_ = new HelpMenu(*menuBar(), *this, *dialogs_, std::move(environment.open_url));
   // A recording dropped on the window opens as if chosen in the open dialog (not while one opens).
   new FileDrop(*this, [this] { return !busy_.busy(); }, [this](const std::string& path) { open_file(path); });
   transport_bar_ = new TransportBar(session_, player_, play_line_timer_, *graph_view_);
@@ -119,7 +105,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
     menuBar()->setEnabled(!busy);
     if (drawing_tool_) drawing_tool_->setEnabled(!busy);
   });
-  safety_->set_edit_actions(undo_action_, redo_action_);
+  safety_->listen_to_history();
 }
 
 MainWindow::~MainWindow() {
@@ -154,15 +140,7 @@ void MainWindow::create_menus() {
   save_settings_action_ = item(file, tr("設定を保存 (&S)"), [this] { save_settings(); });
   exit_action_ = item(file, tr("終了 (&X)"), [this] { close(); });
 
-  // The drawing tool's window has the keys too.
-  QMenu* edit = menuBar()->addMenu(tr("編集 (&E)"));
-  undo_action_ = item(edit, tr("元に戻す (&U)"), [this] { undo(); });
-  undo_action_->setShortcut(QKeySequence::Undo);
-  undo_action_->setShortcutContext(Qt::ApplicationShortcut);
-  redo_action_ = item(edit, tr("やり直し (&R)"), [this] { redo(); });
-  redo_action_->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  redo_action_->setShortcutContext(Qt::ApplicationShortcut);
+  safety_->add_edit_menu(*menuBar());
 
   view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar(), [this] { layout_window(); });
   playback_menu_ = new PlaybackMenu(*menuBar(), [this]() -> Transport& { return transport(); }, player_);
@@ -177,11 +155,6 @@ void MainWindow::create_menus() {
   QMenu* midi = menuBar()->addMenu(tr("MIDI (&M)"));
   midi_settings_action_ = item(midi, tr("設定 (&S)"), [this] { show_midi_settings(); });
   midi_settings_action_->setEnabled(false);  // until a MIDI output opens
-
-  QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
-  // F1 opens it too (KeyCommands), unless the drawing tool is shown and takes F1 for its pen.
-  support_page_action_ = item(help, tr("サポートページ (&S)") + "\tF1", [this] { open_support_page(); });
-  about_action_ = item(help, tr("バージョン情報 (&A)"), [this] { show_about(); });
 }
 
 void MainWindow::create_drawing_tool() {
@@ -243,7 +216,7 @@ void MainWindow::start_up() {
   transport_bar_->show_scroll_speed();
   transport().apply_steps();  // captions that match the steps read from the settings
   graph_view_->build_level_colours(view_menu_->grouping_colours_applied());
-  apply_window_settings();
+  placement_.apply_start(*this, [this] { layout_window(); });
 }
 
 // From here on reset_file_state also stops playback and resets the transport.
@@ -259,11 +232,7 @@ void MainWindow::forget_clicked_notes() {
 
 // The row height follows the screen height, and so do the row heights offered.
 void MainWindow::choose_start_row_height() {
-  if (screen_height_px_ <= 0) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    screen_height_px_ = screen ? screen->geometry().height() : 768;
-  }
-  const int start_px = start_line_width(screen_height_px_);
+  const int start_px = start_line_width(placement_.screen_height_px());
   session_.view.row_height_px = start_px;
   view_menu_->offer_row_heights(start_px);
 }
@@ -275,41 +244,20 @@ void MainWindow::read_settings_file() {
   defaults.window_width_px = width() + WindowFrameWidth;
   defaults.left_px = x();
   defaults.top_px = y();
-  const auto screen_area = [this] {
-    if (!screen_area_) {
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      const QRect area = screen ? screen->availableGeometry() : QRect();
-      screen_area_ = ScreenArea{area.x(), area.y(), area.width(), area.height()};
-    }
-    return *screen_area_;
-  };
-  const ViewerSettings s = settings_->apply_at_start(defaults, screen_area, settings_parts());
+  const ViewerSettings s =
+      settings_->apply_at_start(defaults, [this] { return placement_.screen_area(); }, settings_parts());
   open_dialog_.initial_folder = s.default_folder;
-  start_window_width_px_ = s.window_width_px;
-  start_left_px_ = s.left_px;
-  start_top_px_ = s.top_px;
-  start_maximized_ = s.maximized;
+  placement_.set_start(s);
 }
 
 SettingsParts MainWindow::settings_parts() { return {*view_menu_, *playback_menu_, *transport_bar_, session_}; }
 
-void MainWindow::apply_window_settings() {
-  resize(start_window_width_px_ - WindowFrameWidth, height());
-  move(start_left_px_, start_top_px_);
-  layout_window();
-  remember_normal_place();
-  if (start_maximized_) setWindowState(windowState() | Qt::WindowMaximized);
-}
-
 // --- Settings ------------------------------------------------------------------------------------
 
 void MainWindow::save_settings() {
-  // A maximised window stores the place and size it returns to.
-  remember_normal_place();
   // While no file was chosen since start, the folder the open dialog starts in, so that saving
   // other settings keeps the stored folder.
-  settings_->save_all(settings_parts(), open_dialog_.folder(),
-                      WindowPlace{normal_width_px_, normal_left_px_, normal_top_px_, isMaximized()});
+  settings_->save_all(settings_parts(), open_dialog_.folder(), placement_.place_to_store(*this));
 }
 
 // --- Opening a recording -------------------------------------------------------------------------
@@ -376,38 +324,17 @@ void MainWindow::show_midi_settings() {
   history().apply_as_one_step("MIDI settings", [this] { midi_settings_->exec(); });
 }
 
-void MainWindow::show_about() {
-  dialogs_->information("SonaroD", tr("SonaroD  Ver.1.00\n\n"
-                                      "74 個のノートフィルタで録音のメロディを調べ, MIDI に書き起こします.\n"
-                                      "ユーザーガイド: ヘルプ(H) → サポートページ (S), または F1")
-                                       .toStdString());
-}
-
-// The user guide in the interface's language, in the program's own window: found among the data
-// files, or a line that says it was not found.
-void MainWindow::open_support_page() {
-  if (!guide_window_) guide_window_ = new GuideWindow(open_url_, this);
-  guide_window_->show_guide(find_data_file(GuideWindow::guide_file_name()));
-}
-
 // --- Geometry ------------------------------------------------------------------------------------
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   layout_window();
-  remember_normal_place();
+  placement_.remember(*this);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  remember_normal_place();
-}
-
-void MainWindow::remember_normal_place() {
-  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-  normal_width_px_ = width() + WindowFrameWidth;
-  normal_left_px_ = x();
-  normal_top_px_ = y();
+  placement_.remember(*this);
 }
 
 void MainWindow::layout_window() {
@@ -428,20 +355,6 @@ void MainWindow::layout_window() {
 }
 
 // --- Closing and the MIDI output -------------------------------------------------------------------
-
-void MainWindow::close_unattended() {
-  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
-    // The dialog's own event loop ends first; the window closes after it, from the main loop.
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-      dialog->reject();
-    } else {
-      modal->close();
-    }
-    QTimer::singleShot(0, this, [this] { close_unattended(); });
-    return;
-  }
-  close_without_asking();  // a signal asks nothing; unsaved changes stay in the recovery file
-}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (busy_.busy()) {
@@ -479,23 +392,6 @@ void MainWindow::close_midi_output() {
   midi_out_.reset();
 }
 
-// --- MIDI export -------------------------------------------------------------------------------------
-
-void MainWindow::export_midi_file() {
-  if (session_.playback == PlaybackState::NoFile) return;
-  midi_export_->show_options(settings_->export_options());
-  if (midi_export_->exec() != QDialog::Accepted) return;
-  const converter::ConversionOptions options = midi_export_->options();
-  settings_->save_export_options(options);
-  if (const std::string refusal = midi_export_refusal(session_, options); !refusal.empty()) {
-    dialogs_->message(refusal);
-    return;
-  }
-  const std::optional<std::string> path =
-      dialogs_->save_file({converter::proposed_midi_name(session_.recording.drawing_path),
-                           common::translated(converter::MidiFilter)});
-  if (!path) return;
-  dialogs_->message(export_midi(session_, *path, options));
-}
+void MainWindow::export_midi_file() { midi_export_->export_drawing(session_, *settings_, *dialogs_); }
 
 }  // namespace sonarod::viewer

@@ -36,8 +36,10 @@
 #include "viewer/settings/settings_file.h"
 #include "viewer/ui/analysis_runner.h"
 #include "viewer/ui/drawing_safety.h"
+#include "viewer/ui/help_menu.h"
 #include "viewer/ui/recording_filter.h"
 #include "viewer/ui/settings_binder.h"
+#include "viewer/ui/window_placement.h"
 
 class QAction;
 
@@ -105,13 +107,13 @@ class MainWindow : public QMainWindow {
   // Closes as the close box does, after ending an open dialog as cancelled, but asks nothing: for
   // a close nobody is there to answer (a termination signal). Unsaved changes stay in the
   // recovery file (close_without_asking).
-  void close_unattended();
+  void close_unattended() { safety_->close_unattended(); }
   void show_drawing_tool();
   void show_midi_settings();
   // Shows the user guide in its window (ヘルプ → "サポートページ (&S)", F1).
-  void open_support_page();
-  GuideWindow* guide_window() const { return guide_window_; }
-  void show_about();
+  void open_support_page() { help_menu_->open_support_page(); }
+  GuideWindow* guide_window() const { return help_menu_->guide_window(); }
+  void show_about() { help_menu_->show_about(); }
   // The MIDI export: the dialog of the converter's choices (those of the last export, from the
   // settings file, where confirmed choices are stored), the MIDI file to write, the converter's
   // message. The drawing is exported as it is on screen, saved or not.
@@ -169,14 +171,14 @@ class MainWindow : public QMainWindow {
   QAction* save_settings_action() const { return save_settings_action_; }
   QAction* exit_action() const { return exit_action_; }
   QAction* export_midi_action() const { return export_midi_action_; }
-  QAction* undo_action() const { return undo_action_; }
-  QAction* redo_action() const { return redo_action_; }
+  QAction* undo_action() const { return safety_->undo_action(); }
+  QAction* redo_action() const { return safety_->redo_action(); }
   // The View and row-height menus: view_menu().
   QAction* show_drawing_tool_action() const { return show_drawing_tool_action_; }
   QAction* draft_melody_action() const { return draft_melody_action_; }
   QAction* midi_settings_action() const { return midi_settings_action_; }
-  QAction* support_page_action() const { return support_page_action_; }
-  QAction* about_action() const { return about_action_; }
+  QAction* support_page_action() const { return help_menu_->support_page_action(); }
+  QAction* about_action() const { return help_menu_->about_action(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -194,7 +196,6 @@ class MainWindow : public QMainWindow {
   void forget_clicked_notes();
   void choose_start_row_height();
   void read_settings_file();
-  void apply_window_settings();
   SettingsParts settings_parts();
   OpeningParts opening_parts();
   // Closing: playback ends, every note stops, the MIDI output closes.
@@ -203,16 +204,13 @@ class MainWindow : public QMainWindow {
   void close_midi_output();
   GraphInputs view_settings() const;
   ToolState drawing_tool_state() const;
-  void remember_normal_place();
 
   Session& session_;
   std::unique_ptr<SettingsBinder> own_settings_;
   SettingsBinder* settings_;
   std::unique_ptr<platform::Dialogs> own_dialogs_;
   platform::Dialogs* dialogs_;
-  std::function<void(const QUrl&)> open_url_;
-  int screen_height_px_;
-  std::optional<ScreenArea> screen_area_;
+  WindowPlacement placement_;
   platform::MessageSink previous_sink_;
   DrawingHooks drawing_hooks_;  // what the drawing file operations call in this window
   BusyMode busy_;               // on while an opening brings the levels
@@ -232,31 +230,18 @@ class MainWindow : public QMainWindow {
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
   MidiSettingsDialog* midi_settings_ = nullptr;
   MidiExportDialog* midi_export_ = nullptr;
-  GuideWindow* guide_window_ = nullptr;  // made when first shown
+  HelpMenu* help_menu_ = nullptr;
   std::unique_ptr<KeyCommands> key_commands_;
 
   QAction* open_action_ = nullptr;
   QAction* save_settings_action_ = nullptr;
   QAction* exit_action_ = nullptr;
   QAction* export_midi_action_ = nullptr;
-  QAction* undo_action_ = nullptr;
-  QAction* redo_action_ = nullptr;
   QAction* show_drawing_tool_action_ = nullptr;
   QAction* draft_melody_action_ = nullptr;  // the drawing tool's melody draft
   QAction* midi_settings_action_ = nullptr;
-  QAction* support_page_action_ = nullptr;
-  QAction* about_action_ = nullptr;
 
-  // Window settings read at start, applied at the end of the start-up.
-  int start_window_width_px_ = 804;
-  int start_left_px_ = 0;
-  int start_top_px_ = 0;
-  bool start_maximized_ = false;
   bool in_layout_ = false;
-  // Outer width, left and top edge of the window when it is neither maximised nor full screen.
-  int normal_width_px_ = 804;
-  int normal_left_px_ = 0;
-  int normal_top_px_ = 0;
 
   // Playback: the player and the play-line timer the transport drives; the MIDI output after the
   // player, so that it goes first (the synthesiser may be mixed into the player's stream).
