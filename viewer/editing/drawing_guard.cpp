@@ -104,7 +104,6 @@ void DrawingGuard::offer_recovery() {
   }
   history_.apply_as_one_step("restore", [&] { apply_drawing_bytes(session_, drawing, hooks_); });
   recovery_written_ = true;  // the file holds this drawing; a save or a discard removes it
-  if (hooks_.write_graph) hooks_.write_graph();
 }
 
 bool DrawingGuard::save() {

@@ -5,7 +5,8 @@
 // Esc and closing still cancel the analysis.
 //
 // Plain C++ without Qt, on the user-interface thread. Listeners are told each change (the window
-// disables its menus and the drawing tool).
+// disables its menus and the drawing tool, the graph draws what it still owes): before the busy
+// mode begins and after it has ended, so that they may still use the recording.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +41,9 @@ class BusyMode {
  private:
   void set(bool busy) {
     if (busy_ == busy) return;
-    busy_ = busy;
+    if (!busy) busy_ = false;
     for (const Listener& listener : listeners_) listener(busy);
+    busy_ = busy;
   }
 
   bool busy_ = false;

@@ -58,7 +58,7 @@ struct OpeningSteps {
 
 // After load_levels has brought the levels: names the drawing file beside the recording and loads
 // it when it exists, makes the transport ready, and shows the levels with or without the loudness
-// correction. On the user-interface thread.
+// correction; then the FileOpened notice. On the user-interface thread.
 void complete_opening(Session& session, const std::string& path, const OpeningSteps& steps);
 
 // The whole opening on the calling thread: the no-file state, the levels, then complete_opening;

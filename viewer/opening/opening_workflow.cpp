@@ -18,7 +18,6 @@ OpeningEnd OpeningWorkflow::open(const std::string& path) {
   guard_.forget_recording();
   session_.reset_file_state();
   history_.clear();
-  call(parts_.redraw);
 
   LevelsRun levels;
   {
@@ -32,7 +31,6 @@ OpeningEnd OpeningWorkflow::open(const std::string& path) {
     session_.reset_file_state();
     for (const std::string& message : levels.messages) parts_.show_message(message);
     call(parts_.show_no_file);
-    call(parts_.redraw);
     if (closing) {
       call(parts_.close);
       return OpeningEnd::Closed;
@@ -48,7 +46,6 @@ OpeningEnd OpeningWorkflow::open(const std::string& path) {
   history_.clear();  // the drawing from the file is the saved drawing
   guard_.recording_opened(path);
   if (parts_.opened) parts_.opened(path);
-  call(parts_.redraw);
   guard_.offer_recovery();
   call(parts_.settled);
   return OpeningEnd::Opened;

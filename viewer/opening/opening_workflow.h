@@ -2,7 +2,8 @@
 // the reset to the no-file state, the levels from the cache or the analysis (in the busy mode, on
 // the window's worker), the messages, the drawing file beside the recording, the transport made
 // ready, the recent files, the recovery offer. The window supplies what is its own through
-// OpeningParts; the drawing's safety is the DrawingGuard's.
+// OpeningParts; the drawing's safety is the DrawingGuard's. The views follow the session's notices
+// (FileReset at the reset and after a failure, FileOpened once the recording is there).
 //
 // On the user-interface thread. While the levels come (the busy mode), the parts' run_levels lets
 // the window's event loop go on; the busy mode's listeners refuse every command meanwhile.
@@ -32,8 +33,6 @@ struct OpeningParts {
   // Brings the levels of the recording at the path into the recording and returns when done.
   std::function<LevelsRun(Recording&, const std::string& path)> run_levels;
   std::function<void(const std::string&)> show_message;
-  // The graph shows the session as it is now (the no-file state, or the opened recording).
-  std::function<void()> redraw;
   // After a failed opening: the controls of the no-file state.
   std::function<void()> show_no_file;
   // Closing was asked for while the levels came: the window closes now instead of going on.

@@ -58,12 +58,12 @@ void DrawingSafety::redo() {
   show_step_effect(history_.redo());
 }
 
+// The graph follows the history's notice of the step.
 void DrawingSafety::show_step_effect(const StepEffect& effect) {
   if (effect.instruments) {
     if (hooks_.midi_off) hooks_.midi_off();
     if (hooks_.set_midi_program) hooks_.set_midi_program();
   }
-  if (effect.any() && hooks_.write_graph) hooks_.write_graph();
 }
 
 bool DrawingSafety::may_close() {

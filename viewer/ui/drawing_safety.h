@@ -43,8 +43,8 @@ class DrawingSafety : public QObject, private RecoveryTimer {
   // file (drawing_changed); once now.
   void listen_to_history();
 
-  // Takes back (does again) the last change of the drawing and shows the result: the graph, and the
-  // programs sent anew. Nothing while busy or while a mouse button is held on the graph (the rest
+  // Takes back (does again) the last change of the drawing; the programs are sent anew (the graph
+  // follows the history's notice). Nothing while busy or while a mouse button is held on the graph (the rest
   // of that gesture would be no step).
   void undo();
   void redo();

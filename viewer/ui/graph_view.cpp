@@ -25,9 +25,24 @@ GraphView::GraphView(Session& session, GraphViewSources sources, QWidget* parent
       mouse_editing_(std::make_unique<GraphMouseEditing>(session, *this)) {
   tip_timer_.setSingleShot(true);
   connect(&tip_timer_, &QTimer::timeout, this, [this] { reshow_tip(); });
+  session_.add_listener(this);
+  if (sources_.history) sources_.history->add_listener(this);
 }
 
-GraphView::~GraphView() = default;
+GraphView::~GraphView() { stop_listening(); }
+
+void GraphView::stop_listening() {
+  if (!listening_) return;
+  listening_ = false;
+  session_.remove_listener(this);
+  if (sources_.history) sources_.history->remove_listener(this);
+}
+
+void GraphView::session_changed(SessionChange) { redraw_soon(); }
+
+void GraphView::history_changed(const StepEffect& effect) {
+  if (effect.any() && !finishing_own_gesture_) redraw_soon();
+}
 
 GraphInputs GraphView::graph_inputs() const {
   GraphInputs in = sources_.view_settings();
@@ -38,6 +53,7 @@ GraphInputs GraphView::graph_inputs() const {
 // --- Drawing -------------------------------------------------------------------------------------
 
 void GraphView::paintEvent(QPaintEvent* event) {
+  flush_redraw();
   QPainter painter(this);
   painter.fillRect(event->rect(), palette().window());
   if (canvas_.screen.empty()) return;
@@ -58,8 +74,21 @@ void GraphView::show_screen_rect(const ScreenRect& rect) {
 
 void GraphView::show_screen_damage() { show_screen_rect(take_screen_damage(canvas_)); }
 
+void GraphView::redraw_soon() {
+  if (redraw_pending_) return;
+  redraw_pending_ = true;
+  QMetaObject::invokeMethod(this, [this] { flush_redraw(); }, Qt::QueuedConnection);
+}
+
+// While busy the pending redraw waits: the levels are being written.
+void GraphView::flush_redraw() {
+  if (!redraw_pending_ || sources_.busy()) return;
+  write_graph();
+}
+
 void GraphView::write_graph() {
   if (sources_.busy()) return;
+  redraw_pending_ = false;
   sonarod::viewer::write_graph(session_, canvas_, graph_inputs());
   show_screen_damage();
 }
@@ -125,7 +154,9 @@ void GraphView::resize_canvas(const WindowLayout& layout) {
 void GraphView::mousePressEvent(QMouseEvent* event) {
   if (sources_.busy()) return;
   if (sources_.history) {
+    finishing_own_gesture_ = true;
     if (event->buttons() == event->button()) sources_.history->finish_gesture();
+    finishing_own_gesture_ = false;
     sources_.history->begin();
   }
   const QPoint p = event->position().toPoint();
@@ -145,7 +176,11 @@ void GraphView::mouseReleaseEvent(QMouseEvent* event) {
   if (sources_.busy()) return;
   const QPoint p = event->position().toPoint();
   mouse_editing_->release(event->button(), event->modifiers(), p.y());
-  if (sources_.history && event->buttons() == Qt::NoButton) sources_.history->finish_gesture();
+  if (sources_.history && event->buttons() == Qt::NoButton) {
+    finishing_own_gesture_ = true;
+    sources_.history->finish_gesture();
+    finishing_own_gesture_ = false;
+  }
 }
 
 // --- Pointer tooltip -----------------------------------------------------------------------------

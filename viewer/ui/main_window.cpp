@@ -68,7 +68,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
 
   drawing_hooks_.midi_off = [this] { midi_off(session_); };
   drawing_hooks_.set_midi_program = [this] { set_midi_program(session_); };
-  drawing_hooks_.write_graph = [this] { graph_view_->write_graph(); };
+  drawing_hooks_.write_graph = [this] { graph_view_->redraw_soon(); };
   safety_ = std::make_unique<DrawingSafety>(session_, *dialogs_, drawing_hooks_, busy_, *this);
   opening_ = std::make_unique<OpeningWorkflow>(session_, history(), safety_->guard(), busy_, opening_parts());
 
@@ -102,6 +102,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   // While busy the worker writes the recording: no menu, no drawing tool (and no mouse on the
   // graph, no keys but Esc, no drop: those ask the busy mode themselves).
   busy_.add_listener([this](bool busy) {
+    if (busy) graph_view_->flush_redraw();  // the no-file state is shown while the levels come
     menuBar()->setEnabled(!busy);
     if (drawing_tool_) drawing_tool_->setEnabled(!busy);
   });
@@ -109,6 +110,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
 }
 
 MainWindow::~MainWindow() {
+  graph_view_->stop_listening();  // the history goes before the view
   history().set_listener({});
   key_commands_.reset();
   if (!closed_) {
@@ -161,7 +163,7 @@ void MainWindow::create_drawing_tool() {
   DrawingToolEnvironment environment;
   environment.drawing_hooks = drawing_hooks_;
   environment.main_window = this;
-  environment.write_graph = [this] { graph_view_->write_graph(); };
+  environment.write_graph = [this] { graph_view_->redraw_soon(); };
   environment.key_pressed = [this](int key, Qt::KeyboardModifiers modifiers) {
     if (key_commands_) key_commands_->key_pressed(key, modifiers);
   };
@@ -281,7 +283,6 @@ OpeningParts MainWindow::opening_parts() {
     return LevelsRun{result.outcome, std::move(result.messages)};
   };
   parts.show_message = [this](const std::string& text) { dialogs_->message(text); };
-  parts.redraw = [this] { graph_view_->write_graph(); };
   parts.show_no_file = [this] { transport_bar_->set_time_text("0.0 s"); };
   parts.close_requested = [this] { return close_after_analysis_; };
   parts.close = [this] { close(); };

@@ -26,7 +26,11 @@ constexpr int A4 = 36;
 TEST(BusyModeTest, ListenersHearEachChangeOnceAndTheScopeEndsItEvenOnAnException) {
   BusyMode busy;
   std::vector<bool> heard;
-  busy.add_listener([&](bool on) { heard.push_back(on); });
+  // Told before the busy mode begins and after it has ended: the recording is still the listener's.
+  busy.add_listener([&](bool on) {
+    heard.push_back(on);
+    EXPECT_FALSE(busy.busy());
+  });
   EXPECT_FALSE(busy.busy());
   {
     const BusyMode::Scope scope = busy.enter();
@@ -52,9 +56,22 @@ class FlagTimer : public RecoveryTimer {
   bool running = false;
 };
 
+// The session's notices, into the test's log.
+class NoticeLog : public SessionListener {
+ public:
+  explicit NoticeLog(std::vector<std::string>& log) : log_(log) {}
+  void session_changed(SessionChange change) override {
+    log_.push_back(change == SessionChange::FileReset ? "notice reset" : "notice opened");
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
 class Opening : public ::testing::Test {
  protected:
   Opening() {
+    session.add_listener(&notices);
     parts.run_levels = [this](Recording& recording, const std::string& path) {
       log.push_back(busy.busy() ? "levels while busy" : "levels while not busy");
       LevelsOptions options;
@@ -66,7 +83,6 @@ class Opening : public ::testing::Test {
     parts.show_message = [this](const std::string& text) {
       log.push_back(std::string(busy.busy() ? "busy " : "") + "message " + text);
     };
-    parts.redraw = [this] { log.push_back("redraw"); };
     parts.show_no_file = [this] { log.push_back("no file"); };
     parts.close_requested = [this] { return close_requested_; };
     parts.close = [this] { log.push_back("close"); };
@@ -107,6 +123,7 @@ class Opening : public ::testing::Test {
   BusyMode busy;
   OpeningParts parts;
   std::vector<std::string> log;
+  NoticeLog notices{log};
   // What the levels step does after the levels came, still in the busy mode.
   std::function<void(Recording&, LevelsRun&)> levels_;
   bool close_requested_ = false;
@@ -119,8 +136,8 @@ TEST_F(Opening, TheLevelsComeInTheBusyModeAndTheRecordingOpensAfterIt) {
   levels_ = [](Recording&, LevelsRun& run) { run.messages.push_back("from the worker"); };
   EXPECT_EQ(workflow().open(song), OpeningEnd::Opened);
   EXPECT_FALSE(busy.busy());
-  EXPECT_EQ(log, (std::vector<std::string>{"redraw", "levels while busy", "message from the worker", "steps",
-                                           "opened song.wav", "redraw", "settled"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"notice reset", "levels while busy", "message from the worker", "steps",
+                                           "notice opened", "opened song.wav", "settled"}));
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_EQ(session.recording.frame_count, Frames);
   EXPECT_EQ(session.recording.drawing_path, folder_.file("song.sdw"));
@@ -139,7 +156,8 @@ TEST_F(Opening, AFailedOpeningEndsInTheNoFileStateWithItsMessages) {
       session.drawing[5][A4] = 3;  // a mark the levels step left behind
     };
     EXPECT_EQ(workflow().open(tone("song.wav")), OpeningEnd::Failed) << int(outcome);
-    EXPECT_EQ(log, (std::vector<std::string>{"redraw", "levels while busy", "message why", "no file", "redraw"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"notice reset", "levels while busy", "notice reset", "message why",
+                                             "no file"}))
         << int(outcome);
     EXPECT_EQ(session.playback, PlaybackState::NoFile);
     EXPECT_EQ(session.recording.frame_count, 1);
