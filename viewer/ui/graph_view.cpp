@@ -75,15 +75,31 @@ void GraphView::show_screen_rect(const ScreenRect& rect) {
 void GraphView::show_screen_damage() { show_screen_rect(take_screen_damage(canvas_)); }
 
 void GraphView::redraw_soon() {
-  if (redraw_pending_) return;
   redraw_pending_ = true;
-  QMetaObject::invokeMethod(this, [this] { flush_redraw(); }, Qt::QueuedConnection);
+  if (flush_posted_) return;
+  flush_posted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        flush_posted_ = false;
+        flush_redraw();
+      },
+      Qt::QueuedConnection);
 }
 
-// While busy the pending redraw waits: the levels are being written.
+// While busy the pending redraw waits (the levels are being written): the window asks again when
+// the busy mode ends.
 void GraphView::flush_redraw() {
   if (!redraw_pending_ || sources_.busy()) return;
   write_graph();
+}
+
+void GraphView::busy_changed(bool busy) {
+  if (busy) {
+    flush_redraw();
+  } else if (redraw_pending_) {
+    redraw_soon();
+  }
 }
 
 void GraphView::write_graph() {

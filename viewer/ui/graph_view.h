@@ -87,6 +87,9 @@ class GraphView : public QWidget, private SessionListener, private HistoryListen
   // The redraw asked for, now (nothing when none is pending).
   void flush_redraw();
   bool redraw_pending() const { return redraw_pending_; }
+  // Told before the busy mode begins (the redraw owed is done, so that the graph shows the state
+  // the levels start from) and after it ends (a redraw owed meanwhile follows).
+  void busy_changed(bool busy);
   // No more notices: the session or the history may go before this view (its window's parts).
   void stop_listening();
   void write_line(int frame);
@@ -141,6 +144,7 @@ class GraphView : public QWidget, private SessionListener, private HistoryListen
   bool tip_shows_note_number_ = false;
   QTimer tip_timer_;
   bool redraw_pending_ = false;
+  bool flush_posted_ = false;  // a flush_redraw waits in the event loop
   bool listening_ = true;
   bool finishing_own_gesture_ = false;  // the history's notice of this view's own gesture
 };

@@ -102,7 +102,7 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   // While busy the worker writes the recording: no menu, no drawing tool (and no mouse on the
   // graph, no keys but Esc, no drop: those ask the busy mode themselves).
   busy_.add_listener([this](bool busy) {
-    if (busy) graph_view_->flush_redraw();  // the no-file state is shown while the levels come
+    graph_view_->busy_changed(busy);
     menuBar()->setEnabled(!busy);
     if (drawing_tool_) drawing_tool_->setEnabled(!busy);
   });
