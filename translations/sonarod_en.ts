@@ -4,7 +4,7 @@
 <context>
     <name>DrawingToolWindow</name>
     <message>
-        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+49"/>
+        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+50"/>
         <source>描画ツール</source>
         <translation>Drawing tool</translation>
     </message>
@@ -783,7 +783,7 @@
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../viewer/ui/drawing_safety.cpp" line="+27"/>
         <source>編集 (&amp;E)</source>
         <translation>&amp;Edit</translation>
     </message>
@@ -793,12 +793,12 @@
         <translation>&amp;Undo</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>やり直し (&amp;R)</source>
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+7"/>
         <source>描画ツール (&amp;D)</source>
         <translation>&amp;Drawing Tool</translation>
     </message>
@@ -823,7 +823,7 @@
         <translation>&amp;Settings</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../viewer/ui/help_menu.cpp" line="+17"/>
         <source>ヘルプ(&amp;H)</source>
         <translation>&amp;Help</translation>
     </message>
@@ -833,12 +833,12 @@
         <translation>&amp;Support Page</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>バージョン情報 (&amp;A)</source>
         <translation>&amp;About</translation>
     </message>
     <message>
-        <location line="+244"/>
+        <location line="+10"/>
         <source>SonaroD  Ver.1.00
 
 74 個のノートフィルタで録音のメロディを調べ, MIDI に書き起こします.
@@ -919,12 +919,12 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>  has an unsaved drawing left. Restore it?</translation>
     </message>
     <message>
-        <location filename="../viewer/session/open_recording.h" line="+19"/>
+        <location filename="../viewer/opening/open_recording.h" line="+19"/>
         <source>データファイルが保存できません. 中止します.</source>
         <translation>The data file cannot be saved. Stopping.</translation>
     </message>
     <message>
-        <location filename="../viewer/ui/main_window.h" line="+80"/>
+        <location filename="../viewer/editing/drawing_guard.h" line="+27"/>
         <source>  の変更は保存されていません. 保存しますか?</source>
         <translation>  has unsaved changes. Save them?</translation>
     </message>
@@ -959,7 +959,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>Audio files (*.wav *.mp3 *.flac *.ogg *.oga *.opus *.m4a *.aac *.mp4 *.mov *.mkv *.mka *.webm *.aif *.aiff *.wma)|*.wav;*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.mp4;*.mov;*.mkv;*.mka;*.webm;*.aif;*.aiff;*.wma|WAV files (*.wav)|*.wav|All files (*.*)|*.*</translation>
     </message>
     <message>
-        <location filename="../platform/audio_player.cpp" line="+14"/>
+        <location filename="../platform/audio/audio_player.cpp" line="+14"/>
         <source>再生するファイルを開けません: </source>
         <translation>Cannot open the file to play: </translation>
     </message>
@@ -977,7 +977,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>MidiExportDialog</name>
     <message>
-        <location filename="../viewer/ui/midi_export_dialog.cpp" line="+17"/>
+        <location filename="../viewer/ui/midi_export_dialog.cpp" line="+21"/>
         <source>MIDI出力</source>
         <translation>MIDI Export</translation>
     </message>
@@ -1035,7 +1035,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <message>
         <location line="+1"/>
         <source>表示中のページ (ループの始点) から再生	Enter</source>
-        <translation>Play from the page shown (the loop's start)	Enter</translation>
+        <translation>Play from the page shown (the loop&apos;s start)	Enter</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1080,12 +1080,12 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <message>
         <location line="+2"/>
         <source>ループの始点 (A) を設定	A</source>
-        <translation>Set the loop's start (A)	A</translation>
+        <translation>Set the loop&apos;s start (A)	A</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>ループの終点 (B) を設定	L</source>
-        <translation>Set the loop's end (B)	L</translation>
+        <translation>Set the loop&apos;s end (B)	L</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1139,7 +1139,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>Playback speed (the pitch kept)  [ slower  ] faster  with Shift by 1 %  \ 100 %</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>音程</source>
         <translation>Pitch</translation>
     </message>

@@ -24,10 +24,15 @@
 
 namespace {
 
-// The language of the option, else of the settings file's Language, else of the locale.
+// The language of the option, else of the settings file's Language (`setting`), else of the locale.
+sonarod::platform::Language chosen_language(std::optional<sonarod::platform::Language> option,
+                                            const std::string& setting) {
+  return sonarod::platform::choose_language(option, option ? std::string() : setting,
+                                            sonarod::platform::system_locale_name());
+}
+
 sonarod::platform::Language chosen_language(std::optional<sonarod::platform::Language> option) {
-  const std::string setting = option ? std::string() : sonarod::viewer::read_language_setting();
-  return sonarod::platform::choose_language(option, setting, sonarod::platform::system_locale_name());
+  return chosen_language(option, option ? std::string() : sonarod::viewer::read_language_setting());
 }
 
 const std::vector<std::string> Catalogues = {"sonarod", "sdw2mid"};
@@ -71,10 +76,15 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   sonarod::viewer::name_application();
-  const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
+  // The settings file, read once here: the language, then everything the window takes.
+  sonarod::viewer::SettingsBinder settings(sonarod::viewer::settings_file_path().string());
+  const sonarod::platform::InstalledTranslations translations(chosen_language(language_option, settings.language()),
+                                                              Catalogues);
   sonarod::viewer::TerminationSignals termination;
   const auto session = std::make_unique<sonarod::viewer::Session>();
-  sonarod::viewer::MainWindow window(*session);
+  sonarod::viewer::MainWindowEnvironment environment;
+  environment.settings = &settings;
+  sonarod::viewer::MainWindow window(*session, std::move(environment));
   // SIGTERM, SIGINT, SIGHUP: the window closes as on its close box, without asking.
   QObject::connect(&termination, &sonarod::viewer::TerminationSignals::received, &window,
                    [&window] { window.close_unattended(); });

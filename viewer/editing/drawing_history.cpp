@@ -53,8 +53,9 @@ DrawingHistory::DrawingHistory(Session& session, std::size_t memory_budget_bytes
       memory_budget_bytes_(memory_budget_bytes),
       cells_at_begin_(std::size_t{FrameCapacity} * ColumnCount) {}
 
-void DrawingHistory::notify() const {
+void DrawingHistory::notify(const StepEffect& effect) const {
   if (listener_) listener_();
+  for (HistoryListener* listener : listeners_) listener->history_changed(effect);
 }
 
 void DrawingHistory::begin() {
@@ -71,7 +72,7 @@ StepEffect DrawingHistory::end(const std::string& label) {
   StepEffect effect{!step.runs.empty(), step.instruments_before.has_value(), step.clicked_before.has_value()};
   if (effect.any()) {
     push(std::move(step));
-    notify();
+    notify(effect);
   }
   return effect;
 }
@@ -180,7 +181,7 @@ StepEffect DrawingHistory::undo() {
   if (!can_undo()) return {};
   --position_;
   const StepEffect effect = apply(steps_[position_], false);
-  notify();
+  notify(effect);
   return effect;
 }
 
@@ -189,7 +190,7 @@ StepEffect DrawingHistory::redo() {
   if (!can_redo()) return {};
   const StepEffect effect = apply(steps_[position_], true);
   ++position_;
-  notify();
+  notify(effect);
   return effect;
 }
 

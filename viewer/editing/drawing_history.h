@@ -49,6 +49,15 @@ struct StepEffect {
   bool any() const { return drawing || instruments || clicked_notes; }
 };
 
+// Told after every change of the history (a new step, undo, redo, clear, mark_saved) with what the
+// drawing, the instrument setup and the clicked notes changed (nothing for clear and mark_saved):
+// the graph view redraws from it.
+class HistoryListener {
+ public:
+  virtual ~HistoryListener() = default;
+  virtual void history_changed(const StepEffect& effect) = 0;
+};
+
 class DrawingHistory {
  public:
   // Steps kept at most, and the memory the steps may take before the oldest are dropped; however
@@ -64,6 +73,9 @@ class DrawingHistory {
   // Called after every change of the steps or of the saved state (a new step, undo, redo, clear,
   // mark_saved): the window updates its caption, its menu items and the recovery file.
   void set_listener(std::function<void()> listener) { listener_ = std::move(listener); }
+  // Listeners told after the one above, in the order they were added; each stays until removed.
+  void add_listener(HistoryListener* listener) { listeners_.push_back(listener); }
+  void remove_listener(HistoryListener* listener) { std::erase(listeners_, listener); }
 
   // --- Gestures ----------------------------------------------------------------------------------
   // Opens a gesture (or, inside one, a nested part of it).
@@ -124,11 +136,12 @@ class DrawingHistory {
   Step difference(const std::string& label) const;
   StepEffect apply(const Step& step, bool forward);
   void push(Step step);
-  void notify() const;
+  void notify(const StepEffect& effect = {}) const;
 
   Session& session_;
   std::size_t memory_budget_bytes_;
   std::function<void()> listener_;
+  std::vector<HistoryListener*> listeners_;
   // What the drawing was when the outermost gesture began.
   std::vector<std::uint8_t> cells_at_begin_;
   std::size_t cell_count_at_begin_ = 0;

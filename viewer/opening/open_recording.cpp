@@ -27,6 +27,7 @@ void complete_opening(Session& session, const std::string& path, const OpeningSt
   load_drawing_at_open(session, steps.drawing);
   if (steps.set_ready) steps.set_ready();
   refresh_levels(session, steps.loudness_applied);
+  session.notify(SessionChange::FileOpened);
 }
 
 LevelsOutcome open_recording(Session& session, const std::string& path, const LevelsOptions& options,

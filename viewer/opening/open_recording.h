@@ -41,6 +41,9 @@ struct LevelsOptions {
 // the caller returns to the no-file state.
 LevelsOutcome load_levels(Recording& recording, const std::string& path, const LevelsOptions& options);
 
+// What brings the levels of an opening: load_levels, or a stand-in a test controls.
+using LevelsLoader = std::function<LevelsOutcome(Recording&, const std::string&, const LevelsOptions&)>;
+
 // Whether the levels of `outcome` are there to be shown.
 constexpr bool levels_loaded(LevelsOutcome outcome) {
   return outcome == LevelsOutcome::FromCache || outcome == LevelsOutcome::Analysed;
@@ -55,7 +58,7 @@ struct OpeningSteps {
 
 // After load_levels has brought the levels: names the drawing file beside the recording and loads
 // it when it exists, makes the transport ready, and shows the levels with or without the loudness
-// correction. On the user-interface thread.
+// correction; then the FileOpened notice. On the user-interface thread.
 void complete_opening(Session& session, const std::string& path, const OpeningSteps& steps);
 
 // The whole opening on the calling thread: the no-file state, the levels, then complete_opening;

@@ -22,6 +22,7 @@ void Session::reset_file_state() {
   recording.levels.fill(ResetLevel);
   drawing.fill(0);
   if (listener_ != nullptr) listener_->after_file_reset();
+  notify(SessionChange::FileReset);
 }
 
 }  // namespace sonarod::viewer

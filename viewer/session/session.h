@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "viewer/session/note_grid.h"
 
@@ -114,6 +115,19 @@ class FileStateListener {
   virtual void after_file_reset() = 0;
 };
 
+// What a notice of the session says changed.
+enum class SessionChange {
+  FileReset,   // the no-file state (reset_file_state)
+  FileOpened,  // a recording's levels and drawing are there to be shown (complete_opening)
+};
+
+// Told of the session's changes that everything showing it must follow (the graph view redraws).
+class SessionListener {
+ public:
+  virtual ~SessionListener() = default;
+  virtual void session_changed(SessionChange change) = 0;
+};
+
 class Session {
  public:
   Session() = default;
@@ -132,14 +146,23 @@ class Session {
   // The listener told around reset_file_state (the transport); null for none.
   void set_file_state_listener(FileStateListener* listener) { listener_ = listener; }
 
+  // Listeners of the change notices, in the order they were added; each stays until removed.
+  void add_listener(SessionListener* listener) { change_listeners_.push_back(listener); }
+  void remove_listener(SessionListener* listener) { std::erase(change_listeners_, listener); }
+  // Tells every listener of `change`.
+  void notify(SessionChange change) const {
+    for (SessionListener* listener : change_listeners_) listener->session_changed(change);
+  }
+
   // Returns to the no-file state: playback NoFile, no loop, first frame 0, frame count 1, every cell
   // of the levels ResetLevel and of the drawing 0 (the whole capacity, not only the last file's rows).
   // Leaves the loudness table, the pixels per frame, the row height, the MIDI set-up, the clicked
-  // notes and the file paths alone.
+  // notes and the file paths alone. Then the FileReset notice.
   void reset_file_state();
 
  private:
   FileStateListener* listener_ = nullptr;
+  std::vector<SessionListener*> change_listeners_;
 };
 
 }  // namespace sonarod::viewer

@@ -10,6 +10,8 @@
 
 namespace sonarod::viewer {
 
+AnalysisRunner::AnalysisRunner(LevelsLoader load) : load_(load ? std::move(load) : LevelsLoader(load_levels)) {}
+
 AnalysisRunner::Result AnalysisRunner::run(Recording& recording, const std::string& path,
                                            const std::function<void(const std::string&)>& progress) {
   cancel_ = false;
@@ -30,7 +32,7 @@ AnalysisRunner::Result AnalysisRunner::run(Recording& recording, const std::stri
   };
   LevelsOutcome outcome = LevelsOutcome::Refused;
   std::thread worker([&] {
-    outcome = load_levels(recording, path, options);
+    outcome = load_(recording, path, options);
     QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
   loop.exec();

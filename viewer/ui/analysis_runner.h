@@ -20,7 +20,10 @@ class AnalysisRunner {
     std::vector<std::string> messages;
   };
 
-  // Runs load_levels for `path` into `recording` on a worker thread; `progress` receives the
+  // `load` brings the levels on the worker; empty: load_levels.
+  explicit AnalysisRunner(LevelsLoader load = {});
+
+  // Runs the levels loader for `path` into `recording` on a worker thread; `progress` receives the
   // progress texts on the calling (user-interface) thread. Call on the user-interface thread.
   Result run(Recording& recording, const std::string& path, const std::function<void(const std::string&)>& progress);
   // Asks the running analysis to stop at its next chunk of frames.
@@ -28,6 +31,7 @@ class AnalysisRunner {
   bool running() const { return running_; }
 
  private:
+  LevelsLoader load_;
   std::atomic<bool> cancel_{false};
   bool running_ = false;
 };

@@ -25,9 +25,24 @@ GraphView::GraphView(Session& session, GraphViewSources sources, QWidget* parent
       mouse_editing_(std::make_unique<GraphMouseEditing>(session, *this)) {
   tip_timer_.setSingleShot(true);
   connect(&tip_timer_, &QTimer::timeout, this, [this] { reshow_tip(); });
+  session_.add_listener(this);
+  if (sources_.history) sources_.history->add_listener(this);
 }
 
-GraphView::~GraphView() = default;
+GraphView::~GraphView() { stop_listening(); }
+
+void GraphView::stop_listening() {
+  if (!listening_) return;
+  listening_ = false;
+  session_.remove_listener(this);
+  if (sources_.history) sources_.history->remove_listener(this);
+}
+
+void GraphView::session_changed(SessionChange) { redraw_soon(); }
+
+void GraphView::history_changed(const StepEffect& effect) {
+  if (effect.any() && !finishing_own_gesture_) redraw_soon();
+}
 
 GraphInputs GraphView::graph_inputs() const {
   GraphInputs in = sources_.view_settings();
@@ -38,6 +53,7 @@ GraphInputs GraphView::graph_inputs() const {
 // --- Drawing -------------------------------------------------------------------------------------
 
 void GraphView::paintEvent(QPaintEvent* event) {
+  flush_redraw();
   QPainter painter(this);
   painter.fillRect(event->rect(), palette().window());
   if (canvas_.screen.empty()) return;
@@ -58,20 +74,49 @@ void GraphView::show_screen_rect(const ScreenRect& rect) {
 
 void GraphView::show_screen_damage() { show_screen_rect(take_screen_damage(canvas_)); }
 
+void GraphView::redraw_soon() {
+  redraw_pending_ = true;
+  if (flush_posted_) return;
+  flush_posted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        flush_posted_ = false;
+        flush_redraw();
+      },
+      Qt::QueuedConnection);
+}
+
+// While busy the pending redraw waits (the levels are being written): the window asks again when
+// the busy mode ends.
+void GraphView::flush_redraw() {
+  if (!redraw_pending_ || sources_.busy()) return;
+  write_graph();
+}
+
+void GraphView::busy_changed(bool busy) {
+  if (busy) {
+    flush_redraw();
+  } else if (redraw_pending_) {
+    redraw_soon();
+  }
+}
+
 void GraphView::write_graph() {
-  if (sources_.levels_being_written()) return;
+  if (sources_.busy()) return;
+  redraw_pending_ = false;
   sonarod::viewer::write_graph(session_, canvas_, graph_inputs());
   show_screen_damage();
 }
 
 void GraphView::write_line(int frame) {
-  if (sources_.levels_being_written()) return;
+  if (sources_.busy()) return;
   sonarod::viewer::write_line(session_, canvas_, frame, graph_inputs());
   show_screen_damage();
 }
 
 void GraphView::restore_column(int frame) {
-  if (sources_.levels_being_written()) return;
+  if (sources_.busy()) return;
   sonarod::viewer::restore_column(session_, canvas_, frame, graph_inputs());
   show_screen_damage();
 }
@@ -120,9 +165,14 @@ void GraphView::resize_canvas(const WindowLayout& layout) {
 
 // A press with no other button held starts a gesture (closing one whose release never came here);
 // the gesture ends, as one undo step, when the last button is released.
+// While busy the mouse is ignored: the worker writes the recording, and a gesture would read and
+// change the drawing of a recording that is not there yet.
 void GraphView::mousePressEvent(QMouseEvent* event) {
+  if (sources_.busy()) return;
   if (sources_.history) {
+    finishing_own_gesture_ = true;
     if (event->buttons() == event->button()) sources_.history->finish_gesture();
+    finishing_own_gesture_ = false;
     sources_.history->begin();
   }
   const QPoint p = event->position().toPoint();
@@ -133,14 +183,20 @@ void GraphView::mousePressEvent(QMouseEvent* event) {
 void GraphView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void GraphView::mouseMoveEvent(QMouseEvent* event) {
+  if (sources_.busy()) return;
   const QPoint p = event->position().toPoint();
   mouse_editing_->move(event->buttons(), p.x(), p.y());
 }
 
 void GraphView::mouseReleaseEvent(QMouseEvent* event) {
+  if (sources_.busy()) return;
   const QPoint p = event->position().toPoint();
   mouse_editing_->release(event->button(), event->modifiers(), p.y());
-  if (sources_.history && event->buttons() == Qt::NoButton) sources_.history->finish_gesture();
+  if (sources_.history && event->buttons() == Qt::NoButton) {
+    finishing_own_gesture_ = true;
+    sources_.history->finish_gesture();
+    finishing_own_gesture_ = false;
+  }
 }
 
 // --- Pointer tooltip -----------------------------------------------------------------------------

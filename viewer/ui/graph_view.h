@@ -5,6 +5,12 @@
 //
 // The transport bar lies over the band below the graph as a child of this view; a press on the
 // band's background falls through to the view as a press below the graph.
+//
+// It follows the change notices of the session (a file reset or opened) and of the undo history (a
+// step, undo, redo) by redrawing the graph once, when the event loop comes round: several notices
+// in one event make one redraw. A redraw asked for is done at the latest when the graph is
+// painted or its canvas read, and before the busy mode begins (flush_redraw). The steps the
+// view's own mouse makes are drawn by the mouse editing as it goes, so they ask no redraw.
 #pragma once
 
 #include <QPoint>
@@ -43,19 +49,24 @@ struct GraphViewSources {
   std::function<GraphInputs()> view_settings;
   // The drawing tool's state.
   std::function<ToolState()> tool_state;
-  // True while an opening's analysis writes the levels on its worker: nothing is drawn then.
-  std::function<bool()> levels_being_written;
+  // The window's busy mode: while an opening's analysis writes the recording on its worker,
+  // nothing is drawn and the mouse changes nothing.
+  std::function<bool()> busy;
   // The undo history: everything the mouse changes from a press until no button is held any more
   // is one step. Null: none kept.
   DrawingHistory* history = nullptr;
 };
 
-class GraphView : public QWidget {
+class GraphView : public QWidget, private SessionListener, private HistoryListener {
  public:
   GraphView(Session& session, GraphViewSources sources, QWidget* parent);
   ~GraphView() override;
 
-  GraphCanvas& canvas() { return canvas_; }
+  // The canvas, with the redraw a notice asked for done first.
+  GraphCanvas& canvas() {
+    flush_redraw();
+    return canvas_;
+  }
   const GraphCanvas& canvas() const { return canvas_; }
   // Everything the graph is drawn with.
   GraphInputs graph_inputs() const;
@@ -71,6 +82,16 @@ class GraphView : public QWidget {
 
   // --- Drawing -----------------------------------------------------------------------------------
   void write_graph();
+  // One write_graph when the event loop comes round, however often asked for until then.
+  void redraw_soon();
+  // The redraw asked for, now (nothing when none is pending).
+  void flush_redraw();
+  bool redraw_pending() const { return redraw_pending_; }
+  // Told before the busy mode begins (the redraw owed is done, so that the graph shows the state
+  // the levels start from) and after it ends (a redraw owed meanwhile follows).
+  void busy_changed(bool busy);
+  // No more notices: the session or the history may go before this view (its window's parts).
+  void stop_listening();
   void write_line(int frame);
   void restore_column(int frame);
   // Shows what changed of the screen picture.
@@ -108,6 +129,8 @@ class GraphView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void session_changed(SessionChange change) override;
+  void history_changed(const StepEffect& effect) override;
   bool show_tip(QHelpEvent* help);
   void reshow_tip();
 
@@ -120,6 +143,10 @@ class GraphView : public QWidget {
   bool tip_shows_frequency_ = false;
   bool tip_shows_note_number_ = false;
   QTimer tip_timer_;
+  bool redraw_pending_ = false;
+  bool flush_posted_ = false;  // a flush_redraw waits in the event loop
+  bool listening_ = true;
+  bool finishing_own_gesture_ = false;  // the history's notice of this view's own gesture
 };
 
 }  // namespace sonarod::viewer

@@ -1,14 +1,12 @@
 // SonaroD's main window: it assembles the menus (the View and row-height menus are the ViewMenu's),
 // the graph view (which fills the client area, with the transport bar over its lower band), the
-// drawing-tool window and the MIDI settings dialog. It runs the start-up, reads the settings and
-// saves them on request, opens recordings (the analysis on a worker, which Esc or closing cancels),
-// owns the audio player, the play-line timer and the MIDI output, and ends playback and MIDI when it
-// closes.
+// drawing-tool window and the MIDI settings dialog. It runs the start-up with the settings the
+// SettingsBinder read, lays itself out, owns the audio player, the play-line timer and the MIDI
+// output, and ends playback and MIDI when it closes.
 //
-// It also keeps the drawing safe: the undo history of every change (Edit menu, Ctrl+Z, Ctrl+Shift+Z
-// and Ctrl+Y), the unsaved-changes mark in the caption, the question before a drawing with unsaved
-// changes is replaced or closed, the recovery file written while there are unsaved changes and
-// offered at the next opening, and the MIDI export of the drawing on screen.
+// The drawing's safety (undo and redo, the caption's mark, the unsaved-changes question, the
+// recovery file) is the DrawingSafety's; the opening of a recording is the OpeningWorkflow's, with
+// its busy mode while the levels come, in which the window takes no command and the graph no mouse.
 #pragma once
 
 #include <QCoreApplication>
@@ -27,16 +25,21 @@
 #include "platform/files/dialogs.h"
 #include "platform/files/message_sink.h"
 #include "platform/audio/midi_out.h"
-#include "viewer/settings/settings_file.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/editing/drawing_guard.h"
 #include "viewer/editing/drawing_history.h"
 #include "viewer/editing/editing.h"
-#include "viewer/editing/recovery_file.h"
 #include "viewer/editing/recovery_writer.h"
+#include "viewer/opening/opening_workflow.h"
 #include "viewer/playback/play_line_timer.h"
 #include "viewer/render/graph_rendering.h"
+#include "viewer/settings/settings_file.h"
 #include "viewer/ui/analysis_runner.h"
+#include "viewer/ui/drawing_safety.h"
+#include "viewer/ui/help_menu.h"
 #include "viewer/ui/recording_filter.h"
+#include "viewer/ui/settings_binder.h"
+#include "viewer/ui/window_placement.h"
 
 class QAction;
 
@@ -72,27 +75,20 @@ struct MainWindowEnvironment {
   // Opens the MIDI output for the settings' [MIDI] Port ("client:port", empty for the embedded
   // synthesiser); nullptr means no MIDI. Empty: platform::open_midi_out with the window's player.
   std::function<std::unique_ptr<platform::MidiOut>(const std::string& port)> midi_outputs;
+  // Brings the levels of an opening on the analysis worker; empty: load_levels (the cache or the
+  // analysis).
+  LevelsLoader load_levels;
+  // The settings file, read once at start; null: the window reads the one at settings_file_path().
+  SettingsBinder* settings = nullptr;
 };
-
-// The question before a drawing with unsaved changes is replaced or closed (after the drawing
-// file's path), and its buttons: save, discard, cancel.
-inline constexpr const char* UnsavedDrawingText =
-    SONAROD_TEXT("Messages", "  の変更は保存されていません. 保存しますか?");
-inline constexpr const char* SaveButtonText = SONAROD_TEXT("Messages", "保存する");
-inline constexpr const char* DiscardButtonText = SONAROD_TEXT("Messages", "保存しない");
-inline constexpr const char* CancelButtonText = SONAROD_TEXT("Messages", "キャンセル");
-// The buttons of the question that offers a recovered drawing.
-inline constexpr const char* RestoreButtonText = SONAROD_TEXT("Messages", "復元する");
-inline constexpr const char* DropRecoveryButtonText = SONAROD_TEXT("Messages", "破棄する");
-// The recovery file is written this long after the first unsaved change, and then again at most this
-// often while the changes go on.
-inline constexpr int RecoveryDelayMs = 3000;
 
 // The open dialog's state between uses.
 struct OpenDialogState {
   std::string initial_folder;  // where the dialog starts while no file was chosen (settings file)
   std::string chosen_file;  // the file chosen last since start, or empty
   std::string filter = RecordingFilter;
+  // The folder the dialog starts in: that of the file chosen last, else the initial folder.
+  std::string folder() const;
 };
 
 class MainWindow : public QMainWindow {
@@ -111,40 +107,44 @@ class MainWindow : public QMainWindow {
   // Closes as the close box does, after ending an open dialog as cancelled, but asks nothing: for
   // a close nobody is there to answer (a termination signal). Unsaved changes stay in the
   // recovery file (close_without_asking).
-  void close_unattended();
+  void close_unattended() { safety_->close_unattended(); }
   void show_drawing_tool();
   void show_midi_settings();
   // Shows the user guide in its window (ヘルプ → "サポートページ (&S)", F1).
-  void open_support_page();
-  GuideWindow* guide_window() const { return guide_window_; }
-  void show_about();
+  void open_support_page() { help_menu_->open_support_page(); }
+  GuideWindow* guide_window() const { return help_menu_->guide_window(); }
+  void show_about() { help_menu_->show_about(); }
   // The MIDI export: the dialog of the converter's choices (those of the last export, from the
   // settings file, where confirmed choices are stored), the MIDI file to write, the converter's
   // message. The drawing is exported as it is on screen, saved or not.
   void export_midi_file();
 
-  // --- The drawing's safety ----------------------------------------------------------------------
+  // --- The drawing's safety (DrawingSafety) ------------------------------------------------------
   // Whether the drawing may be thrown away: true when it has no unsaved changes, or when the user
   // answers "保存する" (and the save succeeds) or "保存しない" (the recovery file is removed); false for
   // "キャンセル", with everything left as it was. Every path that replaces the drawing (open_file)
   // or closes the window asks this first.
-  bool may_discard_drawing();
+  bool may_discard_drawing() { return safety_->guard().may_discard(); }
   // Closes the window as closing it would, but without asking: unsaved changes stay in the
   // recovery file, which is written at once (for a signal that ends the program).
-  void close_without_asking();
-  // Takes back (does again) the last change of the drawing and shows the result; nothing while a
-  // mouse button is held on the graph.
-  void undo();
-  void redo();
+  void close_without_asking() { safety_->close_without_asking(); }
+  // Takes back (does again) the last change of the drawing and shows the result; nothing while busy
+  // or while a mouse button is held on the graph.
+  void undo() { safety_->undo(); }
+  void redo() { safety_->redo(); }
   // The drawing tool's Save and Load buttons: the file, and then the history's saved state and the
   // recovery file.
-  bool save_drawing_file();
-  bool load_drawing_file();
+  bool save_drawing_file() { return safety_->guard().save(); }
+  bool load_drawing_file() { return safety_->guard().load(); }
   // Writes the recovery file now when there are unsaved changes (the recovery timer calls it).
-  void write_recovery_file();
-  DrawingHistory& history() { return history_; }
-  RecoveryWriter& recovery_writer() { return recovery_writer_; }
-  const QTimer& recovery_timer() const { return recovery_timer_; }
+  void write_recovery_file() { safety_->guard().write_recovery_file(); }
+  DrawingHistory& history() { return safety_->history(); }
+  RecoveryWriter& recovery_writer() { return safety_->guard().writer(); }
+  const QTimer& recovery_timer() const { return safety_->recovery_timer(); }
+  DrawingSafety& drawing_safety() { return *safety_; }
+  // On while an opening brings the levels: no command, no mouse on the graph.
+  const BusyMode& busy_mode() const { return busy_; }
+
   // The window's height, the graph's pictures and the controls' places for the row height and the
   // window's width; then the graph anew.
   void layout_window();
@@ -171,14 +171,14 @@ class MainWindow : public QMainWindow {
   QAction* save_settings_action() const { return save_settings_action_; }
   QAction* exit_action() const { return exit_action_; }
   QAction* export_midi_action() const { return export_midi_action_; }
-  QAction* undo_action() const { return undo_action_; }
-  QAction* redo_action() const { return redo_action_; }
+  QAction* undo_action() const { return safety_->undo_action(); }
+  QAction* redo_action() const { return safety_->redo_action(); }
   // The View and row-height menus: view_menu().
   QAction* show_drawing_tool_action() const { return show_drawing_tool_action_; }
   QAction* draft_melody_action() const { return draft_melody_action_; }
   QAction* midi_settings_action() const { return midi_settings_action_; }
-  QAction* support_page_action() const { return support_page_action_; }
-  QAction* about_action() const { return about_action_; }
+  QAction* support_page_action() const { return help_menu_->support_page_action(); }
+  QAction* about_action() const { return help_menu_->about_action(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -196,79 +196,52 @@ class MainWindow : public QMainWindow {
   void forget_clicked_notes();
   void choose_start_row_height();
   void read_settings_file();
-  void apply_window_settings();
+  SettingsParts settings_parts();
+  OpeningParts opening_parts();
   // Closing: playback ends, every note stops, the MIDI output closes.
   void shut_down();
-  // Speed, pitch and the engine into the settings file when they changed since start.
-  void remember_playback_settings();
   void open_midi_output();
   void close_midi_output();
   GraphInputs view_settings() const;
   ToolState drawing_tool_state() const;
-  void remember_normal_place();
-  // After every change of the history: the caption's mark, the Edit items, the recovery timer.
-  void drawing_changed();
-  // What undo or redo changed, shown: the graph, and the programs sent anew.
-  void show_step_effect(const StepEffect& effect);
-  // At an opening: offers the recovery file of the drawing, or says why it is refused.
-  void offer_recovery();
-  // Removes the recovery file when this window wrote one.
-  void discard_recovery();
 
   Session& session_;
-  // The undo history of the drawing (before the parts that feed it).
-  DrawingHistory history_{session_};
-  RecoveryWriter recovery_writer_;
-  QTimer recovery_timer_;
-  std::optional<RecordingIdentity> recording_identity_;  // of the open recording
-  bool recovery_written_ = false;                        // this window wrote the open drawing's recovery file
-  bool closing_without_asking_ = false;
+  std::unique_ptr<SettingsBinder> own_settings_;
+  SettingsBinder* settings_;
   std::unique_ptr<platform::Dialogs> own_dialogs_;
   platform::Dialogs* dialogs_;
-  std::function<void(const QUrl&)> open_url_;
-  int screen_height_px_;
-  std::optional<ScreenArea> screen_area_;
+  WindowPlacement placement_;
   platform::MessageSink previous_sink_;
+  DrawingHooks drawing_hooks_;  // what the drawing file operations call in this window
+  BusyMode busy_;               // on while an opening brings the levels
+  // The undo history, the recovery file and the unsaved-changes question (before the parts that
+  // feed the history).
+  std::unique_ptr<DrawingSafety> safety_;
   AnalysisRunner analysis_;  // the opening's analysis while it runs
+  std::unique_ptr<OpeningWorkflow> opening_;
   bool close_after_analysis_ = false;  // closing was asked for during the analysis
   OpenDialogState open_dialog_;
-  DrawingHooks drawing_hooks_;  // what the drawing file operations call in this window
 
   GraphView* graph_view_ = nullptr;
   TransportBar* transport_bar_ = nullptr;
   ViewMenu* view_menu_ = nullptr;
   PlaybackMenu* playback_menu_ = nullptr;
-  // The settings read at start: speed, pitch and engine are written back at close when changed.
-  ViewerSettings start_playback_settings_;
   RecentFilesMenu* recent_files_ = nullptr;
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
   MidiSettingsDialog* midi_settings_ = nullptr;
   MidiExportDialog* midi_export_ = nullptr;
-  GuideWindow* guide_window_ = nullptr;  // made when first shown
+  HelpMenu* help_menu_ = nullptr;
   std::unique_ptr<KeyCommands> key_commands_;
 
   QAction* open_action_ = nullptr;
   QAction* save_settings_action_ = nullptr;
   QAction* exit_action_ = nullptr;
   QAction* export_midi_action_ = nullptr;
-  QAction* undo_action_ = nullptr;
-  QAction* redo_action_ = nullptr;
   QAction* show_drawing_tool_action_ = nullptr;
   QAction* draft_melody_action_ = nullptr;  // the drawing tool's melody draft
   QAction* midi_settings_action_ = nullptr;
-  QAction* support_page_action_ = nullptr;
-  QAction* about_action_ = nullptr;
 
-  // Window settings read at start, applied at the end of the start-up.
-  int start_window_width_px_ = 804;
-  int start_left_px_ = 0;
-  int start_top_px_ = 0;
-  bool start_maximized_ = false;
   bool in_layout_ = false;
-  // Outer width, left and top edge of the window when it is neither maximised nor full screen.
-  int normal_width_px_ = 804;
-  int normal_left_px_ = 0;
-  int normal_top_px_ = 0;
 
   // Playback: the player and the play-line timer the transport drives; the MIDI output after the
   // player, so that it goes first (the synthesiser may be mixed into the player's stream).

@@ -2,7 +2,11 @@
 
 #include <QPushButton>
 
+#include "converter/core/conversion.h"
 #include "converter/ui/conversion_options_panel.h"
+#include "viewer/editing/midi_export.h"
+#include "viewer/session/session.h"
+#include "viewer/ui/settings_binder.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -39,6 +43,23 @@ void MidiExportDialog::show_options(const converter::ConversionOptions& options)
 
 converter::ConversionOptions MidiExportDialog::options() const {
   return panel_->options();
+}
+
+void MidiExportDialog::export_drawing(Session& session, SettingsBinder& settings, platform::Dialogs& dialogs) {
+  if (session.playback == PlaybackState::NoFile) return;
+  show_options(settings.export_options());
+  if (exec() != QDialog::Accepted) return;
+  const converter::ConversionOptions chosen = options();
+  settings.save_export_options(chosen);
+  if (const std::string refusal = midi_export_refusal(session, chosen); !refusal.empty()) {
+    dialogs.message(refusal);
+    return;
+  }
+  const std::optional<std::string> path =
+      dialogs.save_file({converter::proposed_midi_name(session.recording.drawing_path),
+                         common::translated(converter::MidiFilter)});
+  if (!path) return;
+  dialogs.message(export_midi(session, *path, chosen));
 }
 
 }  // namespace sonarod::viewer

@@ -1,12 +1,13 @@
 // The MIDI export dialog: the converter's choices (its own panel of controls) with the buttons
-// "出力" (export) and "キャンセル". The main window shows it with the choices of the last export and
-// stores the choices of an export the user confirms.
+// "出力" (export) and "キャンセル". export_drawing shows it with the choices of the last export, stores
+// the choices of an export the user confirms, asks for the MIDI file and writes it.
 #pragma once
 
 #include <QCoreApplication>
 #include <QDialog>
 
 #include "converter/core/options.h"
+#include "platform/files/dialogs.h"
 
 class QPushButton;
 
@@ -15,6 +16,9 @@ class ConversionOptionsPanel;
 }
 
 namespace sonarod::viewer {
+
+class Session;
+class SettingsBinder;
 
 class MidiExportDialog : public QDialog {
   Q_DECLARE_TR_FUNCTIONS(MidiExportDialog)
@@ -26,6 +30,12 @@ class MidiExportDialog : public QDialog {
   void show_options(const converter::ConversionOptions& options);
   // The options as the controls show them.
   converter::ConversionOptions options() const;
+
+  // ファイル → "MIDI出力 (&M)...": the dialog with the choices of `settings` (those of the last
+  // confirmed export), then the MIDI file to write (proposed: the drawing's name with .mid), then
+  // the drawing on screen, saved or not, converted with the converter's core; its message is shown.
+  // Nothing while no recording is open.
+  void export_drawing(Session& session, SettingsBinder& settings, platform::Dialogs& dialogs);
 
   converter::ConversionOptionsPanel* options_panel() const { return panel_; }
   QPushButton* export_button() const { return export_button_; }

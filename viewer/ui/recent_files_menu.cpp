@@ -4,42 +4,34 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "viewer/settings/ini_file.h"
 #include "viewer/settings/recent_files.h"
+#include "viewer/ui/settings_binder.h"
 
 namespace sonarod::viewer {
 
-RecentFilesMenu::RecentFilesMenu(QMenu& file_menu, std::string settings_path,
+RecentFilesMenu::RecentFilesMenu(QMenu& file_menu, SettingsBinder& settings,
                                  std::function<void(const std::string&)> open, QObject* parent)
     : QObject(parent),
       menu_(file_menu.addMenu(tr("最近使ったファイル (&R)"))),
-      settings_path_(std::move(settings_path)),
+      settings_(settings),
       open_(std::move(open)) {
   connect(menu_, &QMenu::aboutToShow, this, [this] { refresh(); });
-  paths_ = read_recent_files(IniFile(settings_path_));
+  paths_ = settings_.recent_files();
   rebuild();
 }
 
 void RecentFilesMenu::add(const std::string& path) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  paths_ = with_opened(read_recent_files(IniFile(settings_path_)),
-                       error ? path : absolute.lexically_normal().string());
-  save();
+  paths_ = with_opened(settings_.recent_files(), error ? path : absolute.lexically_normal().string());
+  settings_.save_recent_files(paths_);
   rebuild();
 }
 
 void RecentFilesMenu::refresh() {
-  const IniFile file(settings_path_);
-  paths_ = read_recent_files(file);
-  if (paths_ != listed_recent_files(file)) save();
+  paths_ = settings_.recent_files();
+  if (paths_ != settings_.listed_recent_files()) settings_.save_recent_files(paths_);
   rebuild();
-}
-
-void RecentFilesMenu::save() const {
-  IniFile file(settings_path_);
-  write_recent_files(file, paths_);
-  file.save();  // a failed write goes unreported, like every settings write
 }
 
 void RecentFilesMenu::rebuild() {

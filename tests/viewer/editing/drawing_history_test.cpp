@@ -289,5 +289,40 @@ TEST_F(History, TellsItsListenerOfEveryChange) {
   EXPECT_EQ(told, 5);
 }
 
+// Records the effects the history tells.
+class EffectRecorder : public HistoryListener {
+ public:
+  void history_changed(const StepEffect& effect) override { effects.push_back(effect); }
+  std::vector<StepEffect> effects;
+};
+
+bool same(const StepEffect& a, const StepEffect& b) {
+  return a.drawing == b.drawing && a.instruments == b.instruments && a.clicked_notes == b.clicked_notes;
+}
+
+// Each listener hears what every step, undo and redo changed, and an empty effect for clear and
+// mark_saved; a step that changed nothing is no notice.
+TEST_F(History, TellsItsListenersWhatEachChangeChanged) {
+  EffectRecorder graph;
+  EffectRecorder other;
+  history.add_listener(&graph);
+  history.add_listener(&other);
+  history.apply_as_one_step("nothing", [] {});
+  history.apply_as_one_step("line", [&] { session.drawing[3][0] = 2; });
+  history.apply_as_one_step("program", [&] { session.midi.program[2] = 17; });
+  history.apply_as_one_step("click", [&] { session.midi.clicked_notes[40] = 1; });
+  history.undo();
+  history.redo();
+  history.mark_saved();
+  history.remove_listener(&other);
+  history.clear();
+  const std::vector<StepEffect> expected = {{true, false, false}, {false, true, false}, {false, false, true},
+                                            {false, false, true}, {false, false, true}, {},
+                                            {}};
+  ASSERT_EQ(graph.effects.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(same(graph.effects[i], expected[i])) << i;
+  EXPECT_EQ(other.effects.size(), expected.size() - 1) << "removed before the clear";
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

@@ -119,5 +119,42 @@ TEST_F(FileStateReset, StopsPlaybackBeforeAndUpdatesTheWindowAfterClearing) {
   EXPECT_EQ(calls, (std::vector<std::string>{"stop with PlayState 2", "after with FrameCount 1"}));
 }
 
+// Records the change notices with the frame count the listener sees.
+class NoticeRecorder : public SessionListener {
+ public:
+  NoticeRecorder(const Session& session, std::vector<std::string>& calls) : session_(session), calls_(calls) {}
+  void session_changed(SessionChange change) override {
+    calls_.push_back(std::string(change == SessionChange::FileReset ? "reset" : "opened") + " with FrameCount " +
+                     std::to_string(session_.recording.frame_count));
+  }
+
+ private:
+  const Session& session_;
+  std::vector<std::string>& calls_;
+};
+
+// The notice comes after the reset is complete and after the file-state listener; every listener
+// hears it, until it is removed.
+TEST_F(FileStateReset, TellsEveryChangeListenerAfterTheReset) {
+  std::vector<std::string> calls;
+  RecordingListener transport;
+  transport.before = [] {};
+  transport.after = [&] { calls.push_back("after"); };
+  session.set_file_state_listener(&transport);
+  NoticeRecorder first(session, calls);
+  NoticeRecorder second(session, calls);
+  session.add_listener(&first);
+  session.add_listener(&second);
+  session.recording.frame_count = 7;
+  session.reset_file_state();
+  EXPECT_EQ(calls, (std::vector<std::string>{"after", "reset with FrameCount 1", "reset with FrameCount 1"}));
+
+  calls.clear();
+  session.remove_listener(&first);
+  session.recording.frame_count = 9;
+  session.notify(SessionChange::FileOpened);
+  EXPECT_EQ(calls, (std::vector<std::string>{"opened with FrameCount 9"}));
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

@@ -51,6 +51,12 @@ void write_all(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The screen picture's bytes, as painted now (no redraw that is still owed is done first).
+std::string screen_bytes(const GraphView& view) {
+  const Bitmap24& screen = view.canvas().screen;
+  return {reinterpret_cast<const char*>(screen.data()), std::size_t(screen.stride()) * std::size_t(screen.height())};
+}
+
 QString shown_title(const QWidget& window) {
   QString title = window.windowTitle();
   return title.replace("[*]", window.isWindowModified() ? "*" : "");
@@ -397,6 +403,32 @@ TEST_F(DrawingSafety, TheMidiSettingsOfTheDrawnChannelsAreOneStep) {
   f().undo();
   EXPECT_EQ(session.midi.program[4], 0);
   EXPECT_FALSE(f().isWindowModified());
+}
+
+// Undo and redo do not draw by hand: the graph follows the history's notices, once when the event
+// loop comes round, however many came in one event.
+TEST_F(DrawingSafety, TheGraphFollowsUndoAndRedoWhenTheEventLoopComesRound) {
+  open();
+  QCoreApplication::processEvents();
+  const GraphView& view = f().graph_view();
+  const std::string without_stroke = screen_bytes(view);
+  stroke(10, 40);
+  const std::string with_stroke = screen_bytes(view);
+  ASSERT_NE(with_stroke, without_stroke) << "the mouse editing drew the stroke as it went";
+  EXPECT_FALSE(f().graph_view().redraw_pending()) << "the view's own gesture asks no redraw";
+
+  f().undo();
+  EXPECT_TRUE(view.redraw_pending());
+  EXPECT_EQ(screen_bytes(view), with_stroke) << "not yet redrawn";
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.redraw_pending());
+  EXPECT_EQ(screen_bytes(view), without_stroke);
+
+  f().redo();
+  f().undo();
+  f().redo();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(screen_bytes(view), with_stroke);
 }
 
 }  // namespace

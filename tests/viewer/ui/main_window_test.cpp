@@ -347,6 +347,29 @@ TEST_F(MainWindowTest, SavingWithoutOpeningAFileKeepsTheStoredFolder) {
   EXPECT_NE(settings_text().find("DefaultDir=/music/takes\n"), std::string::npos) << settings_text();
 }
 
+// The settings file is read once, at start: what another program writes into it later is not
+// read back, and each of the window's writes (the recent files at an opening, "設定を保存") keeps
+// what the others wrote.
+TEST_F(MainWindowTest, TheSettingsFileIsReadOnceAndEveryWriteKeepsTheOthers) {
+  write_settings("; kept as it is\n[Player]\nForward=1500\n[MidiExport]\nTimeBase=960\n");
+  MainWindow& f = start();
+  write_settings("[MidiExport]\nTimeBase=120\n");  // another program's edit after the start
+
+  const std::string song = tone();
+  f.open_file(song);
+  std::string text = settings_text();
+  EXPECT_NE(text.find("; kept as it is\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TimeBase=960\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("TimeBase=120"), std::string::npos) << text;
+  EXPECT_NE(text.find("File1=" + fs::path(song).lexically_normal().string() + "\n"), std::string::npos) << text;
+
+  f.save_settings_action()->trigger();
+  text = settings_text();
+  EXPECT_NE(text.find("Forward=1500\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TimeBase=960\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("File1=" + fs::path(song).lexically_normal().string() + "\n"), std::string::npos) << text;
+}
+
 TEST_F(MainWindowTest, SavingWhileMaximisedStoresTheNormalPlace) {
   write_settings("[Window]\nWidth=900\nLeft=40\nTop=50\nMaximized=1\n");
   MainWindow& f = start();
