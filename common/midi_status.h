@@ -11,6 +11,7 @@ enum class MidiStatus : std::uint8_t {
   NoteOn = 0x90,
   ControlChange = 0xB0,
   ProgramChange = 0xC0,
+  PitchBend = 0xE0,
 };
 
 // The status byte of a message of `kind` on `channel` (0..15).

@@ -1,5 +1,7 @@
 #include "platform/audio/timed_messages.h"
 
+#include "common/midi_status.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -8,8 +10,9 @@ namespace sonarod::platform {
 namespace {
 
 bool is_note_off(std::uint32_t packed) {
-  const std::uint32_t kind = packed & 0xF0;
-  return kind == 0x80 || (kind == 0x90 && ((packed >> 16) & 0x7F) == 0);
+  const common::MidiStatus kind = common::midi_kind(int(packed & 0xFF));
+  const bool silent = ((packed >> 16) & 0x7F) == 0;  // a note-on of velocity 0 is a note-off
+  return kind == common::MidiStatus::NoteOff || (kind == common::MidiStatus::NoteOn && silent);
 }
 
 }  // namespace

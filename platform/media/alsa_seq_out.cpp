@@ -2,7 +2,11 @@
 
 #include <alsa/asoundlib.h>
 
+#include "common/midi_status.h"
+
 namespace sonarod::platform {
+
+using common::MidiStatus;
 
 namespace {
 
@@ -44,12 +48,14 @@ void AlsaSeqOut::short_message(std::uint32_t packed) {
   const int data2 = (packed >> 16) & 0x7F;
   snd_seq_event_t event;
   snd_seq_ev_clear(&event);
-  switch (status & 0xF0) {
-    case 0x80: snd_seq_ev_set_noteoff(&event, channel, data1, data2); break;
-    case 0x90: snd_seq_ev_set_noteon(&event, channel, data1, data2); break;
-    case 0xB0: snd_seq_ev_set_controller(&event, channel, data1, data2); break;
-    case 0xC0: snd_seq_ev_set_pgmchange(&event, channel, data1); break;
-    case 0xE0: snd_seq_ev_set_pitchbend(&event, channel, (data1 | (data2 << 7)) - 8192); break;
+  switch (common::midi_kind(status)) {
+    case MidiStatus::NoteOff: snd_seq_ev_set_noteoff(&event, channel, data1, data2); break;
+    case MidiStatus::NoteOn: snd_seq_ev_set_noteon(&event, channel, data1, data2); break;
+    case MidiStatus::ControlChange: snd_seq_ev_set_controller(&event, channel, data1, data2); break;
+    case MidiStatus::ProgramChange: snd_seq_ev_set_pgmchange(&event, channel, data1); break;
+    case MidiStatus::PitchBend:
+      snd_seq_ev_set_pitchbend(&event, channel, (data1 | (data2 << 7)) - 8192);
+      break;
     default: return;
   }
   snd_seq_ev_set_source(&event, own_port_);

@@ -1,5 +1,6 @@
 #include "platform/media/fluid_synth_out.h"
 
+#include "common/midi_status.h"
 #include "platform/audio/audio_player.h"
 
 #include <fluidsynth.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 
 namespace sonarod::platform {
+
+using common::MidiStatus;
 
 namespace {
 
@@ -109,9 +112,9 @@ void FluidSynthOut::apply(std::uint32_t packed) {
   const int channel = status & 0x0F;
   const int data1 = (packed >> 8) & 0x7F;
   const int data2 = (packed >> 16) & 0x7F;
-  switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(synth_, channel, data1); break;
-    case 0x90:
+  switch (common::midi_kind(status)) {
+    case MidiStatus::NoteOff: fluid_synth_noteoff(synth_, channel, data1); break;
+    case MidiStatus::NoteOn:
       // A note-on of velocity 0 is a note-off, as on every MIDI device.
       if (data2 == 0) {
         fluid_synth_noteoff(synth_, channel, data1);
@@ -119,9 +122,9 @@ void FluidSynthOut::apply(std::uint32_t packed) {
         fluid_synth_noteon(synth_, channel, data1, data2);
       }
       break;
-    case 0xB0: fluid_synth_cc(synth_, channel, data1, data2); break;
-    case 0xC0: fluid_synth_program_change(synth_, channel, data1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth_, channel, data1 | (data2 << 7)); break;
+    case MidiStatus::ControlChange: fluid_synth_cc(synth_, channel, data1, data2); break;
+    case MidiStatus::ProgramChange: fluid_synth_program_change(synth_, channel, data1); break;
+    case MidiStatus::PitchBend: fluid_synth_pitch_bend(synth_, channel, data1 | (data2 << 7)); break;
     default: break;
   }
 }

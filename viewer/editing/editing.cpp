@@ -215,13 +215,13 @@ bool drag_starts(const ToolState& state) {
 }
 
 DragSpan drag_span(const Session& session, int x1, int x2, int y1, int y2, int first_frame, int frame_pixels,
-                   int line_width) {
+                   int row_height_px) {
   frame_pixels = std::max(frame_pixels, 1);
-  line_width = std::max(line_width, 1);
+  row_height_px = std::max(row_height_px, 1);
   const int fa = frame_of_pixel_column(x1, first_frame, frame_pixels);
   const int fb = frame_of_pixel_column(x2, first_frame, frame_pixels);
-  const int ca = column_of_pixel_line(y1, line_width);
-  const int cb = column_of_pixel_line(y2, line_width);
+  const int ca = column_of_pixel_line(y1, row_height_px);
+  const int cb = column_of_pixel_line(y2, row_height_px);
   DragSpan span;
   span.first = std::max(std::min(fa, fb), 0);
   span.last = std::min(std::max(fa, fb), session.recording.frame_count - 1);

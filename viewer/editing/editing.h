@@ -94,9 +94,9 @@ bool erase_pen_mark(Session& session, int frame, int column);
 
 // --- Drags ------------------------------------------------------------------------------------------
 
-// Whether a left press starts a drag (rubber band): the clipboard tool; pen draw or pen select with
-// PenShowSwitch down; line select with LineShowSwitch down. (A pen draw drag needs the press on
-// the note rows too.) The window then clears the selection (reset_draw_select) and redraws.
+// Whether a left press starts a drag (the selection rectangle): the clipboard tool; pen draw or
+// pen select with PenShowSwitch down; line select with LineShowSwitch down. (A pen draw drag needs
+// the press on the note rows too.) The window then clears the selection (reset_draw_select) and redraws.
 bool drag_starts(const ToolState& state);
 
 // The frames and columns of a finished drag.
@@ -107,9 +107,9 @@ struct DragSpan {
   int high = 75;         // highest column, lowered to 75 (below low when wholly under the notes)
   int start_column = 0;  // the column of the row y1 (the pen draw tool's start row)
 };
-// The span of the rubber band with corners (x1, y1) and (x2, y2) in graph pixels.
+// The span of the selection rectangle with corners (x1, y1) and (x2, y2) in graph pixels.
 DragSpan drag_span(const Session& session, int x1, int x2, int y1, int y2, int first_frame, int frame_pixels,
-                   int line_width);
+                   int row_height_px);
 
 // The end of a drag with the tool of `state` (nothing when span.first is at or beyond frame_count):
 // pen draw draws the run (draw_pen_run), pen select and line select select, the clipboard tool

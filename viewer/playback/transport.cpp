@@ -37,20 +37,26 @@ class TimedNotes final : public platform::MidiOut {
   std::int64_t recording_frame_;
 };
 
+// The position slider's steps from start to end.
+constexpr double SliderSteps = TransportModel::SliderMax;
+
+// Whole tenths of a second from the start to `frame` (a frame is 20 ms), truncated.
+int tenths_of_second(int frame) { return frame * FrameMs / 100; }
+
 }  // namespace
 
 std::string time_text(int frame) {
-  const int tenths = frame / 5;
+  const int tenths = tenths_of_second(frame);
   return std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10)) + " s";
 }
 
 int scroll_first_frame(int slider, int frame_count) {
-  const double first = std::nearbyint(static_cast<double>(std::int64_t{slider} * frame_count) / 200.0);
+  const double first = std::nearbyint(static_cast<double>(std::int64_t{slider} * frame_count) / SliderSteps);
   return static_cast<int>(std::clamp(first, 0.0, static_cast<double>(frame_count)));
 }
 
 int seek_target_ms(int slider, int length_ms) {
-  const double t = std::nearbyint(static_cast<double>(std::int64_t{slider} * length_ms) / 200.0);
+  const double t = std::nearbyint(static_cast<double>(std::int64_t{slider} * length_ms) / SliderSteps);
   return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(std::max(length_ms, 0))));
 }
 
@@ -65,7 +71,7 @@ int step_target_ms(int position_ms, int ms, int length_ms) {
 
 int slider_of_frame(int frame, int frame_count) {
   if (frame_count <= 0) return 0;
-  return static_cast<int>(std::nearbyint(static_cast<double>(std::int64_t{frame} * 200) / frame_count));
+  return static_cast<int>(std::nearbyint(static_cast<double>(frame) * SliderSteps / frame_count));
 }
 
 int last_line_frame(const Session& session, int frame) {
@@ -350,7 +356,7 @@ void Transport::play_line_tick() {
   if (session_.midi.opened && session_.playback == PlaybackState::Playing && session_.tool_switches.pen_midi) {
     sound_drawn_notes(frame);
   }
-  const int tenths = frame / 5;
+  const int tenths = tenths_of_second(frame);
   if (tenths != last_tenths_) {
     last_tenths_ = tenths;
     model_.set_time_text(time_text(frame));

@@ -197,7 +197,7 @@ void write_line(Session& session, GraphCanvas& canvas, int frame, const GraphInp
       canvas.play_line_frame = -1;
       return;
     }
-    canvas.rubber_band_active = false;
+    canvas.selection_rectangle_active = false;
     session.view.first_frame = std::max(0, frame - BorderInset / fp);
     // Cleared before the redraw: when paused, the redraw draws the line and records its frame, so
     // that the next step repairs that column instead of leaving the line behind.

@@ -50,7 +50,7 @@ struct GraphCanvas {
   // Frame at which the play line is drawn in `screen`, or −1 when none needs repairing.
   int play_line_frame = 0;
   // A drag on the graph is in progress (the mouse tools set it; a page flip ends it).
-  bool rubber_band_active = false;
+  bool selection_rectangle_active = false;
   ColorTables level_colours{};  // levels to colours, by pitch class
   ScreenRect damage;            // changed part of `screen` not yet shown
 };

@@ -7,10 +7,10 @@
 
 namespace sonarod::viewer {
 
-std::optional<std::string> pointer_note_text(int y, int line_width, bool show_frequency,
+std::optional<std::string> pointer_note_text(int y, int row_height_px, bool show_frequency,
                                              bool show_note_number) {
-  if (line_width <= 0 || y < 0 || y >= NoteCount * line_width) return std::nullopt;
-  const int c = column_of_pixel_line(y, line_width);
+  if (row_height_px <= 0 || y < 0 || y >= NoteCount * row_height_px) return std::nullopt;
+  const int c = column_of_pixel_line(y, row_height_px);
   std::string text = note_name_of_column(c);
   text += std::to_string(octave_of_column(c));
   if (show_frequency) {

@@ -7,28 +7,28 @@
 
 namespace sonarod::viewer {
 
-WindowLayout window_layout(int line_width, int requested_window_width) {
+WindowLayout window_layout(int row_height_px, int requested_window_width) {
   WindowLayout layout;
   const int width = std::max(requested_window_width, MinWindowWidth);
   layout.position_slider_visible = width >= PositionSliderMinWidth;
   layout.window_width = width / 4 * 4;
-  layout.window_height = NoteCount * line_width + 146;
+  layout.window_height = NoteCount * row_height_px + 146;
   layout.graph_width = layout.window_width - WindowFrameWidth;
-  layout.graph_height = NoteCount * line_width + 29;
-  layout.column_height = NoteCount * line_width;
+  layout.graph_height = NoteCount * row_height_px + 29;
+  layout.column_height = NoteCount * row_height_px;
   return layout;
 }
 
-int start_line_width(int screen_height) {
-  return std::clamp((screen_height - 140) / 74 - 1, MinLineWidth, MaxLineWidth);
+int start_row_height_px(int screen_height) {
+  return std::clamp((screen_height - 140) / 74 - 1, MinRowHeightPx, MaxRowHeightPx);
 }
 
-bool line_width_item_enabled(int n, int start_width) {
-  return n == MinLineWidth || start_width >= n - 1;
+bool row_height_item_enabled(int n, int start_width) {
+  return n == MinRowHeightPx || start_width >= n - 1;
 }
 
-int clamp_line_width(int value) {
-  return std::clamp(value, MinLineWidth, MaxLineWidth);
+int clamp_row_height_px(int value) {
+  return std::clamp(value, MinRowHeightPx, MaxRowHeightPx);
 }
 
 int nearest_frame_pixels(int value) {

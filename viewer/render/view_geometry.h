@@ -4,8 +4,8 @@
 
 namespace sonarod::viewer {
 
-inline constexpr int MinLineWidth = 4;
-inline constexpr int MaxLineWidth = 12;
+inline constexpr int MinRowHeightPx = 4;
+inline constexpr int MaxRowHeightPx = 12;
 inline constexpr int MinWindowWidth = 600;
 inline constexpr int PositionSliderMinWidth = 700;  // the position slider is shown from this window width on
 // The window's outer width exceeds the graph's width by its two 4-pixel borders.
@@ -20,16 +20,16 @@ struct WindowLayout {
   int column_height = 0;                 // PlayLineBitmap, ColumnBitmap, LineColumnBitmap: 1 × 74 × LW
   bool position_slider_visible = false;  // decided on the width before rounding down
 };
-WindowLayout window_layout(int line_width, int requested_window_width);
+WindowLayout window_layout(int row_height_px, int requested_window_width);
 
 // The row height chosen at start from the screen height: (height − 140) div 74 − 1, at most 12;
 // kept at 4 or more so that small screens still get a drawable graph.
-int start_line_width(int screen_height);
+int start_row_height_px(int screen_height);
 // Whether the line width item "n" (4..12) is enabled, given the start row height.
-bool line_width_item_enabled(int n, int start_width);
+bool row_height_item_enabled(int n, int start_width);
 
 // A row height from the settings file, clamped into 4..12.
-int clamp_line_width(int value);
+int clamp_row_height_px(int value);
 // A scroll speed from the settings file: the nearest of 1, 2 and 4 (3 gives 2).
 int nearest_frame_pixels(int value);
 // The scroll button's step: 1 → 2 → 4 → 1.

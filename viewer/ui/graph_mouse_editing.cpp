@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/midi_status.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/editing.h"
 #include "viewer/playback/midi.h"
@@ -16,8 +17,9 @@
 namespace sonarod::viewer {
 namespace {
 
-constexpr int NoteOn = 0x90;
-constexpr int NoteOff = 0x80;
+// Clicked notes sound on MIDI channel 0.
+constexpr int NoteOn = common::midi_status(common::MidiStatus::NoteOn, 0);
+constexpr int NoteOff = common::midi_status(common::MidiStatus::NoteOff, 0);
 
 std::optional<EditButton> edit_button(Qt::MouseButton button) {
   switch (button) {
@@ -78,9 +80,9 @@ void GraphMouseEditing::press(Qt::MouseButton qt_button, Qt::KeyboardModifiers m
   const ToolState state = view_.tool_state();
 
   // A right press cancels a drag.
-  if (canvas.rubber_band_active && button == EditButton::Right) {
+  if (canvas.selection_rectangle_active && button == EditButton::Right) {
     erase_band();
-    canvas.rubber_band_active = false;
+    canvas.selection_rectangle_active = false;
   }
   // Below the graph (the controls' band) nothing else happens.
   if (y >= canvas.graph.height() || y < 0) return;
@@ -127,13 +129,13 @@ void GraphMouseEditing::press(Qt::MouseButton qt_button, Qt::KeyboardModifiers m
   if (button == EditButton::Left && drag_starts(state)) {
     reset_draw_select(session_);
     view_.write_graph();
-    canvas.rubber_band_active = true;
+    canvas.selection_rectangle_active = true;
     if (state.tool == EditTool::PenDraw) {
       const int fp = std::max(view.frame_pixels, 1);
       band_.x1 = band_.x2 = (x / fp) * fp;
       band_.y1 = (y / view.row_height_px) * view.row_height_px;
       band_.y2 = (y / view.row_height_px + 1) * view.row_height_px - 1;
-      if (!in_note_area(view, y)) canvas.rubber_band_active = false;
+      if (!in_note_area(view, y)) canvas.selection_rectangle_active = false;
     } else {
       band_.x1 = band_.x2 = x;
       band_.y1 = band_.y2 = y;
@@ -143,7 +145,7 @@ void GraphMouseEditing::press(Qt::MouseButton qt_button, Qt::KeyboardModifiers m
 
 void GraphMouseEditing::move(Qt::MouseButtons buttons, int x, int y) {
   const GraphCanvas& canvas = view_.canvas();
-  if (!canvas.rubber_band_active || !(buttons & Qt::LeftButton)) return;
+  if (!canvas.selection_rectangle_active || !(buttons & Qt::LeftButton)) return;
   const EditTool tool = view_.tool_state().tool;
   if (!band_tool(tool)) return;
   erase_band();
@@ -177,26 +179,26 @@ void GraphMouseEditing::release(Qt::MouseButton qt_button, Qt::KeyboardModifiers
   }
 
   // The end of a drag.
-  if (canvas.rubber_band_active && qt_button == Qt::LeftButton) {
+  if (canvas.selection_rectangle_active && qt_button == Qt::LeftButton) {
     const DragSpan span = drag_span(session_, band_.x1, band_.x2, band_.y1, band_.y2, view.first_frame,
                                     view.frame_pixels, view.row_height_px);
     if (const std::optional<std::string> text = finish_drag(session_, state, span, decimal_point())) {
       QGuiApplication::clipboard()->setText(QString::fromLatin1(text->data(), qsizetype(text->size())));
     }
-    canvas.rubber_band_active = false;
+    canvas.selection_rectangle_active = false;
     view_.write_graph();  // also removes the outline
   }
 }
 
-// --- Rubber band ---------------------------------------------------------------------------------
+// --- Selection rectangle ---------------------------------------------------------------------------------
 
 void GraphMouseEditing::draw_band() {
   const bool dashed = view_.tool_state().tool != EditTool::PenDraw;
-  view_.show_screen_rect(draw_band_outline(view_.canvas(), band_, dashed));
+  view_.show_screen_rect(draw_selection_outline(view_.canvas(), band_, dashed));
 }
 
 void GraphMouseEditing::erase_band() {
-  view_.show_screen_rect(erase_band_outline(session_, view_.canvas(), band_));
+  view_.show_screen_rect(erase_selection_outline(session_, view_.canvas(), band_));
 }
 
 }  // namespace sonarod::viewer

@@ -1,4 +1,4 @@
-// The mouse on the graph: clicked notes on MIDI channel 0, lines, pen marks, the rubber band of the
+// The mouse on the graph: clicked notes on MIDI channel 0, lines, pen marks, the selection rectangle of the
 // drag tools, and the clipboard tool.
 //
 // Positions are graph pixels: the graph is shown at the origin of the graph view. The frame under
@@ -8,7 +8,7 @@
 
 #include <Qt>
 
-#include "viewer/render/rubber_band.h"
+#include "viewer/render/selection_rectangle.h"
 
 namespace sonarod::viewer {
 
@@ -23,10 +23,10 @@ class GraphMouseEditing {
   void release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int y);
 
   // The rectangle of the drag in progress, graph pixels.
-  const RubberBandRect& rubber_band() const { return band_; }
+  const SelectionRectangle& selection_rectangle() const { return band_; }
 
  private:
-  // The outline of the rubber band on the screen picture, and its removal.
+  // The outline of the selection rectangle on the screen picture, and its removal.
   void draw_band();
   void erase_band();
   // After a change of the clicked notes: the note scale strips anew, the picture to the screen,
@@ -35,7 +35,7 @@ class GraphMouseEditing {
 
   Session& session_;
   GraphView& view_;
-  RubberBandRect band_;
+  SelectionRectangle band_;
 };
 
 }  // namespace sonarod::viewer

@@ -124,7 +124,7 @@ void GraphView::restore_column(int frame) {
 // --- Pictures ------------------------------------------------------------------------------------
 
 void GraphView::clear_canvas() {
-  canvas_.rubber_band_active = false;
+  canvas_.selection_rectangle_active = false;
   for (Bitmap24* b : {&canvas_.graph, &canvas_.play_line, &canvas_.column_scratch, &canvas_.glyphs,
                       &canvas_.line_column_scratch, &canvas_.class_colours, &canvas_.screen}) {
     b->resize(0, 0);

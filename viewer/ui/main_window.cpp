@@ -230,7 +230,7 @@ void MainWindow::forget_clicked_notes() {
 
 // The row height follows the screen height, and so do the row heights offered.
 void MainWindow::choose_start_row_height() {
-  const int start_px = start_line_width(placement_.screen_height_px());
+  const int start_px = start_row_height_px(placement_.screen_height_px());
   session_.view.row_height_px = start_px;
   view_menu_->offer_row_heights(start_px);
 }

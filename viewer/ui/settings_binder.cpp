@@ -41,7 +41,7 @@ ViewerSettings SettingsBinder::apply_at_start(const ViewerSettings& defaults,
   session.midi.delay_frames = clamp_midi_delay(s.midi_delay_frames);
   session.midi.program[0] = clamp_midi_value(s.program);
   session.midi.velocity[0] = clamp_midi_value(s.velocity);
-  session.view.row_height_px = clamp_line_width(s.row_height_px);
+  session.view.row_height_px = clamp_row_height_px(s.row_height_px);
   s.window_width_px = std::clamp(s.window_width_px, MinWindowWidth, MaxStartWindowWidth);
   return s;
 }

@@ -64,7 +64,7 @@ void TransportBar::create_controls() {
   time_label_->setFocusPolicy(Qt::ClickFocus);
   time_label_->setMinimumWidth(60);
   position_slider_ = new QSlider(Qt::Horizontal, this);
-  position_slider_->setRange(0, 200);
+  position_slider_->setRange(0, TransportModel::SliderMax);
   position_slider_->setTickInterval(20);
   position_slider_->setTickPosition(QSlider::TicksBothSides);
 

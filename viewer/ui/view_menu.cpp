@@ -43,10 +43,10 @@ ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar, std::
   QMenu* row_heights = menu_bar.addMenu(tr("ライン幅 (&L)"));
   auto* exclusive = new QActionGroup(this);
   exclusive->setExclusive(true);
-  for (int px = MinLineWidth; px <= MaxLineWidth; ++px) {
+  for (int px = MinRowHeightPx; px <= MaxRowHeightPx; ++px) {
     QAction* action = row_heights->addAction(QString::number(px));
     action->setCheckable(true);
-    action->setEnabled(px == MinLineWidth);
+    action->setEnabled(px == MinRowHeightPx);
     exclusive->addAction(action);
     connect(action, &QAction::triggered, this, [this, px] { choose_row_height(px); });
     row_height_actions_[std::size_t(px)] = action;
@@ -63,8 +63,8 @@ void ViewMenu::load_loudness_corrections() {
 }
 
 void ViewMenu::offer_row_heights(int start_px) {
-  for (int px = MinLineWidth; px <= MaxLineWidth; ++px) {
-    row_height_actions_[std::size_t(px)]->setEnabled(line_width_item_enabled(px, start_px));
+  for (int px = MinRowHeightPx; px <= MaxRowHeightPx; ++px) {
+    row_height_actions_[std::size_t(px)]->setEnabled(row_height_item_enabled(px, start_px));
   }
 }
 
@@ -101,7 +101,7 @@ void ViewMenu::store_settings(ViewerSettings& settings) const {
 // --- State ---------------------------------------------------------------------------------------
 
 void ViewMenu::check_row_height(int px) {
-  if (px >= MinLineWidth && px <= MaxLineWidth) row_height_actions_[std::size_t(px)]->setChecked(true);
+  if (px >= MinRowHeightPx && px <= MaxRowHeightPx) row_height_actions_[std::size_t(px)]->setChecked(true);
 }
 
 bool ViewMenu::loudness_applied() const {
@@ -134,7 +134,7 @@ void ViewMenu::toggle_grouping_colours() {
 }
 
 void ViewMenu::choose_row_height(int px) {
-  session_.view.row_height_px = clamp_line_width(px);
+  session_.view.row_height_px = clamp_row_height_px(px);
   relayout_();
 }
 

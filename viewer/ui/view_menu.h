@@ -71,7 +71,7 @@ class ViewMenu : public QObject {
   QAction* show_right_scale_action_ = nullptr;
   QAction* show_frequency_action_ = nullptr;
   QAction* show_note_number_action_ = nullptr;
-  std::array<QAction*, MaxLineWidth + 1> row_height_actions_{};  // at their heights in px
+  std::array<QAction*, MaxRowHeightPx + 1> row_height_actions_{};  // at their heights in px
 };
 
 }  // namespace sonarod::viewer

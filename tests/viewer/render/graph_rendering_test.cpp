@@ -173,10 +173,10 @@ TEST_F(PlayLine, FlipsAPageAtTheRightBorder) {
     write_graph(session, canvas, in);
     write_line(session, canvas, c.last_frame_before_flip, in);
     ASSERT_EQ(canvas.play_line_frame, c.last_frame_before_flip) << "fp " << c.fp;
-    canvas.rubber_band_active = true;
+    canvas.selection_rectangle_active = true;
     write_line(session, canvas, c.last_frame_before_flip + 1, in);
     EXPECT_EQ(canvas.play_line_frame, -1);
-    EXPECT_FALSE(canvas.rubber_band_active) << "a flip ends a drag";
+    EXPECT_FALSE(canvas.selection_rectangle_active) << "a flip ends a drag";
     EXPECT_EQ(session.view.first_frame, c.last_frame_before_flip + 1 - 125 / c.fp);
     write_line(session, canvas, c.last_frame_before_flip + 1, in);
     EXPECT_EQ(canvas.play_line_frame, c.last_frame_before_flip + 1);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(PointerText, NamesTheRowUnderThePointer) {
   const struct {
-    int y, line_width;
+    int y, row_height_px;
     bool frequency, number;
     const char* text;
   } cases[] = {
@@ -25,8 +25,8 @@ TEST(PointerText, NamesTheRowUnderThePointer) {
       {100, 4, false, false, "B5"},  // the same height names another note with other rows
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pointer_note_text(c.y, c.line_width, c.frequency, c.number), c.text)
-        << c.y << "/" << c.line_width;
+    EXPECT_EQ(pointer_note_text(c.y, c.row_height_px, c.frequency, c.number), c.text)
+        << c.y << "/" << c.row_height_px;
   }
 }
 

@@ -35,18 +35,18 @@ TEST(ViewGeometry, StartRowHeightAndOfferedItems) {
     int screen, width, highest_item;
   } cases[] = {{768, 7, 8}, {1024, 10, 11}, {1080, 11, 12}, {1200, 12, 12}, {2160, 12, 12}, {480, 4, 5}};
   for (const auto& c : cases) {
-    EXPECT_EQ(start_line_width(c.screen), c.width) << c.screen;
+    EXPECT_EQ(start_row_height_px(c.screen), c.width) << c.screen;
     for (int n = 4; n <= 12; ++n) {
-      EXPECT_EQ(line_width_item_enabled(n, start_line_width(c.screen)), n <= c.highest_item)
+      EXPECT_EQ(row_height_item_enabled(n, start_row_height_px(c.screen)), n <= c.highest_item)
           << c.screen << " " << n;
     }
   }
 }
 
 TEST(ViewGeometry, SettingsValuesAreKeptInRange) {
-  EXPECT_EQ(clamp_line_width(99), 12);
-  EXPECT_EQ(clamp_line_width(-3), 4);
-  EXPECT_EQ(clamp_line_width(9), 9);
+  EXPECT_EQ(clamp_row_height_px(99), 12);
+  EXPECT_EQ(clamp_row_height_px(-3), 4);
+  EXPECT_EQ(clamp_row_height_px(9), 9);
   const int speeds[][2] = {{-7, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 4}, {5, 4}, {1000, 4}};
   for (const auto& s : speeds) EXPECT_EQ(nearest_frame_pixels(s[0]), s[1]) << s[0];
 }

@@ -477,7 +477,7 @@ TEST_F(DrawingWindows, PenStrokeDrawnWithTheMouseEndsInTheLayerAndOnTheScreen) {
   const int bottom = top + session.view.row_height_px - 1;
 
   press(start);
-  EXPECT_TRUE(window_->canvas().rubber_band_active);
+  EXPECT_TRUE(window_->canvas().selection_rectangle_active);
   move(end);
   for (int x = 50; x < 80; x += 7) {
     EXPECT_EQ(window_->canvas().screen.pixel(x, top), White) << x;
@@ -486,7 +486,7 @@ TEST_F(DrawingWindows, PenStrokeDrawnWithTheMouseEndsInTheLayerAndOnTheScreen) {
   EXPECT_EQ(window_->canvas().screen.pixel(65, top + 3), window_->canvas().graph.pixel(65, top + 3));  // the inside is untouched
   release(end);
 
-  EXPECT_FALSE(window_->canvas().rubber_band_active);
+  EXPECT_FALSE(window_->canvas().selection_rectangle_active);
   for (int frame = 0; frame < 300; ++frame) {
     EXPECT_EQ(session.drawing[frame][A4], frame >= 50 && frame <= 80 ? RedCode : 0) << frame;
   }
@@ -603,7 +603,7 @@ TEST_F(DrawingWindows, RightPressDuringADragCancelsIt) {
   move(at(70, A4));
   QTest::mousePress(graph(), Qt::RightButton, {}, at(70, A4));
   QTest::mouseRelease(graph(), Qt::RightButton, {}, at(70, A4));
-  EXPECT_FALSE(window_->canvas().rubber_band_active);
+  EXPECT_FALSE(window_->canvas().selection_rectangle_active);
   release(at(70, A4));
   for (int frame = 45; frame < 75; ++frame) EXPECT_EQ(session.drawing[frame][A4], 0) << frame;
   EXPECT_EQ(window_->canvas().screen.pixel(60, (75 - A4) * session.view.row_height_px), window_->canvas().graph.pixel(60, (75 - A4) * session.view.row_height_px));

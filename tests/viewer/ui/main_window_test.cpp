@@ -278,15 +278,15 @@ TEST_F(MainWindowTest, StartsFromTheSettingsFile) {
 
 TEST_F(MainWindowTest, OutOfRangeSettingsAreBroughtIntoRange) {
   const struct {
-    const char* line_width;
+    const char* row_height_px;
     const char* scroll_speed;
     int width, frame_pixels;
   } cases[] = {{"99", "3", 12, 2}, {"1", "0", 4, 1}, {"abc", "17", 10, 4}, {"-7", "x", 4, 1}};
   for (const auto& c : cases) {
     write_settings(std::string("[Graphics]\nScrollSpeed=") + c.scroll_speed + "\nSensitivity=500\n[Window]\nLineWidth=" +
-                   c.line_width + "\nWidth=-40\n");
+                   c.row_height_px + "\nWidth=-40\n");
     MainWindow& f = start(1024);
-    EXPECT_EQ(session.view.row_height_px, c.width) << c.line_width;
+    EXPECT_EQ(session.view.row_height_px, c.width) << c.row_height_px;
     EXPECT_EQ(session.view.frame_pixels, c.frame_pixels) << c.scroll_speed;
     EXPECT_EQ(f.transport_bar().sensitivity_slider()->value(), 100);
     EXPECT_EQ(f.width() + 8, 600);

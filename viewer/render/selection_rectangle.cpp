@@ -1,4 +1,4 @@
-#include "viewer/render/rubber_band.h"
+#include "viewer/render/selection_rectangle.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ ScreenRect clipped(const GraphCanvas& canvas, int left, int top, int right, int 
 
 }  // namespace
 
-ScreenRect draw_band_outline(GraphCanvas& canvas, const RubberBandRect& b, bool dashed) {
+ScreenRect draw_selection_outline(GraphCanvas& canvas, const SelectionRectangle& b, bool dashed) {
   auto plot = [&canvas, dashed](int x, int y) {
     if (!canvas.screen.contains(x, y)) return;
     canvas.screen.set_pixel(x, y, dashed && ((x + y) & 4) != 0 ? Black : White);
@@ -47,7 +47,7 @@ ScreenRect draw_band_outline(GraphCanvas& canvas, const RubberBandRect& b, bool 
                  std::max(b.y1, b.y2));
 }
 
-ScreenRect erase_band_outline(const Session& session, GraphCanvas& canvas, const RubberBandRect& b) {
+ScreenRect erase_selection_outline(const Session& session, GraphCanvas& canvas, const SelectionRectangle& b) {
   const int left = std::min(b.x1, b.x2);
   const int right = std::max(b.x1, b.x2);
   const int top = std::min(b.y1, b.y2);

@@ -1,6 +1,6 @@
 // The outline of a drag on the retained picture: where it is drawn, its dashes, and that removing it
 // brings back exactly what the graph showed, the play line included.
-#include "viewer/render/rubber_band.h"
+#include "viewer/render/selection_rectangle.h"
 
 #include "tests/viewer/render/render_fixture.h"
 
@@ -10,7 +10,7 @@ namespace {
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Black{0, 0, 0};
 
-class RubberBand : public GraphFixture {
+class SelectionRectangleOutline : public GraphFixture {
  protected:
   void SetUp() override {
     GraphFixture::SetUp();
@@ -22,9 +22,9 @@ class RubberBand : public GraphFixture {
   }
 };
 
-TEST_F(RubberBand, OutlineRunsAlongTheFourEdgesDashedOrSolid) {
+TEST_F(SelectionRectangleOutline, OutlineRunsAlongTheFourEdgesDashedOrSolid) {
   struct Case {
-    RubberBandRect band;
+    SelectionRectangle band;
     bool dashed;
   };
   const Case cases[] = {
@@ -35,7 +35,7 @@ TEST_F(RubberBand, OutlineRunsAlongTheFourEdgesDashedOrSolid) {
   for (const Case& c : cases) {
     write_graph(session, canvas, {});
     const Bitmap24 before = canvas.screen;
-    const ScreenRect r = draw_band_outline(canvas, c.band, c.dashed);
+    const ScreenRect r = draw_selection_outline(canvas, c.band, c.dashed);
     const int left = std::min(c.band.x1, c.band.x2), right = std::max(c.band.x1, c.band.x2);
     const int top = std::min(c.band.y1, c.band.y2), bottom = std::max(c.band.y1, c.band.y2);
     EXPECT_EQ(r.x, left);
@@ -53,17 +53,17 @@ TEST_F(RubberBand, OutlineRunsAlongTheFourEdgesDashedOrSolid) {
   }
 }
 
-TEST_F(RubberBand, ErasingRestoresTheGraphAndThePlayLine) {
+TEST_F(SelectionRectangleOutline, ErasingRestoresTheGraphAndThePlayLine) {
   session.playback = PlaybackState::Paused;
   GraphInputs paused;
   paused.media_position_ms = [] { return 40 * 20; };
   write_graph(session, canvas, paused);  // the play line at frame 40 (x = 40)
   ASSERT_EQ(canvas.play_line_frame, 40);
   const Bitmap24 shown = canvas.screen;
-  const RubberBandRect band{10, 70, 20, 90};
-  draw_band_outline(canvas, band, true);
+  const SelectionRectangle band{10, 70, 20, 90};
+  draw_selection_outline(canvas, band, true);
   ASSERT_NE(canvas.screen.pixel(40, 20), shown.pixel(40, 20));
-  const ScreenRect r = erase_band_outline(session, canvas, band);
+  const ScreenRect r = erase_selection_outline(session, canvas, band);
   EXPECT_EQ(r.x, 9);
   EXPECT_EQ(r.y, 19);
   EXPECT_EQ(r.width, 63);
@@ -72,13 +72,13 @@ TEST_F(RubberBand, ErasingRestoresTheGraphAndThePlayLine) {
     for (int x = 0; x < 100; ++x) ASSERT_EQ(canvas.screen.pixel(x, y), shown.pixel(x, y)) << x << "," << y;
 }
 
-TEST_F(RubberBand, PixelsOutsideThePictureAreLeftOut) {
-  const RubberBandRect band{canvas.graph.width() - 3, canvas.graph.width() + 10, canvas.graph.height() - 2,
-                            canvas.graph.height() + 5};
-  const ScreenRect drawn = draw_band_outline(canvas, band, false);
+TEST_F(SelectionRectangleOutline, PixelsOutsideThePictureAreLeftOut) {
+  const SelectionRectangle band{canvas.graph.width() - 3, canvas.graph.width() + 10,
+                                canvas.graph.height() - 2, canvas.graph.height() + 5};
+  const ScreenRect drawn = draw_selection_outline(canvas, band, false);
   EXPECT_EQ(drawn.x + drawn.width, canvas.graph.width());
   EXPECT_EQ(drawn.y + drawn.height, canvas.graph.height());
-  const ScreenRect erased = erase_band_outline(session, canvas, band);
+  const ScreenRect erased = erase_selection_outline(session, canvas, band);
   EXPECT_EQ(erased.x + erased.width, canvas.graph.width());
   EXPECT_EQ(canvas.screen.pixel(canvas.graph.width() - 1, canvas.graph.height() - 1),
             canvas.graph.pixel(canvas.graph.width() - 1, canvas.graph.height() - 1));
