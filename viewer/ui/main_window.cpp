@@ -68,7 +68,8 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
 
   drawing_hooks_.midi_off = [this] { midi_off(session_); };
   drawing_hooks_.set_midi_program = [this] { set_midi_program(session_); };
-  drawing_hooks_.write_graph = [this] { graph_view_->redraw_soon(); };
+  // Loading and saving clear the selection outside the undo history: the session tells the graph.
+  drawing_hooks_.write_graph = [this] { session_.notify(SessionChange::Selection); };
   safety_ = std::make_unique<DrawingSafety>(session_, *dialogs_, drawing_hooks_, busy_, *this);
   opening_ = std::make_unique<OpeningWorkflow>(session_, history(), safety_->guard(), busy_, opening_parts());
 
