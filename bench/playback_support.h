@@ -32,7 +32,6 @@ struct QuietView final : sonarod::viewer::TransportView {
     if (parts & sonarod::viewer::TransportSlider) slider = model.slider_position();
     if (parts & sonarod::viewer::TransportTime) last_time_text = model.time_text();
   }
-  void write_graph() override {}
   void write_line(int frame) override { line = frame; }
   int play_line_frame() const override { return line; }
   bool left_button_down() const override { return false; }

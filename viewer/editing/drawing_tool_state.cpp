@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "common/palette.h"
+#include "viewer/editing/drawing_file.h"
 
 namespace sonarod::viewer {
 
-DrawingToolState::DrawingToolState(DrawToolSwitches& switches)
-    : switches_(switches), colour_cell_(common::GridCellCount - 1) {
+DrawingToolState::DrawingToolState(Session& session)
+    : session_(session), switches_(session.tool_switches), colour_cell_(common::GridCellCount - 1) {
   switches_ = DrawToolSwitches{};  // all three down
 }
 
@@ -17,6 +18,8 @@ void DrawingToolState::changed() {
 
 void DrawingToolState::set_tool(EditTool tool) {
   tool_ = tool;
+  reset_draw_select(session_);
+  session_.notify(SessionChange::Selection);
   changed();
 }
 
@@ -35,11 +38,13 @@ void DrawingToolState::choose_colour_cell(int cell) {
 
 void DrawingToolState::set_pen_show(bool down) {
   switches_.pen_show = down;
+  session_.notify(SessionChange::Shown);
   changed();
 }
 
 void DrawingToolState::set_line_show(bool down) {
   switches_.line_show = down;
+  session_.notify(SessionChange::Shown);
   changed();
 }
 

@@ -4,7 +4,9 @@
 // it here (the switches through the session), never from the buttons.
 //
 // The switches live in the session's DrawToolSwitches, where the graph rendering and the playback,
-// which do not see the editing layer, read them; the state reads and writes them there.
+// which do not see the editing layer, read them; the state reads and writes them there and tells the
+// session's listeners what the graph then shows differently: a show switch set is the Shown notice,
+// a tool chosen drops the selection with the Selection notice (the graph view redraws on both).
 // Plain C++, on the user-interface thread.
 #pragma once
 
@@ -23,8 +25,8 @@ inline constexpr std::array<int, 8> QuantizeDivisions{2, 4, 8, 16, 32, 64, 128, 
 
 class DrawingToolState {
  public:
-  // The switches are `switches` (the session's); they start down.
-  explicit DrawingToolState(DrawToolSwitches& switches);
+  // The switches are the session's; they start down.
+  explicit DrawingToolState(Session& session);
   DrawingToolState(const DrawingToolState&) = delete;
   DrawingToolState& operator=(const DrawingToolState&) = delete;
 
@@ -33,6 +35,7 @@ class DrawingToolState {
   void set_listener(std::function<void()> listener) { listener_ = std::move(listener); }
 
   // --- The tool: the five mode buttons act as a radio group ------------------------------------------
+  // Every choice below, of the tool it was or another, unselects whatever was selected.
   EditTool tool() const { return tool_; }
   // A left click on a mode button: its tool. A click on the tool already chosen keeps it (a click
   // never raises the pressed button).
@@ -75,6 +78,7 @@ class DrawingToolState {
   void changed();
   void set_tool(EditTool tool);
 
+  Session& session_;
   DrawToolSwitches& switches_;
   EditTool tool_ = EditTool::None;
   int colour_cell_;

@@ -118,8 +118,7 @@ void Transport::set_ready() {
   show_start_position();
   view_.display(model_, TransportEnabled | TransportSlider | TransportTime);
   session_.playback = PlaybackState::Ready;
-  session_.view.first_frame = 0;
-  view_.write_graph();
+  session_.set_first_frame(0);
 }
 
 void Transport::start_play() {
@@ -144,15 +143,13 @@ void Transport::start_at(int ms) {
     seek_pending_ = false;
     next_note_frame_ = -1;
     session_.playback = PlaybackState::Playing;
-    session_.view.first_frame = first_frame;
-    view_.write_graph();
+    session_.set_first_frame(first_frame);
     play_line_.start([this] { play_line_tick(); });
   } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {
     player_.play(ms);
     next_note_frame_ = -1;
     session_.playback = PlaybackState::Playing;
-    session_.view.first_frame = first_frame;
-    view_.write_graph();
+    session_.set_first_frame(first_frame);
   }
 }
 
@@ -211,9 +208,8 @@ void Transport::set_loop(PlaybackLoop loop) {
   if (loop.end >= 0) loop.end = std::clamp(loop.end, 0, frames);
   if (loop.first < 0 && loop.end >= 0) loop = {};
   if (loop == session_.loop) return;
-  session_.loop = loop;
+  session_.set_loop(loop);
   apply_loop();
-  view_.write_graph();
 }
 
 void Transport::set_loop_start() {
@@ -260,8 +256,7 @@ void Transport::toggle_pause() {
 
 void Transport::change_time() {
   if (session_.playback == PlaybackState::Ready) {
-    session_.view.first_frame = scroll_first_frame(model_.slider_position(), session_.recording.frame_count);
-    view_.write_graph();
+    session_.set_first_frame(scroll_first_frame(model_.slider_position(), session_.recording.frame_count));
     model_.set_time_text(time_text(session_.view.first_frame));
     view_.display(model_, TransportTime);
   }
@@ -273,8 +268,7 @@ void Transport::change_time() {
 
 void Transport::step_time(int ms) {
   if (session_.playback == PlaybackState::Ready) {
-    session_.view.first_frame = step_first_frame(session_.view.first_frame, ms, session_.recording.frame_count);
-    view_.write_graph();
+    session_.set_first_frame(step_first_frame(session_.view.first_frame, ms, session_.recording.frame_count));
     model_.set_time_text(time_text(session_.view.first_frame));
     view_.display(model_, TransportTime);
   } else if (session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) {

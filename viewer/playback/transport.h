@@ -4,9 +4,10 @@
 // the pitch kept, moved in pitch, and go round an A–B loop; every position shown is the recording's.
 //
 // Plain C++: the transport keeps what its controls show in a TransportModel; the transport bar under
-// the graph implements TransportView (it shows the model in its controls, and draws the graph
+// the graph implements TransportView (it shows the model in its controls, and draws the play line
 // through the graph view) and the play-line timer implements PlayLineControl; everything runs on the
-// user-interface thread. Whether drawn notes sound and whether V jumps follow the drawing tool's
+// user-interface thread. What it changes of the view (the first frame shown) and the loop it sets
+// through the session, whose notices the graph view follows. Whether drawn notes sound and whether V jumps follow the drawing tool's
 // switches in the session.
 #pragma once
 
@@ -61,7 +62,7 @@ enum class TransportKey {
   Other
 };
 
-// The transport's window side: it shows the transport's model and redraws the graph; it holds no
+// The transport's window side: it shows the transport's model and draws the play line; it holds no
 // state of the transport.
 class TransportView {
  public:
@@ -69,7 +70,6 @@ class TransportView {
   // Shows the `parts` (TransportPart bits) of `model` again; the other parts are as last shown.
   // Showing the slider position raises no change notification.
   virtual void display(const TransportModel& model, unsigned parts) = 0;
-  virtual void write_graph() = 0;
   virtual void write_line(int frame) = 0;
   virtual int play_line_frame() const = 0;  // the frame the play line is drawn at; -1: none
   virtual bool left_button_down() const = 0;

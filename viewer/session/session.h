@@ -119,6 +119,10 @@ class FileStateListener {
 enum class SessionChange {
   FileReset,   // the no-file state (reset_file_state)
   FileOpened,  // a recording's levels and drawing are there to be shown (complete_opening)
+  View,        // the view set: first frame shown, pixels per frame or row height
+  Shown,       // what the graph shows of the same frames: the show switches, the loop, the colours,
+               // the loudness correction, the sensitivity and colour sliders
+  Selection,   // marks or lines selected or unselected, which makes no undo step
 };
 
 // Told of the session's changes that everything showing it must follow (the graph view redraws).
@@ -152,6 +156,26 @@ class Session {
   // Tells every listener of `change`.
   void notify(SessionChange change) const {
     for (SessionListener* listener : change_listeners_) listener->session_changed(change);
+  }
+
+  // The view's parts, each followed by the View notice, also when the value is the one it was: a
+  // command that sets the view (STOP back to the first frame) shows the graph anew.
+  void set_first_frame(std::int32_t frame) {
+    view.first_frame = frame;
+    notify(SessionChange::View);
+  }
+  void set_frame_pixels(std::int32_t frame_pixels) {
+    view.frame_pixels = frame_pixels;
+    notify(SessionChange::View);
+  }
+  void set_row_height_px(std::int32_t row_height_px) {
+    view.row_height_px = row_height_px;
+    notify(SessionChange::View);
+  }
+  // The A–B loop, followed by the Shown notice (the graph shows the loop's band).
+  void set_loop(const PlaybackLoop& new_loop) {
+    loop = new_loop;
+    notify(SessionChange::Shown);
   }
 
   // Returns to the no-file state: playback NoFile, no loop, first frame 0, frame count 1, every cell

@@ -47,7 +47,7 @@ DrawingToolWindow::DrawingToolWindow(Session& session, DrawingToolEnvironment en
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       session_(session),
       environment_(std::move(environment)),
-      state_(session.tool_switches) {
+      state_(session) {
   setWindowTitle(tr("描画ツール"));
   QFont font("IPAPGothic");
   font.setPixelSize(12);
@@ -121,10 +121,7 @@ void DrawingToolWindow::create_tool_bars() {
                     {clipboard_button_, EditTool::Clipboard}}};
   for (const auto& [button, tool] : mode_buttons_) {
     button->installEventFilter(this);
-    connect(button, &QToolButton::clicked, this, [this, tool = tool] {
-      state_.click_tool(tool);
-      tool_changed();
-    });
+    connect(button, &QToolButton::clicked, this, [this, tool = tool] { state_.click_tool(tool); });
   }
   quantize_button_->installEventFilter(this);
 
@@ -133,14 +130,8 @@ void DrawingToolWindow::create_tool_bars() {
     state_.set_pen_midi(down);
     midi_off(session_);  // raising it silences the drawn notes that sound
   });
-  connect(pen_show_switch_, &QToolButton::clicked, this, [this](bool down) {
-    state_.set_pen_show(down);
-    write_graph();
-  });
-  connect(line_show_switch_, &QToolButton::clicked, this, [this](bool down) {
-    state_.set_line_show(down);
-    write_graph();
-  });
+  connect(pen_show_switch_, &QToolButton::clicked, this, [this](bool down) { state_.set_pen_show(down); });
+  connect(line_show_switch_, &QToolButton::clicked, this, [this](bool down) { state_.set_line_show(down); });
   connect(quantize_button_, &QToolButton::clicked, this, [this](bool down) { state_.set_quantize(down); });
 
   connect(delete_selection_button_, &QToolButton::clicked, this, [this] { delete_selected_marks(); });
@@ -212,10 +203,6 @@ void DrawingToolWindow::place_beside_main_window() {
   move(main->x() + main_width - own_width, main->y() + TopOffsetFromMainWindow);
 }
 
-void DrawingToolWindow::write_graph() {
-  if (environment_.write_graph) environment_.write_graph();
-}
-
 // --- State -------------------------------------------------------------------------------------------
 
 void DrawingToolWindow::show_state() {
@@ -251,7 +238,6 @@ bool DrawingToolWindow::take_key(int key) {
   }
   if (!isVisible()) return false;
   state_.toggle_tool(tool);
-  tool_changed();
   return true;
 }
 
@@ -268,10 +254,7 @@ void DrawingToolWindow::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) closed_by_user();
 }
 
-void DrawingToolWindow::closed_by_user() {
-  state_.clear_tool();
-  tool_changed();
-}
+void DrawingToolWindow::closed_by_user() { state_.clear_tool(); }
 
 bool DrawingToolWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
@@ -289,20 +272,14 @@ bool DrawingToolWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void DrawingToolWindow::tool_changed() {
-  reset_draw_select(session_);
-  write_graph();
-}
-
 void DrawingToolWindow::mode_button_pressed(Qt::MouseButtons held) {
   if (!(held & Qt::RightButton)) return;
   state_.right_press_tool();
-  tool_changed();
 }
 
 void DrawingToolWindow::select_all_marks() {
   select_all(session_, state_.tool_state());
-  write_graph();
+  session_.notify(SessionChange::Selection);
 }
 
 void DrawingToolWindow::as_one_step(const char* label, const std::function<void()>& change) {
@@ -315,18 +292,14 @@ void DrawingToolWindow::as_one_step(const char* label, const std::function<void(
 
 void DrawingToolWindow::delete_selected_marks() {
   as_one_step("delete", [this] { delete_selected(session_, state_.tool_state()); });
-  write_graph();
 }
 
 void DrawingToolWindow::recolour_selection() {
   as_one_step("recolour", [this] { recolour_selected(session_, state_.tool_state()); });
-  write_graph();
 }
 
 void DrawingToolWindow::extend_lines(SeriesSide side) {
-  bool added = false;
-  as_one_step("line series", [&] { added = add_series_line(session_, state_.tool_state(), side); });
-  if (added) write_graph();
+  as_one_step("line series", [&] { add_series_line(session_, state_.tool_state(), side); });
 }
 
 void DrawingToolWindow::draft_melody() {
@@ -334,7 +307,6 @@ void DrawingToolWindow::draft_melody() {
   const FrameRange range = draft_range(session_);
   const std::uint8_t colour = state_.colour_code();
   as_one_step("melody draft", [&] { draft_into_drawing(session_, colour, range); });
-  write_graph();
 }
 
 void DrawingToolWindow::open_quantize_menu(QPoint global_pos) { quantize_menu_->popup(global_pos); }

@@ -4,6 +4,10 @@
 // through its other buttons (select all, delete, the line series, load and save, the melody draft).
 // The rest of the viewer reads the state, not the buttons.
 //
+// It asks no redraw of the graph: a change of the drawing is a step of the undo history, a show
+// switch or a choice of the tool the state tells the session, and a selection alone the window tells
+// the session (SessionChange::Selection); the graph view follows those notices.
+//
 // Two tool bars across the top, the colour grid below them. The five mode buttons show the state's
 // tool: a click never raises the pressed button; a right press on any of them raises all five (no
 // tool). The quantise button's right press opens the menu of divisions.
@@ -35,7 +39,6 @@ namespace sonarod::viewer {
 // What the tool window needs of the main window.
 struct DrawingToolEnvironment {
   QWidget* main_window = nullptr;  // placed beside it, floats above it
-  std::function<void()> write_graph;
   // The main window's key commands: every key pressed in the tool window goes there.
   std::function<void(int key, Qt::KeyboardModifiers modifiers)> key_pressed;
   // What loading and saving the drawing call outside the session.
@@ -108,11 +111,8 @@ class DrawingToolWindow : public QWidget {
   void create_colour_grid();
   void create_quantize_menu();
   void load_images();
-  void write_graph();
   // The buttons, the grid and the quantise menu as the state says.
   void show_state();
-  // After a choice of the tool: no selection, the graph anew.
-  void tool_changed();
   // What the buttons, the grid and the menu do.
   void mode_button_pressed(Qt::MouseButtons held);
   void closed_by_user();

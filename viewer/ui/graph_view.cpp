@@ -159,6 +159,7 @@ void GraphView::resize_canvas(const WindowLayout& layout) {
     column->resize(1, layout.column_height);
   }
   paint_line_pictures();
+  redraw_soon();  // the resized pictures are blank
 }
 
 // --- Mouse ---------------------------------------------------------------------------------------

@@ -6,9 +6,10 @@
 // The transport bar lies over the band below the graph as a child of this view; a press on the
 // band's background falls through to the view as a press below the graph.
 //
-// It follows the change notices of the session (a file reset or opened) and of the undo history (a
-// step, undo, redo) by redrawing the graph once, when the event loop comes round: several notices
-// in one event make one redraw. A redraw asked for is done at the latest when the graph is
+// It follows the change notices of the session (a file reset or opened, the view set, what is shown,
+// the selection) and of the undo history (a step, undo, redo) by redrawing the graph once, when the
+// event loop comes round: several notices in one event make one redraw; so does a resize of its
+// pictures. A redraw asked for is done at the latest when the graph is
 // painted or its canvas read, and before the busy mode begins (flush_redraw). The steps the
 // view's own mouse makes are drawn by the mouse editing as it goes, so they ask no redraw.
 #pragma once
@@ -109,7 +110,8 @@ class GraphView : public QWidget, private SessionListener, private HistoryListen
   void build_level_colours(bool grouping);
   // The play line's picture and the separator pixels of the column pictures anew.
   void paint_line_pictures();
-  // The graph and the column pictures at the sizes of `layout`, their line pictures painted.
+  // The graph and the column pictures at the sizes of `layout`, their line pictures painted; the
+  // graph is redrawn when the event loop comes round.
   void resize_canvas(const WindowLayout& layout);
 
   // --- Pointer tooltip ---------------------------------------------------------------------------

@@ -68,7 +68,8 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
 
   drawing_hooks_.midi_off = [this] { midi_off(session_); };
   drawing_hooks_.set_midi_program = [this] { set_midi_program(session_); };
-  drawing_hooks_.write_graph = [this] { graph_view_->redraw_soon(); };
+  // Loading and saving clear the selection outside the undo history: the session tells the graph.
+  drawing_hooks_.write_graph = [this] { session_.notify(SessionChange::Selection); };
   safety_ = std::make_unique<DrawingSafety>(session_, *dialogs_, drawing_hooks_, busy_, *this);
   opening_ = std::make_unique<OpeningWorkflow>(session_, history(), safety_->guard(), busy_, opening_parts());
 
@@ -107,9 +108,11 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
     if (drawing_tool_) drawing_tool_->setEnabled(!busy);
   });
   safety_->listen_to_history();
+  session_.add_listener(this);
 }
 
 MainWindow::~MainWindow() {
+  session_.remove_listener(this);
   graph_view_->stop_listening();  // the history goes before the view
   history().set_listener({});
   key_commands_.reset();
@@ -144,7 +147,7 @@ void MainWindow::create_menus() {
 
   safety_->add_edit_menu(*menuBar());
 
-  view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar(), [this] { layout_window(); });
+  view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar());
   playback_menu_ = new PlaybackMenu(*menuBar(), [this]() -> Transport& { return transport(); }, player_);
 
   QMenu* drawing = menuBar()->addMenu(tr("描画ツール (&D)"));
@@ -163,7 +166,6 @@ void MainWindow::create_drawing_tool() {
   DrawingToolEnvironment environment;
   environment.drawing_hooks = drawing_hooks_;
   environment.main_window = this;
-  environment.write_graph = [this] { graph_view_->redraw_soon(); };
   environment.key_pressed = [this](int key, Qt::KeyboardModifiers modifiers) {
     if (key_commands_) key_commands_->key_pressed(key, modifiers);
   };
@@ -311,7 +313,6 @@ GraphInputs MainWindow::view_settings() const {
 
 void MainWindow::show_drawing_tool() {
   if (drawing_tool_) drawing_tool_->show();
-  graph_view_->write_graph();
 }
 
 // The programs and velocities of channels 1..8 belong to the drawing: what the dialog changed of them
@@ -336,6 +337,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::layout_window() {
   if (in_layout_) return;  // the resize below raises the event again
   in_layout_ = true;
+  laid_out_row_height_px_ = session_.view.row_height_px;
   view_menu_->check_row_height(session_.view.row_height_px);
   const WindowLayout layout = window_layout(session_.view.row_height_px, width() + WindowFrameWidth);
   transport_bar_->position_slider()->setVisible(layout.position_slider_visible);
@@ -347,7 +349,15 @@ void MainWindow::layout_window() {
   graph_view_->resize_canvas(layout);
   transport_bar_->place(layout.graph_height, std::max(graph_view_->width(), layout.graph_width));
   in_layout_ = false;
-  graph_view_->write_graph();
+}
+
+// A new row height, whoever set it, lays the window out anew; the graph view redraws on the same
+// notice.
+void MainWindow::session_changed(SessionChange change) {
+  if (change == SessionChange::View && laid_out_row_height_px_ != 0 &&
+      session_.view.row_height_px != laid_out_row_height_px_) {
+    layout_window();
+  }
 }
 
 // --- Closing and the MIDI output -------------------------------------------------------------------

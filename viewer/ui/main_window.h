@@ -91,7 +91,7 @@ struct OpenDialogState {
   std::string folder() const;
 };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private SessionListener {
   Q_DECLARE_TR_FUNCTIONS(MainWindow)
 
  public:
@@ -146,7 +146,7 @@ class MainWindow : public QMainWindow {
   const BusyMode& busy_mode() const { return busy_; }
 
   // The window's height, the graph's pictures and the controls' places for the row height and the
-  // window's width; then the graph anew.
+  // window's width (the graph view redraws its resized pictures when the event loop comes round).
   void layout_window();
 
   // --- Parts -------------------------------------------------------------------------------------
@@ -203,6 +203,7 @@ class MainWindow : public QMainWindow {
   void open_midi_output();
   void close_midi_output();
   GraphInputs view_settings() const;
+  void session_changed(SessionChange change) override;
   ToolState drawing_tool_state() const;
 
   Session& session_;
@@ -242,6 +243,7 @@ class MainWindow : public QMainWindow {
   QAction* midi_settings_action_ = nullptr;
 
   bool in_layout_ = false;
+  int laid_out_row_height_px_ = 0;  // the row height of the last layout; 0 before the first
 
   // Playback: the player and the play-line timer the transport drives; the MIDI output after the
   // player, so that it goes first (the synthesiser may be mixed into the player's stream).

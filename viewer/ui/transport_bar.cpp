@@ -219,7 +219,7 @@ void TransportBar::store_settings(ViewerSettings& settings) const {
 // --- The picture's controls --------------------------------------------------------------------
 
 void TransportBar::picture_slider_moved() {
-  graph_.write_graph();
+  session_.notify(SessionChange::Shown);
   time_label_->setFocus();
 }
 
@@ -230,17 +230,16 @@ void TransportBar::show_scroll_speed() {
 // While a file plays or is paused the play line keeps its place on the screen.
 void TransportBar::next_scroll_speed() {
   const int old_pixels = session_.view.frame_pixels;
-  session_.view.frame_pixels = next_frame_pixels(old_pixels);
-  show_scroll_speed();
+  const int new_pixels = next_frame_pixels(old_pixels);
   const auto& position_ms = graph_.media_position();
   if ((session_.playback == PlaybackState::Playing || session_.playback == PlaybackState::Paused) &&
       position_ms) {
     const int play_frame = frame_of_position(position_ms());
-    session_.view.first_frame =
-        first_frame_keeping_play_line(play_frame, session_.view.first_frame, old_pixels,
-                                      session_.view.frame_pixels, session_.recording.frame_count);
+    session_.view.first_frame = first_frame_keeping_play_line(play_frame, session_.view.first_frame, old_pixels,
+                                                              new_pixels, session_.recording.frame_count);
   }
-  graph_.write_graph();
+  session_.set_frame_pixels(new_pixels);
+  show_scroll_speed();
 }
 
 void TransportBar::show_progress(const std::string& text) {
@@ -286,7 +285,6 @@ void TransportBar::display(const TransportModel& model, unsigned parts) {
   }
 }
 
-void TransportBar::write_graph() { graph_.write_graph(); }
 void TransportBar::write_line(int frame) { graph_.write_line(frame); }
 int TransportBar::play_line_frame() const { return graph_.canvas().play_line_frame; }
 bool TransportBar::left_button_down() const {

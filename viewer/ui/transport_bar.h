@@ -5,8 +5,9 @@
 //
 // The bar is the transport's view: it owns the transport, shows the transport's model (enabled
 // controls, slider, time, caption, step captions, speed and pitch) and routes its buttons, the
-// position slider, the boxes and the step menu to it; the graph it draws through is the graph view
-// the bar lies on. The steps themselves are the model's, not the buttons'.
+// position slider, the boxes and the step menu to it; the play line is drawn through the graph view
+// the bar lies on. What its own controls change of the graph (the sensitivity and colour sliders, the
+// scroll speed) it tells through the session, and the graph view redraws on that notice. The steps themselves are the model's, not the buttons'.
 #pragma once
 
 #include <QCoreApplication>
@@ -75,7 +76,6 @@ class TransportBar : public QWidget, public TransportView {
 
   // --- TransportView -----------------------------------------------------------------------------
   void display(const TransportModel& model, unsigned parts) override;
-  void write_graph() override;
   void write_line(int frame) override;
   int play_line_frame() const override;
   bool left_button_down() const override;
@@ -89,7 +89,7 @@ class TransportBar : public QWidget, public TransportView {
   void create_controls();
   void create_step_menu();
   void connect_transport();
-  // A slider of the picture moved: the graph anew, the keyboard back to the time label.
+  // A slider of the picture moved: the Shown notice, the keyboard back to the time label.
   void picture_slider_moved();
   void next_scroll_speed();
 

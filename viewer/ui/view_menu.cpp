@@ -14,8 +14,8 @@
 
 namespace sonarod::viewer {
 
-ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar, std::function<void()> relayout)
-    : QObject(&menu_bar), session_(session), graph_(graph), relayout_(std::move(relayout)) {
+ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar)
+    : QObject(&menu_bar), session_(session), graph_(graph) {
   auto check_item = [this](QMenu* menu, const QString& caption, bool enabled, bool checked) {
     QAction* action = menu->addAction(caption);
     action->setEnabled(enabled);
@@ -34,8 +34,8 @@ ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar, std::
   show_note_number_action_ = check_item(view, tr("ノート番号 (&N)"), true, false);
   connect(loudness_action_, &QAction::triggered, this, [this] { toggle_loudness(); });
   connect(grouping_colours_action_, &QAction::triggered, this, [this] { toggle_grouping_colours(); });
-  connect(show_left_scale_action_, &QAction::triggered, this, [this] { graph_.write_graph(); });
-  connect(show_right_scale_action_, &QAction::triggered, this, [this] { graph_.write_graph(); });
+  connect(show_left_scale_action_, &QAction::triggered, this, [this] { session_.notify(SessionChange::Shown); });
+  connect(show_right_scale_action_, &QAction::triggered, this, [this] { session_.notify(SessionChange::Shown); });
   // The pointer tooltip follows these two ticks, however they change.
   connect(show_frequency_action_, &QAction::toggled, this, [this] { update_pointer_text(); });
   connect(show_note_number_action_, &QAction::toggled, this, [this] { update_pointer_text(); });
@@ -124,18 +124,17 @@ void ViewMenu::fill_graph_settings(GraphInputs& inputs) const {
 // The action has inverted its own tick.
 void ViewMenu::toggle_loudness() {
   refresh_levels(session_, loudness_applied());
-  graph_.write_graph();
+  session_.notify(SessionChange::Shown);
 }
 
 void ViewMenu::toggle_grouping_colours() {
   graph_.build_level_colours(grouping_colours_applied());
   graph_.paint_line_pictures();
-  graph_.write_graph();
+  session_.notify(SessionChange::Shown);
 }
 
 void ViewMenu::choose_row_height(int px) {
-  session_.view.row_height_px = clamp_row_height_px(px);
-  relayout_();
+  session_.set_row_height_px(clamp_row_height_px(px));
 }
 
 void ViewMenu::update_pointer_text() {

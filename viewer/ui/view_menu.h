@@ -2,12 +2,15 @@
 // colours (each offered once its data file has been read), the note scale strips left and right
 // (offered once the glyph picture has been read), what the pointer tooltip adds to the note name,
 // and the height of the note rows (the heights the screen has room for).
+//
+// Its commands change the session (the row height, the levels corrected or not) or the graph view's
+// colours and tell the session's listeners (SessionChange::View, SessionChange::Shown): the graph
+// view redraws and the main window lays itself out anew on those notices.
 #pragma once
 
 #include <QCoreApplication>
 #include <QObject>
 #include <array>
-#include <functional>
 
 #include "viewer/render/graph_rendering.h"
 #include "viewer/render/view_geometry.h"
@@ -24,8 +27,8 @@ class ViewMenu : public QObject {
   Q_DECLARE_TR_FUNCTIONS(ViewMenu)
 
  public:
-  // Adds the two menus to `menu_bar`; `relayout` lays the window out anew for a new row height.
-  ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar, std::function<void()> relayout);
+  // Adds the two menus to `menu_bar`.
+  ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar);
 
   // --- Start-up ----------------------------------------------------------------------------------
   // loudness.dat: on success the correction is offered and ticked.
@@ -64,7 +67,6 @@ class ViewMenu : public QObject {
 
   Session& session_;
   GraphView& graph_;
-  std::function<void()> relayout_;
   QAction* loudness_action_ = nullptr;
   QAction* grouping_colours_action_ = nullptr;
   QAction* show_left_scale_action_ = nullptr;

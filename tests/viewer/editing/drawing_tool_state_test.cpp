@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ class DrawingToolStateTest : public ::testing::Test {
 
 TEST_F(DrawingToolStateTest, StartsWithNoToolWhiteAllSwitchesDownAndNoQuantising) {
   session.tool_switches = {false, false, false};  // left up by an earlier window
-  const DrawingToolState state(session.tool_switches);
+  const DrawingToolState state(session);
   EXPECT_EQ(state.tool(), EditTool::None);
   EXPECT_EQ(state.colour_cell(), 15);
   EXPECT_EQ(state.colour_code(), 16);
@@ -73,7 +75,7 @@ TEST_F(DrawingToolStateTest, ToolsActAsARadioGroupThatARightPressRaisesWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DrawingToolState state(session.tool_switches);
+    DrawingToolState state(session);
     for (const Step& step : c.steps) {
       switch (step.act) {
         case Act::Click: state.click_tool(step.tool); break;
@@ -90,7 +92,7 @@ TEST_F(DrawingToolStateTest, ToolsActAsARadioGroupThatARightPressRaisesWhole) {
 TEST_F(DrawingToolStateTest, ARightPressRaisesEveryOneOfTheFive) {
   for (EditTool tool :
        {EditTool::PenDraw, EditTool::LineDraw, EditTool::PenSelect, EditTool::LineSelect, EditTool::Clipboard}) {
-    DrawingToolState state(session.tool_switches);
+    DrawingToolState state(session);
     state.click_tool(tool);
     ASSERT_EQ(state.tool(), tool);
     state.right_press_tool();
@@ -101,7 +103,7 @@ TEST_F(DrawingToolStateTest, ARightPressRaisesEveryOneOfTheFive) {
 // Each switch is the session's: the graph and the playback see a change at once, and so does the
 // state the editing operations take; the others stay as they are.
 TEST_F(DrawingToolStateTest, SwitchesAreTheSessionsAndReachTheEditingState) {
-  DrawingToolState state(session.tool_switches);
+  DrawingToolState state(session);
   state.set_pen_show(false);
   EXPECT_FALSE(session.tool_switches.pen_show);
   EXPECT_FALSE(state.tool_state().pen_show);
@@ -129,7 +131,7 @@ TEST_F(DrawingToolStateTest, SwitchesAreTheSessionsAndReachTheEditingState) {
 }
 
 TEST_F(DrawingToolStateTest, ColourCellsOutsideTheGridAreIgnored) {
-  DrawingToolState state(session.tool_switches);
+  DrawingToolState state(session);
   struct Case {
     int cell, kept_cell;
   };
@@ -142,7 +144,7 @@ TEST_F(DrawingToolStateTest, ColourCellsOutsideTheGridAreIgnored) {
 }
 
 TEST_F(DrawingToolStateTest, QuantisingTakesOnlyTheMenusDivisions) {
-  DrawingToolState state(session.tool_switches);
+  DrawingToolState state(session);
   state.set_quantize(true);
   EXPECT_TRUE(state.tool_state().quantize);
   struct Case {
@@ -165,7 +167,7 @@ TEST_F(DrawingToolStateTest, QuantisingTakesOnlyTheMenusDivisions) {
 // The window shows the state from the listener: it is told after every choice, the state already
 // changed, also when a click left the state as it was (the click moved the button).
 TEST_F(DrawingToolStateTest, TheListenerHearsEveryChoiceAfterItIsMade) {
-  DrawingToolState state(session.tool_switches);
+  DrawingToolState state(session);
   std::vector<std::string> heard;
   state.set_listener([&] {
     heard.push_back(std::to_string(static_cast<int>(state.tool())) + " " + std::to_string(state.colour_cell()) +
@@ -183,6 +185,58 @@ TEST_F(DrawingToolStateTest, TheListenerHearsEveryChoiceAfterItIsMade) {
   state.set_line_show(false);
   EXPECT_EQ(heard, (std::vector<std::string>{"2 15 1 16", "2 15 1 16", "0 15 1 16", "1 15 1 16", "1 3 1 16",
                                              "1 3 0 16", "1 3 0 64", "1 3 0 64", "1 3 0 64", "1 3 0 64"}));
+}
+
+// The graph follows the state through the session: a show switch set tells Shown after the switch is
+// in place; every choice of the tool unselects the drawing and tells Selection; the other choices
+// change nothing the graph shows and tell nothing.
+TEST_F(DrawingToolStateTest, ShowSwitchesAndToolChoicesTellTheSession) {
+  DrawingToolState state(session);
+  session.recording.frame_count = 10;
+  struct Recorder final : SessionListener {
+    explicit Recorder(const Session& s) : session(s) {}
+    void session_changed(SessionChange change) override {
+      heard.push_back({change, session.tool_switches.pen_show, session.tool_switches.line_show,
+                       session.drawing[3][0]});
+    }
+    struct Heard {
+      SessionChange change;
+      bool pen_show, line_show;
+      std::uint8_t line_cell;
+      bool operator==(const Heard&) const = default;
+    };
+    const Session& session;
+    std::vector<Heard> heard;
+  } recorder(session);
+  session.add_listener(&recorder);
+  using Heard = Recorder::Heard;
+  constexpr std::uint8_t Line = 2;
+  constexpr std::uint8_t SelectedLine = Line | SelectedFlag;
+  const struct {
+    const char* choice;
+    std::function<void()> make;
+    std::vector<Heard> told;
+  } cases[] = {
+      {"pen show up", [&] { state.set_pen_show(false); }, {{SessionChange::Shown, false, true, SelectedLine}}},
+      {"line show up", [&] { state.set_line_show(false); }, {{SessionChange::Shown, false, false, SelectedLine}}},
+      {"line show down", [&] { state.set_line_show(true); }, {{SessionChange::Shown, false, true, SelectedLine}}},
+      {"a tool clicked", [&] { state.click_tool(EditTool::LineSelect); }, {{SessionChange::Selection, false, true, Line}}},
+      {"the same tool clicked", [&] { state.click_tool(EditTool::LineSelect); }, {{SessionChange::Selection, false, true, Line}}},
+      {"a key's tool", [&] { state.toggle_tool(EditTool::PenDraw); }, {{SessionChange::Selection, false, true, Line}}},
+      {"a right press", [&] { state.right_press_tool(); }, {{SessionChange::Selection, false, true, Line}}},
+      {"no tool", [&] { state.clear_tool(); }, {{SessionChange::Selection, false, true, Line}}},
+      {"pen MIDI", [&] { state.set_pen_midi(false); }, {}},
+      {"a colour", [&] { state.choose_colour_cell(4); }, {}},
+      {"quantising", [&] { state.set_quantize(true); }, {}},
+      {"a division", [&] { state.choose_quantize_division(8); }, {}},
+  };
+  for (const auto& c : cases) {
+    session.drawing[3][0] = SelectedLine;
+    recorder.heard.clear();
+    c.make();
+    EXPECT_EQ(recorder.heard, c.told) << c.choice;
+  }
+  session.remove_listener(&recorder);
 }
 
 }  // namespace

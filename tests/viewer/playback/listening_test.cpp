@@ -33,7 +33,6 @@ constexpr int Rate = 44100;
 // A transport view that draws nothing and remembers when the play line reached each frame.
 struct LineRecorder final : TransportView {
   void display(const TransportModel&, unsigned) override {}
-  void write_graph() override {}
   void write_line(int frame) override {
     line = frame;
     drawn.push_back({Clock::now(), frame});

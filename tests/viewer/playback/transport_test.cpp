@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <cstring>
 #include <filesystem>
@@ -37,7 +39,6 @@ struct FakeView final : TransportView {
       shown_semitones = model.semitones();
     }
   }
-  void write_graph() override { ++graph_writes; }
   void write_line(int frame) override { line_frame = frame; }
   int play_line_frame() const override { return line_frame; }
   bool left_button_down() const override { return button_down; }
@@ -58,9 +59,16 @@ struct FakeView final : TransportView {
   int slider = 0;
   std::string time = "0.0 s", caption;
   std::string captions[3];
-  int graph_writes = 0, line_frame = -1, label_focus = 0, pause_focus = 0;
+  int line_frame = -1, label_focus = 0, pause_focus = 0;
   bool button_down = false;
   int shown_speed = 100, shown_semitones = 0;
+};
+
+// The session's notices, as the graph view hears them.
+struct Notices final : SessionListener {
+  void session_changed(SessionChange change) override { heard.push_back(change); }
+  int count(SessionChange change) const { return static_cast<int>(std::count(heard.begin(), heard.end(), change)); }
+  std::vector<SessionChange> heard;
 };
 
 struct FakePlayLine final : PlayLineControl {
@@ -77,6 +85,7 @@ struct FakePlayLine final : PlayLineControl {
 class TransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    session.add_listener(&notices);
     open_midi(session, &midi);
     midi.messages.clear();
     view.transport = &transport;
@@ -91,6 +100,7 @@ class TransportTest : public ::testing::Test {
   void TearDown() override {
     session.reset_file_state();
     session.set_file_state_listener(nullptr);
+    session.remove_listener(&notices);
     close_midi(session);
   }
 
@@ -120,8 +130,36 @@ class TransportTest : public ::testing::Test {
   FakePlayLine play_line;
   std::unique_ptr<Session> owned_session_ = std::make_unique<Session>();
   Session& session = *owned_session_;
+  Notices notices;
   Transport transport{session, player, view, play_line};
 };
+
+// Every command that moves the graph or changes what it shows tells the session's listeners, which
+// is all the graph view redraws on; a command that changes neither tells nothing.
+TEST_F(TransportTest, CommandsThatChangeTheGraphTellTheSession) {
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+    std::vector<SessionChange> told;
+  };
+  const Case cases[] = {
+      {"a step forward while ready", [&] { transport.press_step(TransportStep::Forward); }, {SessionChange::View}},
+      {"PLAY", [&] { transport.press_play(); }, {SessionChange::View}},
+      {"A while playing", [&] { transport.key_down(TransportKey::LoopStart, false); }, {SessionChange::Shown}},
+      {"a step while playing seeks and leaves the view", [&] { transport.press_step(TransportStep::Forward); }, {}},
+      {"the loop cleared", [&] { transport.key_down(TransportKey::LoopClear, false); }, {SessionChange::Shown}},
+      {"the loop cleared again", [&] { transport.key_down(TransportKey::LoopClear, false); }, {}},
+      {"PAUSE", [&] { transport.press_pause(); }, {}},
+      // Back at the first frame it was at: the play line still goes from the graph.
+      {"STOP", [&] { transport.press_stop(); }, {SessionChange::View}},
+  };
+  for (const Case& c : cases) {
+    notices.heard.clear();
+    c.run();
+    EXPECT_EQ(notices.heard, c.told) << c.command;
+  }
+  EXPECT_EQ(session.view.first_frame, 0);
+}
 
 TEST(TimeText, TenthsOfASecondTruncated) {
   struct Case {
@@ -219,10 +257,10 @@ TEST_F(TransportTest, ReadyStateStepsAndSliderScrollTheGraph) {
   transport.press_step(TransportStep::Forward);
   EXPECT_EQ(session.view.first_frame, 500);
 
-  const int writes = view.graph_writes;
+  const int view_notices = notices.count(SessionChange::View);
   view.drag_slider(200);
   EXPECT_EQ(session.view.first_frame, session.recording.frame_count) << "the graph follows the slider while it moves";
-  EXPECT_EQ(view.graph_writes, writes + 1);
+  EXPECT_EQ(notices.count(SessionChange::View), view_notices + 1);
   EXPECT_EQ(view.time, "10.0 s");
   EXPECT_FALSE(transport.seek_pending());
 }
@@ -471,10 +509,10 @@ TEST_F(TransportTest, LoopKeysSetAAndBAndPlaybackGoesRoundInsideTheLoop) {
   transport.key_down(TransportKey::LoopStart, false);
   EXPECT_EQ(session.loop, (PlaybackLoop{100, -1})) << "A alone waits for B";
   run_for(1000);                                    // 3.0 s
-  const int graph_writes = view.graph_writes;
+  const int shown_notices = notices.count(SessionChange::Shown);
   transport.key_down(TransportKey::LoopEnd, false);
   EXPECT_EQ(session.loop, (PlaybackLoop{100, 150}));
-  EXPECT_GT(view.graph_writes, graph_writes) << "the graph shows the loop";
+  EXPECT_GT(notices.count(SessionChange::Shown), shown_notices) << "the graph shows the loop";
   EXPECT_EQ(player.position_ms(), 2000) << "B at the place heard: playing goes on inside the loop, from A";
   run_for(700);
   EXPECT_EQ(view.line_frame, 135);

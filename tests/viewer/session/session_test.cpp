@@ -156,5 +156,47 @@ TEST_F(FileStateReset, TellsEveryChangeListenerAfterTheReset) {
   EXPECT_EQ(calls, (std::vector<std::string>{"opened with FrameCount 9"}));
 }
 
+// The view's and the loop's setters: the listener is told after the value is in place, with the
+// kind of the change, also when the value was already the one set (the graph is drawn anew).
+TEST(SessionNotices, EachSetterSetsItsPartThenTellsItsKind) {
+  auto session = std::make_unique<Session>();
+  struct Recorder final : SessionListener {
+    explicit Recorder(const Session& s) : session(s) {}
+    void session_changed(SessionChange change) override {
+      heard.push_back({change, session.view.first_frame, session.view.frame_pixels, session.view.row_height_px,
+                       session.loop});
+    }
+    struct Heard {
+      SessionChange change;
+      int first_frame, frame_pixels, row_height_px;
+      PlaybackLoop loop;
+      bool operator==(const Heard&) const = default;
+    };
+    const Session& session;
+    std::vector<Heard> heard;
+  } recorder(*session);
+  session->add_listener(&recorder);
+  using Heard = Recorder::Heard;
+  const struct {
+    const char* setter;
+    std::function<void()> set;
+    Heard told;
+  } cases[] = {
+      {"first frame", [&] { session->set_first_frame(250); }, {SessionChange::View, 250, 1, 8, {}}},
+      {"the same first frame", [&] { session->set_first_frame(250); }, {SessionChange::View, 250, 1, 8, {}}},
+      {"pixels per frame", [&] { session->set_frame_pixels(4); }, {SessionChange::View, 250, 4, 8, {}}},
+      {"row height", [&] { session->set_row_height_px(5); }, {SessionChange::View, 250, 4, 5, {}}},
+      {"loop", [&] { session->set_loop({10, 20}); }, {SessionChange::Shown, 250, 4, 5, {10, 20}}},
+  };
+  for (const auto& c : cases) {
+    recorder.heard.clear();
+    c.set();
+    EXPECT_EQ(recorder.heard, std::vector<Heard>{c.told}) << c.setter;
+  }
+  session->remove_listener(&recorder);
+  session->set_row_height_px(9);
+  EXPECT_EQ(recorder.heard.size(), 1u) << "a removed listener hears nothing";
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

@@ -4,7 +4,9 @@
 // clipboard and the captured message texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/session/session.h"
 #include "viewer/render/drawing_colours.h"
+#include "viewer/render/view_geometry.h"
 #include "viewer/editing/clipboard_text.h"
 #include "common/palette.h"
 #include "viewer/editing/drawing_file.h"
@@ -44,6 +47,12 @@ constexpr Rgb White{255, 255, 255};
 constexpr Rgb Red{255, 0, 0};
 constexpr Rgb Black{0, 0, 0};
 constexpr std::uint8_t RedCode = 10;  // grid cell 9
+
+// The screen picture's bytes, as painted now (no redraw that is still owed is done first).
+std::string screen_bytes(const GraphView& view) {
+  const Bitmap24& screen = view.canvas().screen;
+  return {reinterpret_cast<const char*>(screen.data()), std::size_t(screen.stride()) * std::size_t(screen.height())};
+}
 
 class DrawingWindows : public ::testing::Test {
  protected:
@@ -297,6 +306,46 @@ TEST_F(DrawingWindows, TheWindowShowsTheStateChangedElsewhereAndTheGraphFollowsT
   state.set_line_show(false);
   click(at(140, A4));
   EXPECT_EQ(session.drawing[140][0], 0);
+}
+
+// What the graph shows, changed through its model alone (the drawing tool's state, the session's
+// view and loop), with no window command: the graph view heard the notice and redraws when the event
+// loop comes round, and then shows what a redraw of the model as it now is draws.
+TEST_F(DrawingWindows, ChangesMadeThroughTheModelsAloneShowOnceTheEventLoopComesRound) {
+  open(600);
+  session.drawing[50][A4] = RedCode | SelectedFlag;
+  session.drawing[60][0] = RedCode;
+  f().graph_view().write_graph();
+  QCoreApplication::processEvents();
+  const GraphView& view = f().graph_view();
+  DrawingToolState& state = tools().state();
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } cases[] = {
+      {"pen marks hidden", [&] { state.set_pen_show(false); }},
+      {"pen marks shown", [&] { state.set_pen_show(true); }},
+      {"lines hidden", [&] { state.set_line_show(false); }},
+      {"lines shown", [&] { state.set_line_show(true); }},
+      {"a tool chosen: nothing selected", [&] { state.click_tool(EditTool::PenSelect); }},
+      {"the first frame", [&] { session.set_first_frame(40); }},
+      {"pixels per frame", [&] { session.set_frame_pixels(2); }},
+      {"a loop", [&] { session.set_loop({45, 70}); }},
+      {"the row height", [&] { session.set_row_height_px(6); }},
+  };
+  for (const auto& c : cases) {
+    const std::string before = screen_bytes(view);
+    c.make();
+    EXPECT_TRUE(view.redraw_pending()) << c.change << ": the notice was heard";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.redraw_pending()) << c.change;
+    const std::string after = screen_bytes(view);
+    EXPECT_NE(after, before) << c.change << ": the screen follows";
+    f().graph_view().write_graph();
+    EXPECT_EQ(screen_bytes(view), after) << c.change << ": the screen shows the model as it now is";
+  }
+  EXPECT_EQ(session.drawing[50][A4], RedCode);
+  EXPECT_EQ(f().canvas().graph.height(), window_layout(6, f().width()).graph_height) << "the window was laid out anew";
 }
 
 TEST_F(DrawingWindows, QuantizeButtonRightPressOpensTheMenuWithoutTogglingAndAnItemSetsTheDivision) {
