@@ -4,12 +4,12 @@
 <context>
     <name>DrawingToolWindow</name>
     <message>
-        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+50"/>
+        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+51"/>
         <source>描画ツール</source>
         <translation>Drawing tool</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>選択したものを削除 (Delete)</source>
         <translation>Delete the selection (Delete)</translation>
     </message>
@@ -89,7 +89,7 @@
         <translation>Draft the melody</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+65"/>
         <source>線間の1/%1</source>
         <translation>1/%1 of the interval</translation>
     </message>
@@ -758,7 +758,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+137"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+140"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -959,7 +959,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>Audio files (*.wav *.mp3 *.flac *.ogg *.oga *.opus *.m4a *.aac *.mp4 *.mov *.mkv *.mka *.webm *.aif *.aiff *.wma)|*.wav;*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.mp4;*.mov;*.mkv;*.mka;*.webm;*.aif;*.aiff;*.wma|WAV files (*.wav)|*.wav|All files (*.*)|*.*</translation>
     </message>
     <message>
-        <location filename="../platform/audio/audio_player.cpp" line="+14"/>
+        <location filename="../viewer/playback/audio_player.cpp" line="+15"/>
         <source>再生するファイルを開けません: </source>
         <translation>Cannot open the file to play: </translation>
     </message>
@@ -995,7 +995,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>MidiSettingsDialog</name>
     <message>
-        <location filename="../viewer/ui/midi_settings_dialog.cpp" line="+33"/>
+        <location filename="../viewer/ui/midi_settings_dialog.cpp" line="+37"/>
         <source>MIDI の設定</source>
         <translation>MIDI Settings</translation>
     </message>
@@ -1119,7 +1119,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>TransportBar</name>
     <message>
-        <location filename="../viewer/ui/transport_bar.cpp" line="+74"/>
+        <location filename="../viewer/ui/transport_bar.cpp" line="+71"/>
         <source>感度</source>
         <translation>Sensitivity</translation>
     </message>
@@ -1134,7 +1134,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>Speed</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>再生速度 (音程はそのまま)  [ 遅く  ] 速く  Shift で 1 %  \ 100 %</source>
         <translation>Playback speed (the pitch kept)  [ slower  ] faster  with Shift by 1 %  \ 100 %</translation>
     </message>
@@ -1144,7 +1144,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>Pitch</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>音程 (半音)  - 下げる  + 上げる  0 元の音程</source>
         <translation>Pitch in semitones  - lower  + higher  0 original</translation>
     </message>
