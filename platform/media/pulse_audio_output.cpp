@@ -105,7 +105,9 @@ class PulseAudioOutput final : public AudioOutput {
 
   // Never takes the loop's lock: a user-interface thread preempted while holding it would
   // starve the thread that feeds the stream.
-  std::int64_t played_frames() const override { return position_.heard_frames(); }
+  // A stream whose server never answered played nothing: its position does not run on in real
+  // time after the failure as a lost stream's does.
+  std::int64_t played_frames() const override { return unreached_.load() ? 0 : position_.heard_frames(); }
   bool failed() const override { return position_.failed(); }
   bool connecting() const override { return connecting_.load(); }
   bool failed_unreached() const override { return unreached_.load(); }

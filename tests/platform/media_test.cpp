@@ -11,6 +11,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/media/fluid_synth_out.h"
 #include "platform/media/midi_out_factory.h"
+#include "tests/support/allocation_count.h"
 
 namespace {
 
@@ -155,23 +156,6 @@ TEST(FluidSynthOut, CancellingFromAFrameDropsLaterNotesButEndsTheSoundingOnesThe
   EXPECT_EQ(a, b);
 }
 
-// Allocations made on the thread that counts them (the stream's thread must make none: the
-// allocator may take a lock that a thread of normal priority holds).
-namespace {
-thread_local bool counting_allocations = false;
-std::atomic<int> allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; GCC's check of mismatched pairs does not know that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting_allocations) allocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 TEST(FluidSynthOut, MixingTimedNotesIntoTheStreamAllocatesNothing) {
   const std::string font = sonarod::platform::find_soundfont();
   if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
@@ -190,11 +174,12 @@ TEST(FluidSynthOut, MixingTimedNotesIntoTheStreamAllocatesNothing) {
   double sum = 0;
   for (int first = 4096; first < 4096 * 3; first += 1024) {
     std::fill(stream.begin(), stream.end(), 0.0f);
-    counting_allocations = true;
-    synth->mix_into(stream.data(), 1024, 2, first);
-    counting_allocations = false;
+    {
+      test_support::CountingAllocations counting;
+      synth->mix_into(stream.data(), 1024, 2, first);
+    }
     for (int i = 0; i < 2 * 1024; ++i) sum += double(stream[std::size_t(i)]) * stream[std::size_t(i)];
   }
   EXPECT_GT(sum, 1e-3) << "the notes were played";
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(test_support::counted_allocations(), 0);
 }

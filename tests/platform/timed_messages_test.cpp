@@ -15,23 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-thread_local bool counting_allocations = false;
-std::atomic<int> allocations{0};
-
-}  // namespace
-
-// Counts the allocations of a thread that asks for it (the rendering side must make none).
-// The replacements pair malloc with free; GCC's check of mismatched pairs does not know that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting_allocations) allocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_count.h"
 
 namespace {
 
@@ -141,22 +125,43 @@ TEST(TimedMessages, AFullQueueKeepsEveryMessageInOrder) {
   EXPECT_EQ(messages.waiting_to_send(), 0u);
 }
 
+// The count the allocation tests rely on: an allocation of the counting thread is counted, one of
+// another thread is not.
+TEST(AllocationCount, CountsTheAllocationsOfTheCountingThreadAlone) {
+  std::latch go(1);
+  // Calls of the allocation function itself: a new-expression whose memory is unused may be left
+  // out by the compiler.
+  std::thread other([&] {
+    go.wait();
+    ::operator delete(::operator new(8));
+  });
+  test_support::reset_counted_allocations();
+  {
+    test_support::CountingAllocations counting;
+    go.count_down();
+    ::operator delete(::operator new(8));
+  }
+  other.join();
+  EXPECT_EQ(test_support::counted_allocations(), 1);
+}
+
 TEST(TimedMessages, TheRenderingSideAllocatesNothing) {
   TimedMessages messages(64);
   for (int k = 0; k < 60; ++k) messages.send_at(note_on(30 + k % 60), 97 * ((k * 37) % 60));
   messages.cancel_from(3000);
-  allocations.store(0);
-  counting_allocations = true;
+  test_support::reset_counted_allocations();
   std::uint32_t packed = 0;
   int taken = 0;
-  for (int first = 0; first < 8192; first += 512) {
-    messages.receive();
-    while (messages.take_due(first + 511, packed)) ++taken;
-    (void)messages.next_due(first + 512);
+  {
+    test_support::CountingAllocations counting;
+    for (int first = 0; first < 8192; first += 512) {
+      messages.receive();
+      while (messages.take_due(first + 511, packed)) ++taken;
+      (void)messages.next_due(first + 512);
+    }
   }
-  counting_allocations = false;
   EXPECT_GT(taken, 0);
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(test_support::counted_allocations(), 0);
 }
 
 // The sending thread and the stream's thread at full speed (under ThreadSanitizer too), the

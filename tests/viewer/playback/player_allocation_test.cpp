@@ -12,24 +12,10 @@
 #include <new>
 
 #include "tests/support/hand_output.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/wav_image.h"
 #include "viewer/playback/audio_player.h"
-
-namespace {
-
-thread_local bool counting = false;
-std::atomic<int> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) allocations.fetch_add(1);
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -91,19 +77,20 @@ TEST(PlayerAllocation, RenderingAllocatesNothingOnTheStreamThread) {
     std::vector<float> block(static_cast<std::size_t>(Block) * output->channels);
     output->render(block.data(), Block);  // takes the new course (and starts the stretcher anew)
 
-    allocations = 0;
+    test_support::reset_counted_allocations();
     std::int64_t rendered = Block;
     for (int k = 0; k < 100; ++k) {
       // A drawn note handed over before each block, as the play line does.
       ASSERT_TRUE(player.send_at_recording_frame(StreamRate + (k * 997) % (StreamRate / 2), 0x90));
       output->played = rendered;
       std::fill(block.begin(), block.end(), 0.0f);
-      counting = true;
-      output->render(block.data(), Block);
-      counting = false;
+      {
+        test_support::CountingAllocations counting;
+        output->render(block.data(), Block);
+      }
       rendered += Block;
     }
-    EXPECT_EQ(allocations.load(), 0) << "operator new on the stream's thread";
+    EXPECT_EQ(test_support::counted_allocations(), 0) << "operator new on the stream's thread";
     EXPECT_EQ(mix_in.count, 100u) << "every note reached the synthesiser";
     player.set_mix_in(nullptr);
   }
