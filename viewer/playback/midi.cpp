@@ -1,6 +1,7 @@
 #include "viewer/playback/midi.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/midi_status.h"
 #include "platform/audio/midi_out.h"
@@ -49,6 +50,11 @@ bool open_midi(Session& session, platform::MidiOut* device) {
 void close_midi(Session& session) {
   session.midi.opened = false;
   session.midi.output = nullptr;
+}
+
+void forget_notes(Session& session) {
+  std::memset(session.midi.clicked_notes, 0, sizeof session.midi.clicked_notes);
+  std::memset(session.midi.sounding, 0, sizeof session.midi.sounding);
 }
 
 void midi_off(Session& session) {

@@ -30,6 +30,9 @@ void close_midi(Session& session);
 // Note-off for every sounding note of the nine channels, whose slots end up free. Nothing is sent
 // for free slots.
 void midi_off(Session& session);
+// Forgets the clicked notes and the sounding notes without sending anything (at start-up, when
+// nothing sounds yet).
+void forget_notes(Session& session);
 // Program change of each channel 0..8 to its program in the session.
 void set_midi_program(Session& session);
 

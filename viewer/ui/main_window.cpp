@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/media/midi_out_factory.h"
@@ -204,7 +203,7 @@ void MainWindow::create_midi_settings_dialog() {
 void MainWindow::start_up() {
   begin_with_no_file();
   view_menu_->load_loudness_corrections();
-  forget_clicked_notes();
+  forget_notes(session_);
   // Without a MIDI output the viewer works silently and its settings item stays disabled.
   open_midi_output();
   graph_view_->clear_canvas();
@@ -223,11 +222,6 @@ void MainWindow::start_up() {
 void MainWindow::begin_with_no_file() {
   transport().listen_to_file_resets();
   session_.reset_file_state();
-}
-
-void MainWindow::forget_clicked_notes() {
-  std::memset(session_.midi.clicked_notes, 0, sizeof session_.midi.clicked_notes);
-  std::memset(session_.midi.sounding, 0, sizeof session_.midi.sounding);
 }
 
 // The row height follows the screen height, and so do the row heights offered.

@@ -193,7 +193,6 @@ class MainWindow : public QMainWindow, private SessionListener {
   // The start-up and its steps.
   void start_up();
   void begin_with_no_file();
-  void forget_clicked_notes();
   void choose_start_row_height();
   void read_settings_file();
   SettingsParts settings_parts();
