@@ -73,13 +73,17 @@ bool turns_failed(const sonarod::platform::AudioOutput& output) {
   return output.failed();
 }
 
-TEST(PulseAudioOutput, StartAnswersAtOnceWhileTheServerDoesNotAnswer) {
+// A sound server address whose socket accepts connections and never answers.
+class PulseAudioOutputOnASilentServer : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.listening()) << socket; }
   test_support::ScratchFolder folder;
   const std::string socket = folder.file("native");
-  SilentServer server(socket);
-  ASSERT_TRUE(server.listening()) << socket;
-  ServerAddress address("unix:" + socket);
+  SilentServer server{socket};
+  ServerAddress address{"unix:" + socket};
+};
 
+TEST_F(PulseAudioOutputOnASilentServer, StartAnswersAtOnceWhileTheServerDoesNotAnswer) {
   auto output = sonarod::platform::make_pulse_audio_output();
   std::promise<void> rendered;
   bool pulled = false;
@@ -108,12 +112,7 @@ TEST(PulseAudioOutput, StartAnswersAtOnceWhileTheServerDoesNotAnswer) {
 
 // A server that hangs up before it ever answered was never reached: the player runs on its clock
 // without telling the user that a connection was lost.
-TEST(PulseAudioOutput, AServerThatHangsUpBeforeAnsweringWasNeverReached) {
-  test_support::ScratchFolder folder;
-  const std::string socket = folder.file("native");
-  SilentServer server(socket);
-  ASSERT_TRUE(server.listening()) << socket;
-  ServerAddress address("unix:" + socket);
+TEST_F(PulseAudioOutputOnASilentServer, AServerThatHangsUpBeforeAnsweringWasNeverReached) {
   auto output = sonarod::platform::make_pulse_audio_output();
   bool pulled = false;
   auto started = std::async(std::launch::async, [&] { return output->start(2, [&](float*, int) { pulled = true; }); });

@@ -24,4 +24,8 @@ bool encode_recording(const std::string& path, const std::string& source, double
   return run_ffmpeg(arguments.str());
 }
 
+bool encode_decoder_only_recording(const std::string& path) {
+  return encode_recording(path, "sine=frequency=441:sample_rate=48000", 2.0, 2, "-c:a flac -sample_fmt s32");
+}
+
 }  // namespace test_support

@@ -13,6 +13,10 @@ namespace test_support {
 bool encode_recording(const std::string& path, const std::string& source, double seconds, int channels,
                       const std::string& output);
 
+// Two seconds of a 441 Hz tone, stereo, as 24-bit FLAC at 48 kHz into `path`: a recording only
+// the decoder reads (not the PCM reader). False when the tool failed.
+bool encode_decoder_only_recording(const std::string& path);
+
 // Runs the ffmpeg tool with `arguments` (quiet, overwriting); true on exit status 0.
 bool run_ffmpeg(const std::string& arguments);
 

@@ -472,9 +472,7 @@ class DecodedRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = folder_.file("song.flac");
-    // 24-bit samples at 48 kHz: not a file the PCM reader reads.
-    ASSERT_TRUE(test_support::encode_recording(path_, "sine=frequency=441:sample_rate=48000", 2.0, 2,
-                                               "-c:a flac -sample_fmt s32"));
+    ASSERT_TRUE(test_support::encode_decoder_only_recording(path_));
   }
   test_support::ScratchFolder folder_;
   test_support::MessageCapture messages_;
