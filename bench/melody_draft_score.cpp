@@ -6,11 +6,13 @@
 // notes (onset within 50 ms, same semitone, each note once).
 //
 //   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|all]
-//                                  [part=tuning|held-out|both] [setting=value ...]
+//                                  [part=tuning|held-out|both] [detune=keep|none] [setting=value ...]
 //
 // songs= and part= choose collections of tools/test_song (default: the clean songs' tuning part);
-// set=N instead takes the clean songs of set N (0 is the set the draft was tuned on). Settings:
-// silence, contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search,
+// set=N instead takes the clean songs of set N (0 is the set the draft was tuned on); detune=none
+// plays every song at A4 = 440 Hz (to see what the detuning costs). Settings:
+// silence, contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, modulation, modulation_frames, height,
+// onset_search,
 // onset_rise, onset_reach, onset_after, min_frames (see DraftSettings). Prints precision, recall and
 // F per song and the mean F of each collection and part.
 #include <cstdio>
@@ -40,6 +42,7 @@ struct Choice {
   int clean_set = -1;  // set=N: the clean songs of that set only
   std::string songs = "clean";
   std::string part = "tuning";
+  bool in_tune = false;  // detune=none: every song played at A4 = 440 Hz (its name ends "-in-tune")
 };
 
 bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::string& assignment) {
@@ -54,6 +57,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     choice.songs = text;
   else if (name == "part")
     choice.part = text;
+  else if (name == "detune" && (text == "none" || text == "keep"))
+    choice.in_tune = text == "none";
   else if (name == "silence")
     settings.silence_below_db = float(value);
   else if (name == "contrast")
@@ -70,6 +75,12 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.low_note_penalty = float(value);
   else if (name == "dip")
     settings.repeat_dip_db = float(value);
+  else if (name == "modulation")
+    settings.modulation_share = float(value);
+  else if (name == "modulation_frames")
+    settings.modulation_frames = int(value);
+  else if (name == "height")
+    settings.height_bonus_db = float(value);
   else if (name == "onset_search")
     settings.onset_search_frames = int(value);
   else if (name == "onset_rise")
@@ -113,6 +124,15 @@ std::vector<SongGroup> groups_of(const Choice& choice) {
     if (choice.part != "tuning")
       groups.push_back({std::string(named.name) + " held-out",
                         tools::song_collection(named.collection, tools::SongPart::HeldOut)});
+  }
+  if (choice.in_tune) {
+    for (SongGroup& group : groups) {
+      for (tools::SongRecipe& recipe : group.recipes) {
+        if (recipe.detune_cents == 0) continue;
+        recipe.detune_cents = 0;
+        recipe.name += "-in-tune";
+      }
+    }
   }
   return groups;
 }

@@ -35,7 +35,11 @@ int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err)
 
   session->playback = PlaybackState::Ready;
   session->recording.drawing_path = output;
-  const int notes = draft_into_drawing(*session, arguments.colour, {0, session->recording.frame_count - 1});
+  DraftSettings settings;
+  settings.lowest_column = arguments.lowest_column;
+  settings.highest_column = arguments.highest_column;
+  const int notes =
+      draft_into_drawing(*session, arguments.colour, {0, session->recording.frame_count - 1}, settings);
   if (!save_drawing(*session, {})) return 1;
   out << "  " << notes << " notes drafted: " << output << "\n";
   return 0;

@@ -100,6 +100,8 @@ class DrawingToolWindow : public QWidget {
   // selected, as pen marks in the chosen colour around the marks already there; one undo step.
   // Nothing while no file is open.
   void draft_melody();
+  // The draft's pitch range, chosen in the DraftRangeDialog (modal) and kept in the state.
+  void choose_draft_range();
 
  protected:
   void hideEvent(QHideEvent* event) override;

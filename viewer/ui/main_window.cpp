@@ -155,6 +155,9 @@ void MainWindow::create_menus() {
   connect(draft_melody_action_, &QAction::triggered, this, [this] {
     if (drawing_tool_ && !busy_.busy()) drawing_tool_->draft_melody();
   });
+  draft_range_action_ = item(drawing, tr("下書きの音域 (&R)..."), [this] {
+    if (drawing_tool_ && !busy_.busy()) drawing_tool_->choose_draft_range();
+  });
 
   QMenu* midi = menuBar()->addMenu(tr("MIDI (&M)"));
   midi_settings_action_ = item(midi, tr("設定 (&S)"), [this] { show_midi_settings(); });

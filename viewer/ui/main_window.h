@@ -176,6 +176,7 @@ class MainWindow : public QMainWindow, private SessionListener {
   // The View and row-height menus: view_menu().
   QAction* show_drawing_tool_action() const { return show_drawing_tool_action_; }
   QAction* draft_melody_action() const { return draft_melody_action_; }
+  QAction* draft_range_action() const { return draft_range_action_; }
   QAction* midi_settings_action() const { return midi_settings_action_; }
   QAction* support_page_action() const { return help_menu_->support_page_action(); }
   QAction* about_action() const { return help_menu_->about_action(); }
@@ -239,6 +240,7 @@ class MainWindow : public QMainWindow, private SessionListener {
   QAction* export_midi_action_ = nullptr;
   QAction* show_drawing_tool_action_ = nullptr;
   QAction* draft_melody_action_ = nullptr;  // the drawing tool's melody draft
+  QAction* draft_range_action_ = nullptr;   // and its pitch range
   QAction* midi_settings_action_ = nullptr;
 
   bool in_layout_ = false;
