@@ -7,13 +7,13 @@
 namespace sonarod::tools {
 
 std::optional<std::vector<std::int16_t>> render_midi(const std::vector<std::uint8_t>& midi_file,
-                                                     const std::string& soundfont) {
+                                                     const std::string& soundfont, double sample_rate) {
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
   const std::unique_ptr<fluid_settings_t, decltype(&delete_fluid_settings)> settings(new_fluid_settings(),
                                                                                      delete_fluid_settings);
   if (!settings) return std::nullopt;
-  fluid_settings_setnum(settings.get(), "synth.sample-rate", 44100.0);
+  fluid_settings_setnum(settings.get(), "synth.sample-rate", sample_rate);
   fluid_settings_setint(settings.get(), "synth.reverb.active", 1);
   fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
   fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
@@ -34,7 +34,7 @@ std::optional<std::vector<std::int16_t>> render_midi(const std::vector<std::uint
     samples.insert(samples.end(), left.begin(), left.end());
   };
   while (fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) render_block();
-  for (int i = 0; i < 44100 / Block + 1; ++i) render_block();
+  for (int i = 0; i < static_cast<int>(sample_rate) / Block + 1; ++i) render_block();
   return samples;
 }
 
