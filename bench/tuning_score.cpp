@@ -1,15 +1,20 @@
 // How well the tuning estimate finds the tuning of songs whose tuning is known, and what it and the
 // melody draft at a recording's own tuning cost on a 20-minute recording.
 //
-//   build/bench/tuning_score OUT_FOLDER [set=N] [long=1]
+//   build/bench/tuning_score OUT_FOLDER [part=tuning|held-out|both] [long=1]
 //
-// Composes the measured test songs of set N (0, the default, is the set the estimate was tuned on;
-// 1 is held out), renders each with FluidSynth at 44100 × 2^(−c/1200) Hz and stores it as a
-// 44.1 kHz WAV file, which raises every note by c cents; the detunes run from −45 to +45 cents
-// across the songs (set 1 at other values than set 0). Prints the truth, the estimate and the
-// error per song, and the mean and largest error. long=1 also joins a song to 20 minutes (WAV, and
-// MP3 at 128 kb/s when the ffmpeg tool is there) and prints the elapsed time of the estimate and of
-// the levels the draft analyses at the recording's own tuning.
+// Composes the test songs of the chosen part (tuning: the part the estimate was tuned on;
+// held-out: songs it never saw): the clean collection, each song detuned by the generator's pitch
+// bend on every melodic channel, from −45 to +45 cents across the songs (the held-out part at other
+// values); the expressive and ensemble collections as their recipes detune them (with vibrato and
+// slides). Renders each with FluidSynth, encodes the MP3 ones with the ffmpeg tool, and estimates
+// the tuning of the file as the viewer opens it. Prints the truth, the estimate and the error per
+// song and the mean and largest error per collection. long=1 also joins a song to 20 minutes (WAV,
+// and MP3 at 128 kb/s) and prints the elapsed time of the estimate and of the levels the draft
+// analyses at the recording's own tuning.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,9 +27,12 @@
 #include "tools/song_render.h"
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
+#include "viewer/analysis/companion_file.h"
 #include "viewer/analysis/tuning.h"
 #include "viewer/opening/draft_levels.h"
 #include "viewer/opening/open_recording.h"
+
+extern char** environ;
 
 namespace {
 
@@ -35,17 +43,57 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The detune of song `index` of `count` in set `set`: −45..+45 cents, set 1 shifted by 4 cents.
-double detune_of(int index, int count, int set) {
-  const double step = 90.0 / (count - 1);
-  double cents = -45.0 + step * index + (set % 2 == 1 ? 4.0 : 0.0);
+// Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no shell).
+bool encode_mp3(const std::string& wav, const std::string& mp3) {
+  std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav,
+                                     "-codec:a", "libmp3lame", "-b:a", "128k", mp3};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The detune of clean song `index` of `count`: −45..+45 cents; the held-out part shifted by 4 cents.
+double clean_detune(std::size_t index, std::size_t count, tools::SongPart part) {
+  const double step = 90.0 / double(count - 1);
+  double cents = -45.0 + step * double(index) + (part == tools::SongPart::HeldOut ? 4.0 : 0.0);
   if (cents > 45.0) cents -= 90.0 + step;
   return std::round(cents * 10.0) / 10.0;
 }
 
-std::optional<std::vector<std::int16_t>> render_detuned(const tools::TestSong& song, const std::string& soundfont,
-                                                        double cents) {
-  return tools::render_midi(song.midi_file, soundfont, 44100.0 * std::exp2(-cents / 1200.0));
+struct Tally {
+  double error_sum = 0.0;
+  double error_max = 0.0;
+  int within = 0;
+  int songs = 0;
+  void add(double error) {
+    error_sum += std::abs(error);
+    error_max = std::max(error_max, std::abs(error));
+    within += std::abs(error) <= 3.0 ? 1 : 0;
+    ++songs;
+  }
+  void print(const std::string& name) const {
+    std::printf("%-22s mean |error| %.2f cents, largest %.2f, %d of %d within 3 cents\n", name.c_str(),
+                songs > 0 ? error_sum / songs : 0.0, error_max, within, songs);
+  }
+};
+
+// Renders the song (and its MP3) into `folder` unless there already; the file to estimate.
+std::string render(const tools::TestSong& song, const std::filesystem::path& folder, const std::string& soundfont,
+                   std::vector<std::int16_t>* samples_out) {
+  const std::string wav = (folder / (song.recipe.name + ".wav")).string();
+  const std::string mp3 = (folder / (song.recipe.name + ".mp3")).string();
+  if (!std::filesystem::exists(wav) || samples_out != nullptr) {
+    const auto samples = tools::render_midi(song.midi_file, soundfont);
+    if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) return {};
+    if (samples_out != nullptr) *samples_out = *samples;
+  }
+  if (!song.recipe.mp3) return wav;
+  if (!std::filesystem::exists(mp3) && !encode_mp3(wav, mp3)) return {};
+  return mp3;
 }
 
 void time_long_recording(const std::filesystem::path& folder, const std::vector<std::int16_t>& song_samples,
@@ -54,37 +102,32 @@ void time_long_recording(const std::filesystem::path& folder, const std::vector<
   const std::size_t twenty_minutes = 44100u * 60u * 20u - 44100u;
   while (samples.size() < twenty_minutes) {
     samples.insert(samples.end(), song_samples.begin(),
-                   song_samples.begin() + std::min(song_samples.size(), twenty_minutes - samples.size()));
+                   song_samples.begin() + static_cast<long>(std::min(song_samples.size(), twenty_minutes - samples.size())));
   }
   const std::string wav = (folder / "long.wav").string();
   if (!tools::write_bytes(wav, tools::make_wav_image(samples, 44100, 1))) return;
   std::vector<std::string> files = {wav};
   const std::string mp3 = (folder / "long.mp3").string();
-  if (std::system(("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + wav + "' -c:a libmp3lame -b:a 128k '" +
-                   mp3 + "'")
-                      .c_str()) == 0) {
-    files.push_back(mp3);
-  }
+  if (encode_mp3(wav, mp3)) files.push_back(mp3);
   for (const std::string& file : files) {
     std::string error;
     const Clock::time_point start = Clock::now();
     const auto estimate = viewer::estimate_recording_tuning(file, error);
     const double estimate_s = seconds_since(start);
-    std::printf("20 minutes %s: estimate %s (truth %+.1f) in %.3f s\n", file.substr(file.size() - 3).c_str(),
+    std::printf("20 minutes, %s: estimate %s (truth %+.1f) in %.3f s\n", file.substr(file.size() - 3).c_str(),
                 estimate ? viewer::cents_text(estimate->cents).c_str() : error.c_str(), cents, estimate_s);
     // The draft's cost: the levels at the recording's own tuning, beside levels made at 440 Hz.
     const auto recording = std::make_unique<viewer::Recording>();
     viewer::LevelsOptions options;
     options.use_fallback_cache = false;
-    std::filesystem::remove(file + ".sac");
-    std::filesystem::remove((folder / "long.sac").string());
-    Clock::time_point analysed = Clock::now();
+    std::filesystem::remove(viewer::companion_path(file, ".sac"));
+    const Clock::time_point analysed = Clock::now();
     if (!viewer::levels_loaded(viewer::load_levels(*recording, file, options))) continue;
     const double analysis_s = seconds_since(analysed);
     std::unique_ptr<viewer::Recording> own;
     const Clock::time_point drafted = Clock::now();
     const viewer::FrameTable<float>& levels = viewer::levels_at_own_tuning(*recording, own);
-    std::printf("  analysis at 440 Hz %.3f s; the draft's levels at its own tuning (%s) add %.3f s\n", analysis_s,
+    std::printf("  analysis at 440 Hz %.3f s; the draft's levels at its own tuning (%s) %.3f s\n", analysis_s,
                 &levels == &recording->levels ? "not needed" : "analysed", seconds_since(drafted));
   }
 }
@@ -93,17 +136,17 @@ void time_long_recording(const std::filesystem::path& folder, const std::vector<
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: tuning_score OUT_FOLDER [set=N] [long=1]\n");
+    std::fprintf(stderr, "usage: tuning_score OUT_FOLDER [part=tuning|held-out|both] [long=1]\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
-  int set = 0;
+  std::string part_name = "both";
   bool long_recording = false;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument.rfind("set=", 0) == 0) {
-      set = std::atoi(argument.c_str() + 4);
+    if (argument.rfind("part=", 0) == 0) {
+      part_name = argument.substr(5);
     } else if (argument == "long=1") {
       long_recording = true;
     } else {
@@ -116,42 +159,53 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no SoundFont\n");
     return 1;
   }
-  const std::vector<tools::SongRecipe> recipes = tools::measured_song_recipes(set);
-  double error_sum = 0.0;
-  double error_max = 0.0;
-  int within = 0;
-  std::vector<std::int16_t> first_song;
-  double first_cents = 0.0;
-  std::printf("%-24s %7s %9s %7s %9s\n", "song", "truth", "estimate", "error", "agreement");
-  for (std::size_t i = 0; i < recipes.size(); ++i) {
-    const tools::TestSong song = tools::compose_song(recipes[i]);
-    const double cents = detune_of(static_cast<int>(i), static_cast<int>(recipes.size()), set);
-    const auto samples = render_detuned(song, soundfont, cents);
-    const std::string wav = (folder / (recipes[i].name + ".wav")).string();
-    if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) {
-      std::fprintf(stderr, "%s: cannot render\n", recipes[i].name.c_str());
-      return 1;
+  std::vector<tools::SongPart> parts;
+  if (part_name != "held-out") parts.push_back(tools::SongPart::Tuning);
+  if (part_name != "tuning") parts.push_back(tools::SongPart::HeldOut);
+
+  std::vector<std::int16_t> long_song;
+  double long_cents = 0.0;
+  std::printf("%-30s %7s %9s %7s %9s\n", "song", "truth", "estimate", "error", "agreement");
+  for (const tools::SongPart part : parts) {
+    const char* part_text = part == tools::SongPart::Tuning ? "tuning" : "held-out";
+    Tally all;
+    for (const auto& [collection, name] : {std::pair{tools::SongCollection::Clean, "clean"},
+                                           std::pair{tools::SongCollection::Expressive, "expressive"},
+                                           std::pair{tools::SongCollection::Ensemble, "ensemble"}}) {
+      std::vector<tools::SongRecipe> recipes = tools::song_collection(collection, part);
+      if (collection == tools::SongCollection::Clean) {
+        for (std::size_t i = 0; i < recipes.size(); ++i) {
+          recipes[i].detune_cents = clean_detune(i, recipes.size(), part);
+          recipes[i].name += "-detuned";
+        }
+      }
+      Tally tally;
+      for (const tools::SongRecipe& recipe : recipes) {
+        const tools::TestSong song = tools::compose_song(recipe);
+        const bool keep = long_recording && long_song.empty();
+        const std::string file = render(song, folder, soundfont, keep ? &long_song : nullptr);
+        if (file.empty()) {
+          std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
+          return 1;
+        }
+        if (keep) long_cents = song.detune_cents;
+        std::string error;
+        const auto estimate = viewer::estimate_recording_tuning(file, error);
+        if (!estimate || !estimate->found()) {
+          std::fprintf(stderr, "%s: no estimate %s\n", recipe.name.c_str(), error.c_str());
+          return 1;
+        }
+        double difference = estimate->cents - song.detune_cents;
+        difference -= 100.0 * std::round(difference / 100.0);
+        tally.add(difference);
+        all.add(difference);
+        std::printf("%-30s %+7.1f %+9.1f %+7.1f %9.2f\n", recipe.name.c_str(), song.detune_cents, estimate->cents,
+                    difference, estimate->agreement);
+      }
+      tally.print(std::string(name) + " " + part_text);
     }
-    if (i == 0) {
-      first_song = *samples;
-      first_cents = cents;
-    }
-    std::string error;
-    const auto estimate = viewer::estimate_recording_tuning(wav, error);
-    if (!estimate || !estimate->found()) {
-      std::fprintf(stderr, "%s: no estimate %s\n", recipes[i].name.c_str(), error.c_str());
-      return 1;
-    }
-    double difference = estimate->cents - cents;
-    difference -= 100.0 * std::round(difference / 100.0);
-    error_sum += std::abs(difference);
-    error_max = std::max(error_max, std::abs(difference));
-    within += std::abs(difference) <= 3.0 ? 1 : 0;
-    std::printf("%-24s %+7.1f %+9.1f %+7.1f %9.2f\n", recipes[i].name.c_str(), cents, estimate->cents, difference,
-                estimate->agreement);
+    all.print(std::string("all ") + part_text);
   }
-  std::printf("set %d: mean |error| %.2f cents, largest %.2f cents, %d of %zu within 3 cents\n", set,
-              error_sum / recipes.size(), error_max, within, recipes.size());
-  if (long_recording) time_long_recording(folder, first_song, first_cents);
+  if (long_recording) time_long_recording(folder, long_song, long_cents);
   return 0;
 }

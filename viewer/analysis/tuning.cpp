@@ -20,6 +20,20 @@ constexpr int HistogramBins = 200;       // half a cent each
 constexpr double SmoothingCents = 3.0;   // the histogram's Gaussian smoothing
 constexpr double MeanReachCents = 15.0;  // peaks this near the histogram's summit refine it
 constexpr int MaxExcerpts = 96;
+constexpr double ShapeToleranceDb = 0.5;  // a peak's neighbours within this of the window's shape
+
+// The Hann window's transform at `bins` from a sinusoid's frequency, in dB (0 at the sinusoid).
+double lobe_db(double bins) {
+  const double x = std::abs(bins);
+  if (x < 1e-9) return 0.0;
+  if (std::abs(x - 1.0) < 1e-9) return 20.0 * std::log10(0.5);
+  return 20.0 * std::log10(std::abs(std::sin(std::numbers::pi * x) / (std::numbers::pi * x * (1.0 - x * x))));
+}
+
+// The power `p` relative to `reference`, in dB.
+double power_db(double p, double reference) {
+  return 10.0 * std::log10((p + 1e-30) / reference);
+}
 
 // The distance of `cents` from the nearest multiple of 100, in [−50, 50).
 double fold(double cents) {
@@ -88,6 +102,12 @@ void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
     const double offset = curvature < 0.0 ? std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
     const double hz = (k + offset) * bin_hz;
     const double cents = 1200.0 * std::log2(hz / 440.0);
+    // A steady partial alone in its bins has the window's own shape: both neighbours where the
+    // window's transform puts them at this offset. A partial that beats with another, glides or is
+    // smeared by vibrato does not, and its frequency would not be its own.
+    if (std::abs(lobe_db(1.0 + offset) - lobe_db(offset) - power_db(p[k - 1], p[k])) > ShapeToleranceDb ||
+        std::abs(lobe_db(1.0 - offset) - lobe_db(offset) - power_db(p[k + 1], p[k])) > ShapeToleranceDb)
+      continue;
     peaks_.push_back({static_cast<float>(fold(cents)), std::sqrt(p[k] / strongest)});
   }
 }

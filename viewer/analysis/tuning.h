@@ -2,7 +2,9 @@
 //
 // Excerpts spread over the recording are windowed (Hann) and transformed; every clear spectral
 // peak between 100 Hz and 4.2 kHz gives its frequency to a fraction of a bin (a parabola through
-// the log powers of the peak's bin and its neighbours), and that frequency's distance from the
+// the log powers of the peak's bin and its neighbours). Only peaks with the window's own shape
+// count (a steady partial alone in its bins; not one that beats, glides or wavers with vibrato).
+// Each frequency's distance from the
 // nearest semitone of A4 = 440 Hz, folded into −50..+50 cents. A recording played in tune with
 // itself puts most of its strength at one such distance: the estimate is the strongest point of
 // the folded distances (a circular histogram, smoothed), refined to the strength-weighted circular
@@ -56,6 +58,7 @@ TuningEstimate estimate_tuning(const float* samples, std::size_t count, int samp
 // The messages of a recording whose tuning cannot be estimated.
 inline constexpr const char* TuningCannotOpenMessage = SONAROD_TEXT("Messages", "ファイルがオープンできません.");
 inline constexpr const char* TuningUnreadableMessage = SONAROD_TEXT("Messages", "サポート外のファイルです");
+inline constexpr const char* NoPitchedSoundMessage = SONAROD_TEXT("Messages", "音程のある音が見つかりません");
 
 // The estimate of the recording at `path` (any file the viewer opens; the channels mixed), from
 // at most 96 excerpts spread over it, so a long recording takes hardly longer than a short one.

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sonarod::viewer {
 
@@ -36,5 +38,18 @@ struct ReferencePitch {
 inline std::string reference_text(ReferencePitch reference) {
   return std::to_string(reference.tenths_hz / 10) + "." + std::to_string(reference.tenths_hz % 10);
 }
+
+// What the user chose to analyse at: a reference pitch, or the recording's own tuning.
+struct ReferenceChoice {
+  bool automatic = false;
+  ReferencePitch pitch;  // when not automatic
+  bool operator==(const ReferenceChoice&) const = default;
+};
+
+// Reads "auto" or a frequency of A4 in hertz from 415 to 466 ("449.8", "440"; taken to the
+// nearest tenth). Nothing for any other text.
+std::optional<ReferenceChoice> parse_reference_choice(std::string_view text);
+// "auto", or the frequency as reference_text writes it: the text parse_reference_choice reads back.
+std::string reference_choice_text(ReferenceChoice choice);
 
 }  // namespace sonarod::viewer
