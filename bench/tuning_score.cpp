@@ -1,5 +1,5 @@
 // How well the tuning estimate finds the tuning of songs whose tuning is known, and what it and the
-// melody draft at a recording's own tuning cost on a 20-minute recording.
+// melody draft at a recording's own tuning cost on a 19-minute recording.
 //
 //   build/bench/tuning_score OUT_FOLDER [part=tuning|held-out|both] [long=1]
 //
@@ -9,7 +9,7 @@
 // values); the expressive and ensemble collections as their recipes detune them (with vibrato and
 // slides). Renders each with FluidSynth, encodes the MP3 ones with the ffmpeg tool, and estimates
 // the tuning of the file as the viewer opens it. Prints the truth, the estimate and the error per
-// song and the mean and largest error per collection. long=1 also joins a song to 20 minutes (WAV,
+// song and the mean and largest error per collection. long=1 also joins a song to 19 minutes (WAV,
 // and MP3 at 128 kb/s) and prints the elapsed time of the estimate and of the levels the draft
 // analyses at the recording's own tuning.
 #include <spawn.h>
@@ -98,11 +98,12 @@ std::string render(const tools::TestSong& song, const std::filesystem::path& fol
 
 void time_long_recording(const std::filesystem::path& folder, const std::vector<std::int16_t>& song_samples,
                          double cents) {
+  // 19 minutes: the longest 16-bit WAV file the viewer opens holds 57999 frames.
   std::vector<std::int16_t> samples;
-  const std::size_t twenty_minutes = 44100u * 60u * 20u - 44100u;
-  while (samples.size() < twenty_minutes) {
+  const std::size_t long_length = 44100u * 60u * 19u;
+  while (samples.size() < long_length) {
     samples.insert(samples.end(), song_samples.begin(),
-                   song_samples.begin() + static_cast<long>(std::min(song_samples.size(), twenty_minutes - samples.size())));
+                   song_samples.begin() + static_cast<long>(std::min(song_samples.size(), long_length - samples.size())));
   }
   const std::string wav = (folder / "long.wav").string();
   if (!tools::write_bytes(wav, tools::make_wav_image(samples, 44100, 1))) return;
@@ -114,7 +115,7 @@ void time_long_recording(const std::filesystem::path& folder, const std::vector<
     const Clock::time_point start = Clock::now();
     const auto estimate = viewer::estimate_recording_tuning(file, error);
     const double estimate_s = seconds_since(start);
-    std::printf("20 minutes, %s: estimate %s (truth %+.1f) in %.3f s\n", file.substr(file.size() - 3).c_str(),
+    std::printf("19 minutes, %s: estimate %s (truth %+.1f) in %.3f s\n", file.substr(file.size() - 3).c_str(),
                 estimate ? viewer::cents_text(estimate->cents).c_str() : error.c_str(), cents, estimate_s);
     // The draft's cost: the levels at the recording's own tuning, beside levels made at 440 Hz.
     const auto recording = std::make_unique<viewer::Recording>();
@@ -129,6 +130,10 @@ void time_long_recording(const std::filesystem::path& folder, const std::vector<
     const viewer::FrameTable<float>& levels = viewer::levels_at_own_tuning(*recording, own);
     std::printf("  analysis at 440 Hz %.3f s; the draft's levels at its own tuning (%s) %.3f s\n", analysis_s,
                 &levels == &recording->levels ? "not needed" : "analysed", seconds_since(drafted));
+    // A passage of 30 s, as when a selection is drafted.
+    const Clock::time_point passage = Clock::now();
+    viewer::levels_at_own_tuning(*recording, own, {30000, 31500});
+    std::printf("  the same for a passage of 30 s %.3f s\n", seconds_since(passage));
   }
 }
 

@@ -137,7 +137,7 @@ namespace {
 // frame count once it is final, up to the levels' capacity while it is not; rows analysed past the
 // final count are set back to the reset level.
 bool analyze_timeline(TimelineReader& reader, Recording& recording, const ProgressSink& progress_sink,
-                      int threads, const std::atomic<bool>* cancel, ReferencePitch reference) {
+                      int threads, const std::atomic<bool>* cancel, ReferencePitch reference, FrameSpan span) {
   const ReferenceKernels kernels(reference);
   const auto frame_limit = [&reader] { return reader.length_known() ? reader.frame_count() : FrameCapacity; };
   int frame_count = frame_limit();
@@ -163,9 +163,9 @@ bool analyze_timeline(TimelineReader& reader, Recording& recording, const Progre
   const auto take_pieces = [&] {
     const int pieces = (chunk_count + PieceFrames - 1) / PieceFrames;
     for (int piece = next_piece++; piece < pieces; piece = next_piece++) {
-      const int first = chunk_first + piece * PieceFrames;
-      analyze_frames(recording.levels, kernels.kernels(), *current, first,
-                     std::min(PieceFrames, chunk_first + chunk_count - first));
+      const int first = std::max(chunk_first + piece * PieceFrames, span.first);
+      const int end = std::min({chunk_first + piece * PieceFrames + PieceFrames, chunk_first + chunk_count, span.end});
+      analyze_frames(recording.levels, kernels.kernels(), *current, first, end - first);
     }
   };
   const auto work = [&] {
@@ -236,15 +236,19 @@ bool analyze_wav(const std::string& path, Recording& recording, const ProgressSi
                  int threads, const std::atomic<bool>* cancel, ReferencePitch reference) {
   WavReader reader;
   if (!reader.open(path, recording)) return false;
-  return analyze_timeline(reader, recording, progress, threads, cancel, reference);
+  return analyze_timeline(reader, recording, progress, threads, cancel, reference, {});
 }
 
 bool analyze_recording(const std::string& path, Recording& recording, const ProgressSink& progress,
-                       int threads, const std::atomic<bool>* cancel, ReferencePitch reference) {
-  if (WavReader::takes(path)) return analyze_wav(path, recording, progress, threads, cancel, reference);
+                       int threads, const std::atomic<bool>* cancel, ReferencePitch reference, FrameSpan span) {
+  if (WavReader::takes(path)) {
+    WavReader reader;
+    if (!reader.open(path, recording)) return false;
+    return analyze_timeline(reader, recording, progress, threads, cancel, reference, span);
+  }
   DecodedReader reader;
   if (!reader.open(path, recording)) return false;
-  return analyze_timeline(reader, recording, progress, threads, cancel, reference);
+  return analyze_timeline(reader, recording, progress, threads, cancel, reference, span);
 }
 
 

@@ -10,7 +10,8 @@
 
 namespace sonarod::viewer {
 
-const FrameTable<float>& levels_at_own_tuning(Recording& recording, std::unique_ptr<Recording>& own) {
+const FrameTable<float>& levels_at_own_tuning(Recording& recording, std::unique_ptr<Recording>& own,
+                                              FrameSpan span) {
   if (!recording.tuning_cents && !recording.path.empty()) {
     std::string unread;
     const std::optional<TuningEstimate> estimate = estimate_recording_tuning(recording.path, unread);
@@ -23,7 +24,8 @@ const FrameTable<float>& levels_at_own_tuning(Recording& recording, std::unique_
   own->path = recording.path;
   own->frame_count = 1;
   // Refusals are the opening's to report: the file opened a moment ago.
-  if (!analyze_recording(recording.path, *own, {}, 0, nullptr, wanted) || own->frame_count != recording.frame_count) {
+  if (!analyze_recording(recording.path, *own, {}, 0, nullptr, wanted, span) ||
+      own->frame_count != recording.frame_count) {
     own->path.clear();
     return recording.levels;
   }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "viewer/analysis/frame_analysis.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -16,8 +17,9 @@ inline constexpr double DraftTuningToleranceCents = 5.0;
 // The levels of `recording` at its own tuning. Estimates the tuning first when it is not known
 // (and the recording's path is). Returns the recording's own levels when they were made within
 // the tolerance of that tuning, when no tuning was found, or when the analysis at it fails;
-// otherwise analyses the recording at its own reference into `own` (made when null) and returns
-// its levels, normalised as the shown ones are.
-const FrameTable<float>& levels_at_own_tuning(Recording& recording, std::unique_ptr<Recording>& own);
+// otherwise analyses the frames `span` of the recording at its own reference into `own` (made
+// when null) and returns its levels, normalised as the shown ones are.
+const FrameTable<float>& levels_at_own_tuning(Recording& recording, std::unique_ptr<Recording>& own,
+                                              FrameSpan span = {});
 
 }  // namespace sonarod::viewer

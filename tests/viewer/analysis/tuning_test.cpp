@@ -193,5 +193,23 @@ TEST(ReferenceAnalysis, FramesKeepTheirInstantsAtEveryReference) {
   }
 }
 
+TEST(ReferenceAnalysis, ASpanOfFramesIsAnalysedAsInTheWholeAndNothingElse) {
+  test_support::ScratchFolder folder;
+  const std::string path = folder.file("noise.wav");
+  test_support::write_wav(path, test_support::mix(test_support::noise(3000, 44100 * 6),
+                                                  test_support::sine(523.0, 6000, 44100 * 6)));
+  const ReferencePitch reference{4498};
+  const auto whole = std::make_unique<Recording>();
+  ASSERT_TRUE(analyze_recording(path, *whole, {}, 2, nullptr, reference));
+  const auto part = std::make_unique<Recording>();
+  ASSERT_TRUE(analyze_recording(path, *part, {}, 2, nullptr, reference, FrameSpan{100, 180}));
+  EXPECT_EQ(part->frame_count, whole->frame_count);
+  for (int f = 95; f < 185; ++f) {
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+      ASSERT_EQ(part->levels[f][c], f >= 100 && f < 180 ? whole->levels[f][c] : ResetLevel) << f << " " << c;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sonarod::viewer
