@@ -53,6 +53,7 @@ class MidiExportDialog;
 class MidiSettingsDialog;
 class RecentFilesMenu;
 class TransportBar;
+class TuningStatus;
 class PlaybackMenu;
 class ViewMenu;
 
@@ -118,6 +119,10 @@ class MainWindow : public QMainWindow, private SessionListener {
   // settings file, where confirmed choices are stored), the MIDI file to write, the converter's
   // message. The drawing is exported as it is on screen, saved or not.
   void export_midi_file();
+  // Opens the open recording again, its levels made at `reference` (the View menu's choice when
+  // none): after another reference was chosen, or the tuning offer taken.
+  void analyse_again(std::optional<ReferenceChoice> reference);
+  TuningStatus* tuning_status() const { return tuning_status_; }
 
   // --- The drawing's safety (DrawingSafety) ------------------------------------------------------
   // Whether the drawing may be thrown away: true when it has no unsaved changes, or when the user
@@ -226,6 +231,9 @@ class MainWindow : public QMainWindow, private SessionListener {
   GraphView* graph_view_ = nullptr;
   TransportBar* transport_bar_ = nullptr;
   ViewMenu* view_menu_ = nullptr;
+  TuningStatus* tuning_status_ = nullptr;
+  // The reference of the next opening when it is not the View menu's (the tuning offer taken).
+  std::optional<ReferenceChoice> next_reference_;
   PlaybackMenu* playback_menu_ = nullptr;
   RecentFilesMenu* recent_files_ = nullptr;
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
