@@ -38,6 +38,14 @@ float note_strength(const float* row, int note, int spread) {
   return 20.0f * std::log10(std::max(sum, 1.0e-9f));
 }
 
+// Whether a note `above` semitones over another lies where one of its harmonics 2 to 8 falls (the
+// 5th to 8th, which lie between rows, with the rows either side).
+bool near_harmonic(int above) {
+  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
+  return std::any_of(std::begin(Harmonics), std::end(Harmonics),
+                     [above](int h) { return above == h || (h >= 28 && std::abs(above - h) <= 1); });
+}
+
 // Splits the run first..last of note index `note` where the note's strength dips by `dip_db`
 // below the peak before it and rises again by as much, and appends the pieces to `notes`.
 void split_run(const float* level_rows, int row_stride, int first, int last, int note,
@@ -128,11 +136,20 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       const int below = settings.low_note_column - (FirstNoteColumn + n);
       if (below > 0) row[n] -= settings.low_note_penalty * float(below);
     }
-    if (settings.height_bonus_db != 0.0f) {
-      // The upper of two lines near in strength carries the tune: each semitone above the frame's
-      // strongest note adds height_bonus_db, each below takes it off (the strongest keeps its score).
+    if (settings.top_voice_bonus_db > 0.0f) {
+      // Of the lines near the strongest in strength, the upper carries the tune: the highest note
+      // scoring within top_voice_window_db of the frame's best (and a peak among its neighbours),
+      // unless it lies where a harmonic of the best note falls, gains top_voice_bonus_db.
       const int strongest = int(std::max_element(row, row + NoteCount) - row);
-      for (int n = 0; n < NoteCount; ++n) row[n] += settings.height_bonus_db * float(n - strongest);
+      const float floor = row[strongest] - settings.top_voice_window_db;
+      for (int n = NoteCount - 2; n > strongest; --n) {
+        const int above = n - strongest;
+        if (near_harmonic(above)) continue;
+        if (row[n] >= floor && row[n] >= row[n - 1] && row[n] >= row[n + 1]) {
+          row[n] += settings.top_voice_bonus_db;
+          break;
+        }
+      }
     }
   }
   const std::vector<int> path = melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);

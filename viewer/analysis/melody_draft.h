@@ -49,9 +49,11 @@ struct DraftSettings {
   float onset_reach_db = 15.0f;
   int onset_spread = 0;
   float foot_window_share = 1.0f;
-  // In every frame, each semitone above the strongest note adds this many dB to a note's score,
-  // and each below takes as much off: of lines near in strength the upper carries the tune.
-  float height_bonus_db = 0.0f;
+  // Of the lines near in strength, the upper carries the tune: in every frame the highest note
+  // scoring within top_voice_window_db of the best (a peak among its neighbour rows, and not where
+  // a harmonic of the best note falls) gains top_voice_bonus_db. 0: no such preference.
+  float top_voice_bonus_db = 3.0f;
+  float top_voice_window_db = 4.0f;
   // Notes of fewer frames are dropped.
   int min_note_frames = MinDraftNoteFrames;
   // The draft's pitch range: note columns lowest_column..highest_column (2..75, both included).
