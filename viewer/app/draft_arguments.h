@@ -1,4 +1,5 @@
-// The arguments of `SonaroD --draft [--colour K] [-o OUT] [--force] [--] FILE`, parsed apart from
+// The arguments of `SonaroD --draft [--melody] [--beats] [--colour K] [--line-colour K] [-o OUT]
+// [--force] [--] FILE`, parsed apart from
 // running them (the command runs them; a fuzz target can feed the parser arbitrary arguments).
 #pragma once
 
@@ -9,18 +10,22 @@
 namespace sonarod::viewer {
 
 inline constexpr const char* DraftUsage =
-    "usage: SonaroD --draft [--colour K] [-o OUT.sdw] [--force] [--] FILE\n";
+    "usage: SonaroD --draft [--melody] [--beats] [--colour K] [--line-colour K] [-o OUT.sdw] [--force] [--] FILE\n";
 
 struct DraftArguments {
   std::string file;    // the recording
   std::string output;  // the drawing file to write; empty: the recording's own drawing file
+  bool melody = true;  // draft the melody as pen marks (also when neither --melody nor --beats is given)
+  bool beats = false;  // draft the beats as rhythm lines and keep the metre in the drawing
   int colour = 1;      // colour code of the drafted marks, 1..16
+  int line_colour = 1;  // colour code of the drafted lines, 1..16
   bool force = false;  // replace the recording's own drawing file when it exists
 };
 
-// Parses the arguments after "--draft"; after "--" every argument is a file name. Nothing, with
-// the reason in `error`, for an unknown option, a colour outside 1..16, -o without a name, no
-// file or more than one.
+// Parses the arguments after "--draft"; after "--" every argument is a file name. --melody and
+// --beats choose what is drafted (the melody alone when neither is given, both together into one
+// drawing). Nothing, with the reason in `error`, for an unknown option, a colour outside 1..16,
+// -o without a name, no file or more than one.
 std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::string>& arguments,
                                                     std::string& error);
 

@@ -21,6 +21,7 @@ void Session::reset_file_state() {
   recording.frame_count = 1;
   recording.levels.fill(ResetLevel);
   drawing.fill(0);
+  drawing_metre = {};
   if (listener_ != nullptr) listener_->after_file_reset();
   notify(SessionChange::FileReset);
 }
