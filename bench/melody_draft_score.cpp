@@ -1,21 +1,27 @@
-// How well the melody draft finds the notes of songs whose notes are known: composes the measured
-// test songs, writes each as MIDI, renders it with FluidSynth to a WAV file, analyses it as the
-// viewer does (the cache beside it is reused on later runs), drafts the melody into a drawing as
-// the viewer's command does, reads the notes of its pen marks and scores them against the lead's notes (onset
-// within 50 ms, same semitone, each note once).
+// How well the melody draft finds the notes of songs whose notes are known: composes the test songs,
+// writes each as MIDI, renders it with FluidSynth to a WAV file (and, for the songs handed over as
+// MP3, encodes it at 128 kb/s with the ffmpeg tool's LAME encoder), analyses it as the viewer opens
+// a recording (the cache beside it is reused on later runs), drafts the melody into a drawing as
+// the viewer's command does, reads the notes of its pen marks and scores them against the lead's
+// notes (onset within 50 ms, same semitone, each note once).
 //
-//   build/bench/melody_draft_score OUT_FOLDER [setting=value ...]
+//   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|all]
+//                                  [part=tuning|held-out|both] [setting=value ...]
 //
-// set=N takes the songs of set N (0, the default, is the set the draft was tuned on). Settings: silence,
-// contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search, onset_rise,
-// onset_reach, onset_after, min_frames (see DraftSettings). Prints precision, recall and F per song and the
-// mean F.
+// songs= and part= choose collections of tools/test_song (default: the clean songs' tuning part);
+// set=N instead takes the clean songs of set N (0 is the set the draft was tuned on). Settings:
+// silence, contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search,
+// onset_rise, onset_reach, onset_after, min_frames (see DraftSettings). Prints precision, recall and
+// F per song and the mean F of each collection and part.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <vector>
 
 #include "platform/media/fluid_synth_out.h"
 #include "tools/note_score.h"
@@ -30,13 +36,24 @@ namespace {
 
 using namespace sonarod;
 
-bool set_setting(viewer::DraftSettings& settings, int& song_set, const std::string& assignment) {
+struct Choice {
+  int clean_set = -1;  // set=N: the clean songs of that set only
+  std::string songs = "clean";
+  std::string part = "tuning";
+};
+
+bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::string& assignment) {
   const auto equals = assignment.find('=');
   if (equals == std::string::npos) return false;
   const std::string name = assignment.substr(0, equals);
-  const double value = std::atof(assignment.c_str() + equals + 1);
+  const std::string text = assignment.substr(equals + 1);
+  const double value = std::atof(text.c_str());
   if (name == "set")
-    song_set = int(value);
+    choice.clean_set = int(value);
+  else if (name == "songs")
+    choice.songs = text;
+  else if (name == "part")
+    choice.part = text;
   else if (name == "silence")
     settings.silence_below_db = float(value);
   else if (name == "contrast")
@@ -72,6 +89,52 @@ bool set_setting(viewer::DraftSettings& settings, int& song_set, const std::stri
   return true;
 }
 
+// A named group of songs: a collection's part, or a clean set.
+struct SongGroup {
+  std::string name;
+  std::vector<tools::SongRecipe> recipes;
+};
+
+std::vector<SongGroup> groups_of(const Choice& choice) {
+  if (choice.clean_set >= 0)
+    return {{"clean set " + std::to_string(choice.clean_set), tools::measured_song_recipes(choice.clean_set)}};
+  struct Named {
+    const char* name;
+    tools::SongCollection collection;
+  };
+  const Named collections[] = {{"clean", tools::SongCollection::Clean},
+                               {"expressive", tools::SongCollection::Expressive},
+                               {"ensemble", tools::SongCollection::Ensemble}};
+  std::vector<SongGroup> groups;
+  for (const Named& named : collections) {
+    if (choice.songs != "all" && choice.songs != named.name) continue;
+    if (choice.part != "held-out")
+      groups.push_back({std::string(named.name) + " tuning", tools::song_collection(named.collection, tools::SongPart::Tuning)});
+    if (choice.part != "tuning")
+      groups.push_back({std::string(named.name) + " held-out",
+                        tools::song_collection(named.collection, tools::SongPart::HeldOut)});
+  }
+  return groups;
+}
+
+// Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no
+// shell), through a temporary name so that an interrupted run leaves no half file to reuse.
+bool encode_mp3(const std::string& wav, const std::string& mp3) {
+  const std::string partial = mp3 + ".part.mp3";
+  std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav,
+                                     "-codec:a", "libmp3lame", "-b:a", "128k", partial};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  std::error_code error;
+  std::filesystem::rename(partial, mp3, error);
+  return !error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,9 +145,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   viewer::DraftSettings settings;
-  int song_set = 0;
+  Choice choice;
   for (int i = 2; i < argc; ++i) {
-    if (!set_setting(settings, song_set, argv[i])) {
+    if (!set_setting(settings, choice, argv[i])) {
       std::fprintf(stderr, "unknown setting %s\n", argv[i]);
       return 2;
     }
@@ -97,53 +160,74 @@ int main(int argc, char** argv) {
 
   const auto session = std::make_unique<viewer::Session>();
   viewer::Recording* recording = &session->recording;
-  double f_sum = 0;
-  int songs = 0;
-  std::printf("%-24s %5s %5s %5s  %9s %6s %6s\n", "song", "ref", "draft", "match", "precision", "recall",
-              "F");
-  for (const tools::SongRecipe& recipe : tools::measured_song_recipes(song_set)) {
-    const tools::TestSong song = tools::compose_song(recipe);
-    const std::string wav = (folder / (recipe.name + ".wav")).string();
-    if (!std::filesystem::exists(wav)) {
-      std::ofstream(folder / (recipe.name + ".mid"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(song.midi_file.data()),
-                 std::streamsize(song.midi_file.size()));
-      const auto samples = tools::render_midi(song.midi_file, soundfont);
-      if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) {
-        std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
+  const std::vector<SongGroup> groups = groups_of(choice);
+  if (groups.empty()) {
+    std::fprintf(stderr, "no songs: songs=clean|expressive|ensemble|all part=tuning|held-out|both\n");
+    return 2;
+  }
+  std::vector<std::string> summary;
+  for (const SongGroup& group : groups) {
+    double f_sum = 0;
+    int songs = 0;
+    std::printf("%s\n%-30s %6s %5s %5s %5s  %9s %6s %6s\n", group.name.c_str(), "song", "cents", "ref", "draft",
+                "match", "precision", "recall", "F");
+    for (const tools::SongRecipe& recipe : group.recipes) {
+      const tools::TestSong song = tools::compose_song(recipe);
+      const std::string wav = (folder / (recipe.name + ".wav")).string();
+      if (!std::filesystem::exists(wav)) {
+        std::ofstream(folder / (recipe.name + ".mid"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(song.midi_file.data()), std::streamsize(song.midi_file.size()));
+        const auto samples = tools::render_midi(song.midi_file, soundfont);
+        if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) {
+          std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
+          return 1;
+        }
+      }
+      std::string recording_path = wav;
+      if (recipe.mp3) {
+        recording_path = (folder / (recipe.name + ".mp3")).string();
+        if (!std::filesystem::exists(recording_path) && !encode_mp3(wav, recording_path)) {
+          std::fprintf(stderr, "%s: cannot encode MP3 (the ffmpeg tool)\n", recipe.name.c_str());
+          return 1;
+        }
+      }
+      recording->levels.fill(viewer::ResetLevel);
+      recording->frame_count = 1;
+      viewer::LevelsOptions options;
+      options.use_fallback_cache = false;
+      if (!viewer::levels_loaded(viewer::load_levels(*recording, recording_path, options))) {
+        std::fprintf(stderr, "%s: cannot analyse\n", recipe.name.c_str());
         return 1;
       }
-    }
-    recording->levels.fill(viewer::ResetLevel);
-    recording->frame_count = 1;
-    viewer::LevelsOptions options;
-    options.use_fallback_cache = false;
-    if (!viewer::levels_loaded(viewer::load_levels(*recording, wav, options))) {
-      std::fprintf(stderr, "%s: cannot analyse\n", recipe.name.c_str());
-      return 1;
-    }
-    // Drafted into an empty drawing as the viewer does, and read back as the converter reads it.
-    session->drawing.fill(0);
-    viewer::draft_into_drawing(*session, 1, {0, recording->frame_count - 1}, settings);
-    const std::vector<tools::MelodyNote> drafted =
-        tools::pen_notes(session->drawing.data(), viewer::ColumnCount, recording->frame_count);
-    const tools::NoteScore score = tools::score_notes(song.melody, drafted);
-    if (const char* listed = std::getenv("MELODY_LIST"); listed != nullptr && recipe.name == listed) {
-      // Both note lists side by side in time order, to see what the draft gets wrong.
-      std::size_t i = 0, j = 0;
-      while (i < song.melody.size() || j < drafted.size()) {
-        const bool take_reference =
-            j >= drafted.size() || (i < song.melody.size() && song.melody[i].onset_s <= drafted[j].onset_s);
-        const tools::MelodyNote& note = take_reference ? song.melody[i++] : drafted[j++];
-        std::printf("%s %7.2f %7.2f %3d\n", take_reference ? "ref  " : "draft", note.onset_s, note.end_s,
-                    note.midi_note);
+      // Drafted into an empty drawing as the viewer does, and read back as the converter reads it.
+      session->drawing.fill(0);
+      viewer::draft_into_drawing(*session, 1, {0, recording->frame_count - 1}, settings);
+      const std::vector<tools::MelodyNote> drafted =
+          tools::pen_notes(session->drawing.data(), viewer::ColumnCount, recording->frame_count);
+      const tools::NoteScore score = tools::score_notes(song.melody, drafted);
+      if (const char* listed = std::getenv("MELODY_LIST"); listed != nullptr && recipe.name == listed) {
+        // Both note lists side by side in time order, to see what the draft gets wrong.
+        std::size_t i = 0, j = 0;
+        while (i < song.melody.size() || j < drafted.size()) {
+          const bool take_reference =
+              j >= drafted.size() || (i < song.melody.size() && song.melody[i].onset_s <= drafted[j].onset_s);
+          const tools::MelodyNote& note = take_reference ? song.melody[i++] : drafted[j++];
+          std::printf("%s %7.2f %7.2f %3d\n", take_reference ? "ref  " : "draft", note.onset_s, note.end_s,
+                      note.midi_note);
+        }
       }
+      std::printf("%-30s %+6.0f %5d %5d %5d  %9.3f %6.3f %6.3f\n", recipe.name.c_str(), recipe.detune_cents,
+                  score.reference, score.transcribed, score.matched, score.precision(), score.recall(),
+                  score.f_measure());
+      std::fflush(stdout);
+      f_sum += score.f_measure();
+      ++songs;
     }
-    std::printf("%-24s %5d %5d %5d  %9.3f %6.3f %6.3f\n", recipe.name.c_str(), score.reference,
-                score.transcribed, score.matched, score.precision(), score.recall(), score.f_measure());
-    f_sum += score.f_measure();
-    ++songs;
+    char line[160];
+    std::snprintf(line, sizeof line, "mean F %.3f over %d songs: %s", f_sum / songs, songs, group.name.c_str());
+    std::printf("%s\n\n", line);
+    summary.push_back(line);
   }
-  std::printf("mean F %.3f over %d songs\n", f_sum / songs, songs);
+  for (const std::string& line : summary) std::printf("%s\n", line.c_str());
   return 0;
 }

@@ -25,8 +25,8 @@ TEST(MelodySongs, TheDraftFindsTheLeadsNotes) {
     double floor;  // the least F-measure accepted
   };
   const std::vector<Case> cases{
-      {{"flute-120", 73, 120, false, 9, 31, 67, 88}, 0.96},         // reached: 1.0 (18 of 18)
-      {{"violin-100-reverb", 40, 100, true, 9, 32, 60, 84}, 0.90},  // reached: 0.917 (11 of 11, 13 drafted)
+      {tools::clean_recipe("flute-120", 73, 120, false, 9, 31, 67, 88), 0.96},       // reached: 1.0 (18 of 18)
+      {tools::clean_recipe("violin-100-reverb", 40, 100, true, 9, 32, 60, 84), 0.90},  // reached: 0.917 (11 of 11, 13 drafted)
   };
   const std::string soundfont = platform::find_soundfont();
   ASSERT_FALSE(soundfont.empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";

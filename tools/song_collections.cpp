@@ -1,0 +1,182 @@
+// The recipes of the measured song collections.
+#include <string>
+
+#include "tools/test_song.h"
+
+namespace sonarod::tools {
+namespace {
+
+struct Solo {
+  const char* name;
+  int program;
+  int bpm;
+  unsigned seed;
+  int low, high;
+  Metre metre;
+  TempoCurve tempo;
+  LeadExpression expression;
+  double detune;
+  bool drums = false;
+  LeadStyle style = LeadStyle::Detached;
+  bool reverb = false;
+  bool mp3 = false;
+};
+
+SongRecipe recipe_of(const Solo& s, Ensemble ensemble = Ensemble::Solo) {
+  SongRecipe r;
+  r.name = s.name;
+  r.lead_program = s.program;
+  r.tempo_bpm = s.bpm;
+  r.reverb = s.reverb;
+  r.seconds = 28;
+  r.seed = s.seed;
+  r.lowest_note = s.low;
+  r.highest_note = s.high;
+  r.metre = s.metre;
+  r.tempo = s.tempo;
+  r.expression = s.expression;
+  r.detune_cents = s.detune;
+  r.drums = s.drums;
+  r.ensemble = ensemble;
+  r.style = s.style;
+  r.mp3 = s.mp3;
+  return r;
+}
+
+using enum TempoCurve;
+using enum LeadStyle;
+
+// Vibrato (cents, Hz), slides (share, seconds), onsets off the grid (ms).
+LeadExpression vibrato(double cents, double hz, double slides = 0, double humanise = 0) {
+  return {cents, hz, 0.15, slides, 0.12, humanise};
+}
+
+std::vector<SongRecipe> expressive(SongPart part) {
+  std::vector<Solo> solos;
+  if (part == SongPart::Tuning) {
+    solos = {
+        {"x-violin-96-rubato", 40, 96, 301, 62, 86, FourFour, Rubato, vibrato(35, 5.5, 0.2, 10), 30},
+        {"x-flute-3-4-accel", 73, 108, 302, 67, 88, ThreeFour, Accelerando, vibrato(20, 5.0), -20},
+        {"x-alto-sax-slides-drums", 65, 100, 303, 58, 79, FourFour, Steady, vibrato(25, 5.5, 0.4), 45, true},
+        {"x-voice-oohs-6-8-rit", 53, 66, 304, 60, 79, SixEight, Ritardando, vibrato(40, 5.0), -40},
+        {"x-trumpet-fermata-mp3", 56, 112, 305, 60, 81, FourFour, Fermata, vibrato(25, 6.0, 0.2), 15, false,
+         Detached, true, true},
+        {"x-saw-lead-long-drums", 81, 110, 306, 60, 84, FourFour, Steady, vibrato(15, 5.0), -30, true, LongNotes},
+        {"x-clarinet-legato-rubato", 71, 92, 307, 57, 81, FourFour, Rubato, vibrato(0, 5, 0, 20), 5, false, Legato},
+        {"x-oboe-6-8-mp3", 68, 60, 308, 62, 84, SixEight, Steady, vibrato(30, 6.0, 0, 15), -10, false, Detached,
+         true, true},
+        {"x-organ-3-4-long", 19, 90, 309, 60, 84, ThreeFour, Steady, {}, 25, false, LongNotes},
+        {"x-violin-3-4-slides-accel", 40, 120, 310, 62, 86, ThreeFour, Accelerando, vibrato(45, 6.5, 0.3), -45,
+         false, Detached, true},
+    };
+  } else {
+    solos = {
+        {"x-viola-88-rubato", 41, 88, 401, 57, 79, FourFour, Rubato, vibrato(40, 5.8, 0.2, 10), 38},
+        {"x-soprano-sax-6-8-drums", 64, 70, 402, 60, 84, SixEight, Steady, vibrato(20, 5.5, 0.4), -35, true},
+        {"x-english-horn-3-4-rit-mp3", 69, 84, 403, 57, 79, ThreeFour, Ritardando, vibrato(30, 5.2), 22, false,
+         Detached, false, true},
+        {"x-voice-oohs-accel", 53, 80, 404, 60, 79, FourFour, Accelerando, vibrato(35, 5.5, 0.2), -25, false,
+         Detached, true},
+        {"x-recorder-fermata", 74, 104, 405, 67, 88, FourFour, Fermata, vibrato(10, 6.0), 42},
+        {"x-square-lead-long-mp3", 80, 126, 406, 60, 84, FourFour, Steady, vibrato(20, 4.5), -15, true, LongNotes,
+         false, true},
+        {"x-trumpet-legato", 56, 96, 407, 60, 81, FourFour, Rubato, vibrato(15, 5.5, 0, 25), 8, false, Legato},
+        {"x-cello-high-rubato", 42, 72, 408, 55, 76, FourFour, Rubato, vibrato(45, 4.5, 0.2), -42, false, Detached,
+         true},
+        {"x-flute-6-8-slides", 73, 56, 409, 67, 91, SixEight, Steady, vibrato(25, 6.5, 0.3), 30, false, Detached,
+         true},
+        {"x-tenor-sax-3-4-mp3", 66, 132, 410, 55, 76, ThreeFour, Rubato, vibrato(0, 5, 0.3, 20), -5, true, Detached,
+         false, true},
+    };
+  }
+  std::vector<SongRecipe> recipes;
+  for (const Solo& s : solos) recipes.push_back(recipe_of(s));
+  return recipes;
+}
+
+std::vector<SongRecipe> ensembles(SongPart part) {
+  struct Group {
+    Solo solo;
+    Ensemble ensemble;
+  };
+  std::vector<Group> groups;
+  if (part == SongPart::Tuning) {
+    groups = {
+        {{"e-brass-quintet-100", 56, 100, 501, 64, 81, FourFour, Steady, {}, 0}, Ensemble::BrassQuintet},
+        {{"e-string-quartet-84", 40, 84, 502, 64, 86, FourFour, Rubato, vibrato(25, 5.5), 20, false, Detached, true},
+         Ensemble::StringQuartet},
+        {{"e-choir-72", 52, 72, 503, 62, 79, ThreeFour, Steady, {}, -15, false, Detached, true}, Ensemble::Choir},
+        {{"e-band-saw-lead-120", 81, 120, 504, 62, 84, FourFour, Steady, vibrato(15, 5.0), 10}, Ensemble::Band},
+    };
+  } else {
+    groups = {
+        {{"e-brass-quintet-3-4-120", 56, 120, 601, 64, 81, ThreeFour, Ritardando, vibrato(15, 5.5), -30, false,
+          Detached, true},
+         Ensemble::BrassQuintet},
+        {{"e-string-quartet-6-8", 40, 60, 602, 64, 88, SixEight, Steady, vibrato(30, 6.0, 0.2), 35},
+         Ensemble::StringQuartet},
+        {{"e-choir-oohs-rit", 53, 88, 603, 62, 79, FourFour, Ritardando, vibrato(20, 5.0), 10, false, Detached, true},
+         Ensemble::Choir},
+        {{"e-band-voice-6-8-mp3", 54, 76, 604, 60, 79, SixEight, Rubato, vibrato(25, 5.5), -20, false, Detached,
+          false, true},
+         Ensemble::Band},
+    };
+  }
+  std::vector<SongRecipe> recipes;
+  for (const Group& g : groups) recipes.push_back(recipe_of(g.solo, g.ensemble));
+  return recipes;
+}
+
+}  // namespace
+
+SongRecipe clean_recipe(std::string name, int lead_program, int tempo_bpm, bool reverb, double seconds,
+                        unsigned seed, int lowest_note, int highest_note) {
+  SongRecipe recipe;
+  recipe.name = std::move(name);
+  recipe.lead_program = lead_program;
+  recipe.tempo_bpm = tempo_bpm;
+  recipe.reverb = reverb;
+  recipe.seconds = seconds;
+  recipe.seed = seed;
+  recipe.lowest_note = lowest_note;
+  recipe.highest_note = highest_note;
+  return recipe;
+}
+
+std::vector<SongRecipe> measured_song_recipes(int set) {
+  std::vector<SongRecipe> recipes{
+      clean_recipe("flute-92", 73, 92, false, 30, 11, 67, 88),
+      clean_recipe("violin-120-reverb", 40, 120, true, 30, 12, 62, 86),
+      clean_recipe("alto-sax-84", 65, 84, false, 32, 13, 58, 79),
+      clean_recipe("trumpet-132-reverb", 56, 132, true, 26, 14, 60, 81),
+      clean_recipe("choir-aahs-70", 52, 70, false, 36, 15, 60, 79),
+      clean_recipe("voice-oohs-100-reverb", 53, 100, true, 30, 16, 60, 79),
+      clean_recipe("clarinet-110", 71, 110, false, 28, 17, 57, 81),
+      clean_recipe("oboe-76-reverb", 68, 76, true, 34, 18, 62, 84),
+      clean_recipe("tenor-sax-140", 66, 140, false, 24, 19, 55, 76),
+      clean_recipe("flute-150-reverb", 73, 150, true, 22, 20, 67, 91),
+      clean_recipe("violin-96", 40, 96, false, 30, 21, 60, 88),
+      clean_recipe("trumpet-104", 56, 104, false, 28, 22, 60, 82),
+  };
+  if (set != 0) {
+    for (SongRecipe& recipe : recipes) {
+      recipe.name += "-set" + std::to_string(set);
+      recipe.seed += unsigned(set) * 100;
+    }
+  }
+  return recipes;
+}
+
+std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part) {
+  switch (collection) {
+    case SongCollection::Clean:
+      return measured_song_recipes(part == SongPart::Tuning ? 0 : 1);
+    case SongCollection::Expressive:
+      return expressive(part);
+    case SongCollection::Ensemble:
+      return ensembles(part);
+  }
+  return {};
+}
+
+}  // namespace sonarod::tools
