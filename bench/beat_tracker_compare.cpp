@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     std::vector<double> level_beats;
     for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
       level_beats.push_back(draft.lines[i] * 0.02);
-    const std::vector<double> truth = tools::steady_beats(recipe);
+    const std::vector<double> truth = song.beats_s;
     const double f[3] = {tools::score_beats(truth, qm_beats(samples)).f_measure(),
                          tools::score_beats(truth, aubio_beats(samples)).f_measure(),
                          tools::score_beats(truth, level_beats).f_measure()};

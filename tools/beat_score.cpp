@@ -34,12 +34,4 @@ BeatScore score_beats(const std::vector<double>& reference, const std::vector<do
   return score;
 }
 
-std::vector<double> steady_beats(const SongRecipe& recipe) {
-  const double beat_s = 60.0 / recipe.tempo_bpm;
-  const int bars = std::max(2, int(std::lround(recipe.seconds / (4 * beat_s))));
-  std::vector<double> beats;
-  for (int k = 0; k <= 4 * (bars + 1); ++k) beats.push_back(k * beat_s);
-  return beats;
-}
-
 }  // namespace sonarod::tools

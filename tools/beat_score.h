@@ -1,5 +1,5 @@
 // Scoring drafted beats against the beats a test song was played with: the beat F-measure, the
-// downbeats, and the steady beats of a song composed at one tempo in 4/4.
+// downbeats.
 #pragma once
 
 #include <vector>
@@ -27,9 +27,5 @@ struct BeatScore {
 // accompaniment's last bar, nor the truth with lines drawn before the music starts.
 BeatScore score_beats(const std::vector<double>& reference, const std::vector<double>& drafted,
                       double tolerance_s = 0.07);
-
-// The beats of a song composed at the steady tempo of its recipe in 4/4: one every 60/BPM s from
-// 0 through the end of the accompaniment's last bar; every fourth is a downbeat.
-std::vector<double> steady_beats(const SongRecipe& recipe);
 
 }  // namespace sonarod::tools
