@@ -14,6 +14,11 @@ namespace {
 // rise a little before its onset (the analysis windows are centred).
 constexpr int FirstNoteSlack = 4;
 
+// The beat is divided in three when the onsets at its thirds are this many times those half-way
+// and on average at least MinThirds (standard deviations of the onset strength).
+constexpr double ThirdsOverHalves = 2.0;
+constexpr double MinThirds = 0.3;
+
 float strongest_near(const std::vector<float>& onsets, float position) {
   const int centre = int(std::lround(position));
   float best = 0;
@@ -26,16 +31,21 @@ float strongest_near(const std::vector<float>& onsets, float position) {
 // of each beat against those half-way.
 bool divided_in_three(const std::vector<float>& onsets, const std::vector<int>& beats) {
   double thirds = 0, halves = 0;
+  int gaps = 0;
   for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
     const float gap = float(beats[i + 1] - beats[i]);
     if (gap < 6) continue;
     thirds += 0.5 * (strongest_near(onsets, beats[i] + gap / 3) + strongest_near(onsets, beats[i] + 2 * gap / 3));
     halves += strongest_near(onsets, beats[i] + gap / 2);
+    ++gaps;
   }
-  return thirds > 1.25 * halves;
+  return gaps > 0 && thirds > ThirdsOverHalves * halves && thirds > MinThirds * gaps;
 }
 
 using Chroma = std::array<double, 12>;
+
+// The harmony is read from the rows up to C4 (bass and chords), below most melodies.
+constexpr int HighestHarmonyColumn = 27;
 
 Chroma chroma_between(const float* level_rows, int row_stride, int frame_count, int first, int last) {
   Chroma chroma{};
@@ -43,7 +53,7 @@ Chroma chroma_between(const float* level_rows, int row_stride, int frame_count, 
   last = std::min(last, frame_count - 1);
   for (int f = first; f <= last; ++f) {
     const float* row = level_rows + std::size_t(f) * row_stride;
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c)
+    for (int c = FirstNoteColumn; c <= HighestHarmonyColumn; ++c)
       chroma[std::size_t(midi_note_of_column(c) % 12)] += std::pow(10.0, row[c] / 20.0);
   }
   return chroma;
@@ -54,6 +64,10 @@ double change_between(const Chroma& a, const Chroma& b) {
   for (std::size_t i = 0; i < 12; ++i) dot += a[i] * b[i], aa += a[i] * a[i], bb += b[i] * b[i];
   return aa > 0 && bb > 0 ? 1.0 - dot / std::sqrt(aa * bb) : 0.0;
 }
+
+constexpr double TwoBeatLead = 1.6;
+// Beats are inserted half-way when the onsets there reach this share of those on the beats.
+constexpr double HalfBeatShare = 0.7;
 
 struct BarChoice {
   int beats_per_bar = 4;
@@ -74,6 +88,9 @@ BarChoice choose_bar(const float* level_rows, int row_stride, int frame_count, c
   BarChoice best;
   double best_score = -1.0e9;
   for (int length : {4, 3, 2}) {
+    // Two beats a bar only when clearly ahead: a bar of four whose harmony changes at half-bar
+    // scores nearly as well as a bar of two.
+    const double lead = length == 2 ? TwoBeatLead : 1.0;
     for (int phase = 0; phase < length; ++phase) {
       double on = 0, off = 0;
       int on_count = 0, off_count = 0;
@@ -85,10 +102,33 @@ BarChoice choose_bar(const float* level_rows, int row_stride, int frame_count, c
       }
       if (on_count == 0 || off_count == 0) continue;
       const double score = on / on_count - off / off_count;
-      if (score > best_score * 1.1 + 1.0e-9) best_score = score, best = {length, phase};
+      if (score > best_score * lead + 1.0e-9) best_score = score, best = {length, phase};
     }
   }
   return best;
+}
+
+// The beats with a beat inserted half-way in every gap, when the onsets half-way are nearly as
+// strong as those on the beats (the path found every other beat of a fast tempo) and the gaps
+// are long enough to halve.
+std::vector<int> with_half_beats(const std::vector<float>& onsets, const std::vector<int>& beats,
+                                 const BeatDraftSettings& settings) {
+  if (beats.size() < 3) return beats;
+  double on = 0, half = 0;
+  std::vector<int> gaps;
+  for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+    on += strongest_near(onsets, float(beats[i]));
+    half += strongest_near(onsets, 0.5f * float(beats[i] + beats[i + 1]));
+    gaps.push_back(beats[i + 1] - beats[i]);
+  }
+  std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+  if (gaps[gaps.size() / 2] < 2 * settings.min_period_frames || half < HalfBeatShare * on) return beats;
+  std::vector<int> doubled;
+  for (std::size_t i = 0; i < beats.size(); ++i) {
+    doubled.push_back(beats[i]);
+    if (i + 1 < beats.size()) doubled.push_back((beats[i] + beats[i + 1]) / 2);
+  }
+  return doubled;
 }
 
 }  // namespace
@@ -114,8 +154,9 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, 
     tapped = float(tapped_gaps[tapped_gaps.size() / 2]);
   }
   const std::vector<float> periods = beat_periods(onsets, settings, tapped);
-  const std::vector<int> beats = beat_path(onsets, periods, kept_anchors, settings.tightness);
+  std::vector<int> beats = beat_path(onsets, periods, kept_anchors, settings.tightness);
   if (beats.size() < 2) return draft;
+  if (tapped == 0) beats = with_half_beats(onsets, beats, settings);
 
   draft.metre.dotted_quarter_beat = divided_in_three(onsets, beats);
   const BarChoice bar = choose_bar(level_rows, row_stride, frame_count, beats, onsets);

@@ -19,7 +19,7 @@ struct BeatDraftSettings {
   int min_period_frames = 15;
   int max_period_frames = 75;
   // The period a listener prefers (about 0.55 s), and how far in octaves that preference reaches.
-  float preferred_period_frames = 28.0f;
+  float preferred_period_frames = 24.0f;
   float preference_octaves = 0.9f;
   // The tempogram: windows of this many frames every step frames.
   int tempo_window_frames = 300;
