@@ -104,6 +104,7 @@ struct DrawToolSwitches {
   bool pen_show = true;   // down: pen marks are shown
   bool line_show = true;  // down: coloured vertical lines are shown
   bool pen_midi = true;   // down: drawn pen marks sound during playback
+  bool click = false;     // on: the rhythm lines tick during playback (a percussion note)
 };
 
 // Told around a reset of the file state: before (stop playback and the play-line thread, silence
