@@ -19,15 +19,19 @@ int shift_lines_after(Session& session, int from, int colour_code, int half_beat
     return lines[std::size_t(i)] + (x - i) * (lines[std::size_t(i) + 1] - lines[std::size_t(i)]);
   };
   std::vector<std::pair<int, std::uint8_t>> moved;
+  int last_kept = -1;  // the last line before the point, which the moved lines stay after
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] < from) continue;
+    if (lines[i] < from) {
+      last_kept = lines[i];
+      continue;
+    }
     std::uint8_t& cell = session.drawing[lines[i]][common::LineColumn];
     moved.push_back({int(std::lround(place(double(i) + half_beats / 2.0))), cell});
     cell = 0;
   }
   int count = 0;
   for (const auto& [frame, cell] : moved) {
-    if (frame < from || frame < 0 || frame >= frames || session.drawing[frame][common::LineColumn] != 0) continue;
+    if (frame <= last_kept || frame < 0 || frame >= frames || session.drawing[frame][common::LineColumn] != 0) continue;
     session.drawing[frame][common::LineColumn] = cell;
     ++count;
   }

@@ -10,8 +10,8 @@ namespace sonarod::viewer {
 // a beat (±1 half a beat, ±2 one beat; later when positive). A line goes to the place that
 // many half gaps further along the series of those lines (half-way between two lines for half a
 // beat, onto the next line for a whole one), past the last line at the last gap, before the first
-// at the first gap. Lines that would land before `from`, outside the recording or on a frame that
-// holds a line are dropped. Lines before `from` and lines of other colours stay. Returns the number
+// at the first gap. Lines that would land at or before the last line of that colour before `from`,
+// outside the recording or on a frame that holds a line are dropped. Lines before `from` and lines of other colours stay. Returns the number
 // of lines moved.
 int shift_lines_after(Session& session, int from, int colour_code, int half_beats);
 

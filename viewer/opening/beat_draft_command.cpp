@@ -22,8 +22,18 @@ BeatDraftResult draft_beats_into_drawing(Session& session, int colour_code, Fram
     if (colour_of_code(session.drawing[f][common::LineColumn]) == colour_code) anchors.push_back(f - range.first);
   result.draft = draft_beats(session.recording.levels[range.first], ColumnCount, range.last - range.first + 1,
                              anchors, settings);
-  for (int& line : result.draft.lines) {
-    line = std::clamp(line + range.first, 0, frames - 1);
+  // Over the whole recording the lines the music needs beyond its ends go on its first or last
+  // frame; over a part of it they stay out, so the drawing beside the part is left as it was.
+  const bool whole = range.first == 0 && range.last == frames - 1;
+  std::vector<int> lines;
+  for (int line : result.draft.lines) {
+    line += range.first;
+    if (whole) line = std::clamp(line, 0, frames - 1);
+    if (line < range.first || line > range.last || (!lines.empty() && line <= lines.back())) continue;
+    lines.push_back(line);
+  }
+  result.draft.lines = lines;
+  for (int line : lines) {
     std::uint8_t& cell = session.drawing[line][common::LineColumn];
     if (cell == 0) {
       cell = std::uint8_t(colour_code);

@@ -10,11 +10,12 @@ namespace sonarod::viewer {
 
 struct BeatDraftResult {
   int lines_written = 0;  // new lines; the user's lines are kept and not counted
-  BeatDraft draft;        // the lines in frames of the recording, the metre and the tempo range
+  BeatDraft draft;        // the lines written or kept, in frames of the recording; the metre; the tempo range
 };
 
 // Drafts the beats of `range` and writes a line of colour code `colour_code` on every drafted
-// beat that holds no line yet. The lines of that colour already in the range are the user's taps:
+// beat that holds no line yet, within the range (over the whole recording a line the music needs
+// before its first or after its last frame goes on that frame). The lines of that colour already in the range are the user's taps:
 // the drafted beats pass through them. Lines of other colours stay as they are. When lines were
 // drafted, the drawing keeps the metre (`Session::drawing_metre`: the signature, one line a beat,
 // `colour_code` as the rhythm colour), which the MIDI export and sdw2mid take as their start choice.
