@@ -2,9 +2,10 @@
 // onset detection function, TempoTrackV2), aubio's tempo tracker, and the beat draft on the levels,
 // each scored against the true beats of the rendered test songs (beat F-measure, ±70 ms).
 //
-//   build/bench/beat_tracker_compare OUT_FOLDER [set=N]
+//   build/bench/beat_tracker_compare OUT_FOLDER [part=tuning|held-out]
 //
-// The songs are rendered into OUT_FOLDER (shared with melody_draft_score and beat_draft_score).
+// The songs of the clean, expressive and ensemble collections are rendered into OUT_FOLDER (shared
+// with beat_draft_score). The libraries get the samples of the WAV file, the draft the levels.
 #include <aubio/aubio.h>
 
 #include <cstdio>
@@ -19,7 +20,7 @@
 #include "dsp/tempotracking/TempoTrackV2.h"
 #include "platform/media/fluid_synth_out.h"
 #include "tools/beat_score.h"
-#include "tools/song_render.h"
+#include "tools/song_recording.h"
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
 #include "viewer/analysis/beat_draft.h"
@@ -88,44 +89,46 @@ std::vector<std::int16_t> read_samples(const std::string& wav) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: beat_tracker_compare OUT_FOLDER [set=N]\n");
+    std::fprintf(stderr, "usage: beat_tracker_compare OUT_FOLDER [part=tuning|held-out]\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
-  int song_set = 0;
-  if (argc > 2 && std::string(argv[2]).rfind("set=", 0) == 0) song_set = std::atoi(argv[2] + 4);
+  const bool held_out = argc > 2 && std::string(argv[2]) == "part=held-out";
+  const tools::SongPart part = held_out ? tools::SongPart::HeldOut : tools::SongPart::Tuning;
   const std::string soundfont = platform::find_soundfont();
   const auto session = std::make_unique<viewer::Session>();
   viewer::Recording& recording = session->recording;
-  double sums[3] = {};
-  int songs = 0;
-  std::printf("%-24s %6s %6s %6s\n", "song", "qm", "aubio", "levels");
-  for (const tools::SongRecipe& recipe : tools::measured_song_recipes(song_set)) {
-    const tools::TestSong song = tools::compose_song(recipe);
-    const std::string wav = (folder / (recipe.name + ".wav")).string();
-    if (!std::filesystem::exists(wav)) {
-      const auto samples = tools::render_midi(song.midi_file, soundfont);
-      if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, Rate, 1))) return 1;
+  std::printf("%-34s %6s %6s %6s\n", "song", "qm", "aubio", "levels");
+  for (const tools::SongCollection collection :
+       {tools::SongCollection::Clean, tools::SongCollection::Expressive, tools::SongCollection::Ensemble}) {
+    double sums[3] = {};
+    int songs = 0;
+    for (const tools::SongRecipe& recipe : tools::song_collection(collection, part)) {
+      const tools::TestSong song = tools::compose_song(recipe);
+      const std::string path = tools::song_recording(song, folder.string(), soundfont);
+      if (path.empty()) return 1;
+      // The libraries read the rendered WAV file (the MP3 songs' too); the levels come from the
+      // recording as the viewer opens it.
+      const std::vector<std::int16_t> samples = read_samples((folder / (recipe.name + ".wav")).string());
+      recording.levels.fill(viewer::ResetLevel);
+      recording.frame_count = 1;
+      viewer::LevelsOptions options;
+      options.use_fallback_cache = false;
+      if (!viewer::levels_loaded(viewer::load_levels(recording, path, options))) return 1;
+      const viewer::BeatDraft draft =
+          viewer::draft_beats(recording.levels[0], viewer::ColumnCount, recording.frame_count);
+      std::vector<double> level_beats;
+      for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
+        level_beats.push_back(draft.lines[i] * 0.02);
+      const double f[3] = {tools::score_beats(song.beats_s, qm_beats(samples)).f_measure(),
+                           tools::score_beats(song.beats_s, aubio_beats(samples)).f_measure(),
+                           tools::score_beats(song.beats_s, level_beats).f_measure()};
+      std::printf("%-34s %6.3f %6.3f %6.3f\n", recipe.name.c_str(), f[0], f[1], f[2]);
+      for (int k = 0; k < 3; ++k) sums[k] += f[k];
+      ++songs;
     }
-    const std::vector<std::int16_t> samples = read_samples(wav);
-    recording.levels.fill(viewer::ResetLevel);
-    recording.frame_count = 1;
-    viewer::LevelsOptions options;
-    options.use_fallback_cache = false;
-    if (!viewer::levels_loaded(viewer::load_levels(recording, wav, options))) return 1;
-    const viewer::BeatDraft draft = viewer::draft_beats(recording.levels[0], viewer::ColumnCount, recording.frame_count);
-    std::vector<double> level_beats;
-    for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
-      level_beats.push_back(draft.lines[i] * 0.02);
-    const std::vector<double> truth = song.beats_s;
-    const double f[3] = {tools::score_beats(truth, qm_beats(samples)).f_measure(),
-                         tools::score_beats(truth, aubio_beats(samples)).f_measure(),
-                         tools::score_beats(truth, level_beats).f_measure()};
-    std::printf("%-24s %6.3f %6.3f %6.3f\n", recipe.name.c_str(), f[0], f[1], f[2]);
-    for (int k = 0; k < 3; ++k) sums[k] += f[k];
-    ++songs;
+    std::printf("%-34s %6.3f %6.3f %6.3f\n\n", "mean", sums[0] / songs, sums[1] / songs, sums[2] / songs);
   }
-  std::printf("%-24s %6.3f %6.3f %6.3f\n", "mean", sums[0] / songs, sums[1] / songs, sums[2] / songs);
   return 0;
 }
