@@ -65,7 +65,7 @@ double change_between(const Chroma& a, const Chroma& b) {
   return aa > 0 && bb > 0 ? 1.0 - dot / std::sqrt(aa * bb) : 0.0;
 }
 
-constexpr double TwoBeatLead = 1.6;
+constexpr double UnusualBarLead = 1.6;
 // Beats are inserted half-way when the onsets there reach this share of those on the beats.
 constexpr double HalfBeatShare = 0.7;
 
@@ -75,9 +75,10 @@ struct BarChoice {
 };
 
 // The bar length and phase whose downbeats have the largest change of harmony (and onset) over
-// the other beats. A longer bar wins ties: four over two when the harmony changes every bar of four.
+// the other beats. Of quarter beats, four a bar is the usual bar and two must clearly lead; of
+// dotted-quarter beats two a bar (6/8) is, and four (12/8) must clearly lead.
 BarChoice choose_bar(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& beats,
-                     const std::vector<float>& onsets) {
+                     const std::vector<float>& onsets, bool compound) {
   const std::size_t n = beats.size();
   std::vector<double> accent(n, 0.0);
   for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -87,10 +88,11 @@ BarChoice choose_bar(const float* level_rows, int row_stride, int frame_count, c
   }
   BarChoice best;
   double best_score = -1.0e9;
-  for (int length : {4, 3, 2}) {
-    // Two beats a bar only when clearly ahead: a bar of four whose harmony changes at half-bar
+  const std::array<int, 3> lengths = compound ? std::array<int, 3>{2, 3, 4} : std::array<int, 3>{4, 3, 2};
+  for (int length : lengths) {
+    // The unusual bar only when clearly ahead: a bar of four whose harmony changes at half-bar
     // scores nearly as well as a bar of two.
-    const double lead = length == 2 ? TwoBeatLead : 1.0;
+    const double lead = length == lengths.back() ? UnusualBarLead : 1.0;
     for (int phase = 0; phase < length; ++phase) {
       double on = 0, off = 0;
       int on_count = 0, off_count = 0;
@@ -159,7 +161,8 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, 
   if (tapped == 0) beats = with_half_beats(onsets, beats, settings);
 
   draft.metre.dotted_quarter_beat = divided_in_three(onsets, beats);
-  const BarChoice bar = choose_bar(level_rows, row_stride, frame_count, beats, onsets);
+  const BarChoice bar =
+      choose_bar(level_rows, row_stride, frame_count, beats, onsets, draft.metre.dotted_quarter_beat);
   draft.metre.beats_per_bar = bar.beats_per_bar;
 
   // The lines: every beat, and with a dotted quarter beat its thirds too.
