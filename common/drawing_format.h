@@ -4,7 +4,12 @@
 //
 // Layout, little-endian, no signature:
 //   offset 0   frame count n (int32), the frame count of the recording
-//   offset 4   eleven reserved 32-bit words, written as zero, never read
+//   offset 4   the metre the rhythm lines were drawn for, four bytes: the signature's numerator
+//              (1..16), the power of two of its denominator (0..4), what one gap between rhythm
+//              lines stands for (0 a beat, 1 a bar), the rhythm colour (1..16); all zero when the
+//              drawing keeps no metre (a file of an older program), and read as none when a byte
+//              is out of its range
+//   offset 8   ten reserved 32-bit words, written as zero, never read
 //   offset 48  programs of MIDI channels 1..8, one byte each
 //   offset 56  velocities of channels 1..8, one byte each, stored as 127 − velocity
 //   offset 64  n rows of 76 cells
@@ -60,9 +65,21 @@ constexpr std::size_t drawing_file_size(int frames) {
   return std::size_t(DrawingFirstRowOffset) + std::size_t(frames) * DrawingRowBytes;
 }
 
+// The metre a drawing's rhythm lines were drawn for, which a conversion takes as its start
+// choice: the signature, one line a beat or a bar, the colour of the lines. numerator 0: none kept.
+struct DrawingMetre {
+  std::uint8_t numerator = 0;          // 1..16, or 0 for none
+  std::uint8_t denominator_power = 2;  // 0..4: the denominator is 1, 2, 4, 8 or 16
+  bool line_per_bar = false;           // false: one line a beat
+  std::uint8_t rhythm_colour = 1;      // 1..16
+  bool kept() const { return numerator != 0; }
+  friend bool operator==(const DrawingMetre&, const DrawingMetre&) = default;
+};
+
 // The header and instrument block, the first DrawingFirstRowOffset bytes of a file.
 struct DrawingHeader {
   std::int32_t frame_count = 0;
+  DrawingMetre metre;
   std::array<std::uint8_t, PenChannelCount> programs{};           // channels 1..8, as stored
   std::array<std::uint8_t, PenChannelCount> stored_velocities{};  // channels 1..8: 127 − velocity
 };

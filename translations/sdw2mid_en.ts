@@ -140,7 +140,7 @@
         <translation>&amp;About</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+67"/>
         <source>sdw2mid  Ver.0.90  by the SonaroD developers
 
 ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1</source>

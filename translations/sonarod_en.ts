@@ -4,7 +4,7 @@
 <context>
     <name>DrawingToolWindow</name>
     <message>
-        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+51"/>
+        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+53"/>
         <source>描画ツール</source>
         <translation>Drawing tool</translation>
     </message>
@@ -89,7 +89,12 @@
         <translation>Draft the melody</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+4"/>
+        <source>拍を下書き</source>
+        <translation>Draft beats</translation>
+    </message>
+    <message>
+        <location line="+66"/>
         <source>線間の1/%1</source>
         <translation>1/%1 of the interval</translation>
     </message>
@@ -758,7 +763,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+140"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+139"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -811,6 +816,41 @@
         <location line="+1"/>
         <source>メロディを下書き (&amp;M)</source>
         <translation>Draft the &amp;melody</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>拍を下書き (&amp;B)</source>
+        <translation>Draft &amp;beats</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>以降の縦線をずらす (&amp;S)</source>
+        <translation>Move the &amp;lines after this point</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>半拍後ろへ (&amp;H)</source>
+        <translation>&amp;Half a beat later</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>半拍前へ (&amp;A)</source>
+        <translation>Half a beat &amp;earlier</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>1拍後ろへ (&amp;O)</source>
+        <translation>&amp;One beat later</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>1拍前へ (&amp;N)</source>
+        <translation>O&amp;ne beat earlier</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>拍のクリックを鳴らす (&amp;C)</source>
+        <translation>&amp;Click on the beats</translation>
     </message>
     <message>
         <location line="+5"/>

@@ -25,6 +25,7 @@ bool accept_header(const std::uint8_t* head, Drawing& drawing) {
   if (header.frame_count < 1 || header.frame_count > common::MaxDrawingFrames) return false;
   drawing.frame_count = header.frame_count;
   drawing.programs = header.programs;
+  drawing.metre = header.metre;
   return true;
 }
 

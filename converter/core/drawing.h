@@ -16,6 +16,7 @@ namespace sonarod::converter {
 struct Drawing {
   std::int32_t frame_count = 0;            // n, frames 0..n − 1
   std::array<std::uint8_t, 8> programs{};  // program of tracks 1..8, as stored
+  common::DrawingMetre metre;              // the metre its lines were drawn for, when kept
   std::vector<common::DrawingRow> rows;    // n rows
 };
 

@@ -20,4 +20,14 @@ int count_rhythm_lines(const Drawing& drawing, const ConversionOptions& options)
   return count;
 }
 
+ConversionOptions with_drawing_metre(ConversionOptions options, const common::DrawingMetre& metre) {
+  if (!metre.kept()) return options;
+  options.metre_mode = true;
+  options.numerator = metre.numerator;
+  options.denominator_power = metre.denominator_power;
+  options.line_unit = metre.line_per_bar ? LineUnit::Bar : LineUnit::Beat;
+  options.rhythm_colour = metre.rhythm_colour;
+  return options;
+}
+
 }  // namespace sonarod::converter

@@ -32,7 +32,12 @@ struct ConversionOptions {
 
   // True when every value lies in its allowed range.
   bool valid() const;
+  friend bool operator==(const ConversionOptions&, const ConversionOptions&) = default;
 };
+
+// `options` with the metre a drawing keeps for its lines (metre mode, the signature, one line a
+// beat or a bar, the rhythm colour); as they are when it keeps none.
+ConversionOptions with_drawing_metre(ConversionOptions options, const common::DrawingMetre& metre);
 
 // True when the vertical line of `frame` marks a beat or bar: it holds the rhythm colour, or, with
 // tempo changes on, the tempo colour. The line cell is compared exactly as stored.

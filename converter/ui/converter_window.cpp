@@ -74,11 +74,18 @@ std::optional<std::string> ConverterWindow::choose_output_file(const std::string
 
 void ConverterWindow::convert() {
   // The options are taken before any dialog, as the window shows them when Open is chosen.
-  const ConversionOptions options = current_options();
+  ConversionOptions options = current_options();
   const std::optional<std::string> input = choose_input_file();
   if (!input) return;
   Drawing drawing;
-  const InputCheck check = load_for_conversion(*input, options, drawing);
+  InputCheck check = load_for_conversion(*input, options, drawing);
+  // A window still at its start choices takes the metre the drawing keeps, and shows it.
+  if (check != InputCheck::Missing && check != InputCheck::Unreadable && options == ConversionOptions{} &&
+      drawing.metre.kept()) {
+    options = with_drawing_metre(options, drawing.metre);
+    options_panel_->show_options(options);
+    check = load_for_conversion(*input, options, drawing);
+  }
   if (check != InputCheck::Ready) {
     dialogs_->message(message_for(check));
     return;

@@ -33,8 +33,8 @@ TEST(DrawingFormat, ColourOfACodeDropsOnlyTheSelectionFlag) {
   }
 }
 
-// The header bytes as the viewer has always written them: frame count little-endian, eleven zero
-// words, programs at 48, velocities stored as 127 − velocity at 56.
+// The header bytes as the viewer has always written them when it keeps no metre: frame count
+// little-endian, eleven zero words, programs at 48, velocities stored as 127 − velocity at 56.
 TEST(DrawingFormat, HeaderBytesRoundTrip) {
   DrawingHeader header;
   header.frame_count = 0x01020304;
@@ -60,6 +60,33 @@ TEST(DrawingFormat, HeaderBytesRoundTrip) {
   EXPECT_EQ(decoded.frame_count, header.frame_count);
   EXPECT_EQ(decoded.programs, header.programs);
   EXPECT_EQ(decoded.stored_velocities, header.stored_velocities);
+}
+
+// The metre the lines were drawn for in the first reserved word; a byte out of its range reads as
+// no metre kept, so a file of any program that wrote something else there keeps its defaults.
+TEST(DrawingFormat, MetreInTheFirstReservedWord) {
+  DrawingHeader header;
+  header.frame_count = 10;
+  header.metre = {6, 3, false, 5};
+  std::vector<std::uint8_t> bytes(DrawingFirstRowOffset, 0xAA);
+  encode_drawing_header(header, bytes.data());
+  EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 4, bytes.begin() + 8)), (std::vector<std::uint8_t>{6, 3, 0, 5}));
+  for (int at = 8; at < DrawingHeaderBytes; ++at) EXPECT_EQ(bytes[std::size_t(at)], 0) << "reserved byte " << at;
+  EXPECT_EQ(decode_drawing_header(bytes.data()).metre, header.metre);
+
+  struct Case {
+    std::array<std::uint8_t, 4> word;
+    bool kept;
+  };
+  for (const Case& c : {Case{{4, 2, 1, 16}, true}, Case{{16, 0, 0, 1}, true}, Case{{0, 2, 0, 1}, false},
+                        Case{{17, 2, 0, 1}, false}, Case{{4, 5, 0, 1}, false}, Case{{4, 2, 2, 1}, false},
+                        Case{{4, 2, 0, 0}, false}, Case{{4, 2, 0, 17}, false}}) {
+    std::copy(c.word.begin(), c.word.end(), bytes.begin() + 4);
+    const DrawingMetre metre = decode_drawing_header(bytes.data()).metre;
+    EXPECT_EQ(metre.kept(), c.kept) << int(c.word[0]) << " " << int(c.word[1]) << " " << int(c.word[2]) << " "
+                                    << int(c.word[3]);
+    if (c.kept) EXPECT_EQ(metre, (DrawingMetre{c.word[0], c.word[1], c.word[2] == 1, c.word[3]}));
+  }
 }
 
 TEST(DrawingFormat, NegativeFrameCountAndVelocitiesOutsideTheRange) {

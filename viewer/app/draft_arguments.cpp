@@ -28,6 +28,13 @@ std::optional<int> column_of_note_name(std::string_view name) {
   return column;
 }
 
+// The colour code 1..16 in `value`, or 0.
+int colour_code(const std::string& value) {
+  int colour = 0;
+  const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), colour);
+  return failure == std::errc() && end == value.data() + value.size() && colour >= 1 && colour <= 16 ? colour : 0;
+}
+
 }  // namespace
 
 std::optional<std::pair<int, int>> parse_note_range(const std::string& text) {
@@ -42,6 +49,7 @@ std::optional<std::pair<int, int>> parse_note_range(const std::string& text) {
 std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::string>& arguments,
                                                     std::string& error) {
   DraftArguments parsed;
+  bool melody_asked = false;
   std::vector<std::string> files;
   bool options_end = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -49,14 +57,11 @@ std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::strin
     if (!options_end && argument == "--") {
       options_end = true;
     } else if (!options_end && (argument == "--colour" || argument == "--color")) {
-      const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";
-      int colour = 0;
-      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), colour);
-      if (failure != std::errc() || end != value.data() + value.size() || colour < 1 || colour > 16) {
+      parsed.colour = colour_code(i + 1 < arguments.size() ? arguments[++i] : "");
+      if (parsed.colour == 0) {
         error = "--colour needs a number from 1 to 16";
         return std::nullopt;
       }
-      parsed.colour = colour;
     } else if (!options_end && argument == "--range") {
       const std::optional<std::pair<int, int>> range =
           parse_note_range(i + 1 < arguments.size() ? arguments[++i] : std::string());
@@ -65,6 +70,16 @@ std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::strin
         return std::nullopt;
       }
       std::tie(parsed.lowest_column, parsed.highest_column) = *range;
+    } else if (!options_end && (argument == "--line-colour" || argument == "--line-color")) {
+      parsed.line_colour = colour_code(i + 1 < arguments.size() ? arguments[++i] : "");
+      if (parsed.line_colour == 0) {
+        error = "--line-colour needs a number from 1 to 16";
+        return std::nullopt;
+      }
+    } else if (!options_end && argument == "--melody") {
+      melody_asked = true;
+    } else if (!options_end && argument == "--beats") {
+      parsed.beats = true;
     } else if (!options_end && argument == "-o") {
       if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
         error = "-o needs a file name";
@@ -89,6 +104,7 @@ std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::strin
     return std::nullopt;
   }
   parsed.file = files.front();
+  parsed.melody = melody_asked || !parsed.beats;
   return parsed;
 }
 

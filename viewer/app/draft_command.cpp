@@ -1,5 +1,6 @@
 #include "viewer/app/draft_command.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,11 +10,30 @@
 #include "viewer/app/draft_arguments.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/melody_marks.h"
+#include "viewer/opening/beat_draft_command.h"
 #include "viewer/opening/melody_draft_command.h"
 #include "viewer/opening/open_recording.h"
 
 namespace sonarod::viewer {
 namespace {
+
+// The sdw2mid options that convert the drafted lines into bars.
+std::string sdw2mid_options_line(const common::DrawingMetre& metre) {
+  return "sdw2mid options: --metre --signature " + std::to_string(metre.numerator) + "/" +
+         std::to_string(1 << metre.denominator_power) + " --per-line beat --rhythm-colour " +
+         std::to_string(metre.rhythm_colour);
+}
+
+// The metre and the felt beat's tempo range, e.g. "metre 6/8 (2 beats of a dotted quarter a bar),
+// tempo 58-66 BPM".
+std::string metre_line(const BeatDraft& draft) {
+  const Metre& metre = draft.metre;
+  const std::string beat = metre.dotted_quarter_beat ? " beats of a dotted quarter" : " quarter beats";
+  char tempo[64];
+  std::snprintf(tempo, sizeof tempo, "tempo %.0f-%.0f BPM", draft.slowest_bpm, draft.fastest_bpm);
+  return "metre " + std::to_string(metre.numerator()) + "/" + std::to_string(metre.denominator()) + " (" +
+         std::to_string(metre.beats_per_bar) + beat + " a bar), " + tempo;
+}
 
 int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err) {
   const std::string output =
@@ -38,10 +58,20 @@ int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err)
   DraftSettings settings;
   settings.lowest_column = arguments.lowest_column;
   settings.highest_column = arguments.highest_column;
-  const int notes =
-      draft_into_drawing(*session, arguments.colour, {0, session->recording.frame_count - 1}, settings);
+  const FrameRange whole{0, session->recording.frame_count - 1};
+  const int notes = arguments.melody ? draft_into_drawing(*session, arguments.colour, whole, settings) : 0;
+  const BeatDraftResult beats =
+      arguments.beats ? draft_beats_into_drawing(*session, arguments.line_colour, whole) : BeatDraftResult{};
   if (!save_drawing(*session, {})) return 1;
-  out << "  " << notes << " notes drafted: " << output << "\n";
+  if (arguments.melody) out << "  " << notes << " notes drafted: " << output << "\n";
+  if (arguments.beats) {
+    out << "  " << beats.lines_written << " beat lines drafted: " << output << "\n";
+    if (!beats.draft.lines.empty()) {
+      out << sdw2mid_options_line(session->drawing_metre) << "\n" << metre_line(beats.draft) << "\n";
+    } else {
+      err << "  no beats found: the recording is silent or too short\n";
+    }
+  }
   return 0;
 }
 

@@ -62,6 +62,7 @@ std::string drawing_file_bytes(const Session& session) {
   const int rows = layer_rows(session);
   common::DrawingHeader header;
   header.frame_count = rows;
+  header.metre = session.drawing_metre;
   for (int channel = 1; channel <= 8; ++channel) {
     header.programs[channel - 1] = static_cast<std::uint8_t>(session.midi.program[channel] & 0xFF);
     header.stored_velocities[channel - 1] = common::stored_velocity(session.midi.velocity[channel]);
@@ -104,6 +105,7 @@ bool read_drawing_file(Session& session, const DrawingHooks& hooks) {
   if (header.frame_count != rows) return false;
 
   call(hooks.midi_off);
+  session.drawing_metre = header.metre;
   for (int channel = 1; channel <= 8; ++channel) {
     const int program = header.programs[channel - 1];
     const int stored_velocity = header.stored_velocities[channel - 1];

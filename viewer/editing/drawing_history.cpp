@@ -33,6 +33,7 @@ InstrumentSetup instrument_setup_of(const Session& session) {
     setup.program[std::size_t(channel - 1)] = session.midi.program[std::size_t(channel)];
     setup.velocity[std::size_t(channel - 1)] = session.midi.velocity[std::size_t(channel)];
   }
+  setup.metre = session.drawing_metre;
   return setup;
 }
 
@@ -41,6 +42,7 @@ void apply_instrument_setup(Session& session, const InstrumentSetup& setup) {
     session.midi.program[std::size_t(channel)] = setup.program[std::size_t(channel - 1)];
     session.midi.velocity[std::size_t(channel)] = setup.velocity[std::size_t(channel - 1)];
   }
+  session.drawing_metre = setup.metre;
 }
 
 std::size_t DrawingHistory::Step::bytes() const {

@@ -30,10 +30,12 @@
 
 namespace sonarod::viewer {
 
-// The instrument setup that the drawing file keeps: programs and velocities of channels 1..8.
+// The instrument setup that the drawing file keeps: programs and velocities of channels 1..8, and
+// the metre its rhythm lines were drawn for.
 struct InstrumentSetup {
   std::array<std::int32_t, 8> program{};
   std::array<std::int32_t, 8> velocity{};
+  common::DrawingMetre metre;
   friend bool operator==(const InstrumentSetup&, const InstrumentSetup&) = default;
 };
 InstrumentSetup instrument_setup_of(const Session& session);

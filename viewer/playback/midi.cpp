@@ -117,4 +117,29 @@ void play_drawn_notes(Session& session, int f, platform::MidiOut* via) {
   }
 }
 
+int click_note_of_frame(const Session& session, int f) {
+  if (f < 0 || f >= session.recording.frame_count || f >= FrameCapacity) return 0;
+  const common::DrawingMetre& metre = session.drawing_metre;
+  const auto is_rhythm_line = [&](int frame) {
+    const std::uint8_t colour = colour_of_code(session.drawing[frame][common::LineColumn]);
+    return metre.kept() ? colour == metre.rhythm_colour : colour != 0;
+  };
+  if (!is_rhythm_line(f)) return 0;
+  if (!metre.kept()) return ClickBeatNote;
+  // Lines before this one, counted only at a line (a few times a second while playing).
+  int before = 0;
+  for (int frame = 0; frame < f; ++frame) before += is_rhythm_line(frame) ? 1 : 0;
+  const int per_bar = metre.line_per_bar ? 1 : metre.numerator;
+  return before % per_bar == 0 ? ClickDownbeatNote : ClickBeatNote;
+}
+
+void play_click(Session& session, int f, platform::MidiOut* via) {
+  if (!session.midi.opened) return;
+  if (const int ended = click_note_of_frame(session, f - ClickFrames); ended != 0)
+    send_midi_via(session, via, midi_status(MidiStatus::NoteOff, ClickChannel), ended, 0);
+  if (const int note = click_note_of_frame(session, f); note != 0)
+    send_midi_via(session, via, midi_status(MidiStatus::NoteOn, ClickChannel), note,
+                  note == ClickDownbeatNote ? 120 : 90);
+}
+
 }  // namespace sonarod::viewer

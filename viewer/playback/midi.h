@@ -50,4 +50,20 @@ int channel_of_mark(std::uint8_t code);
 // `via` when given (a timed route to the same device), else to the session's output.
 void play_drawn_notes(Session& session, int f, platform::MidiOut* via = nullptr);
 
+// The click on the rhythm lines: General MIDI percussion (channel 10) high wood block on a
+// downbeat, low wood block on the other beats.
+inline constexpr int ClickChannel = 9;
+inline constexpr int ClickDownbeatNote = 76;
+inline constexpr int ClickBeatNote = 77;
+inline constexpr int ClickFrames = 2;  // a click's note-off follows its note-on by this many frames
+
+// The click note of frame `f`: 0 when the frame holds no rhythm line. The rhythm lines are those of
+// the drawing metre's rhythm colour when the drawing keeps a metre (every numerator-th line from
+// the first a downbeat), else every line (all beats alike).
+int click_note_of_frame(const Session& session, int f);
+
+// Sounds the click of frame `f` (note-on) and ends that of frame f − ClickFrames (note-off), on the
+// click channel, through `via` when given, else the session's output.
+void play_click(Session& session, int f, platform::MidiOut* via = nullptr);
+
 }  // namespace sonarod::viewer

@@ -308,7 +308,8 @@ void Transport::sound_drawn_notes(int frame) {
   const int delay = session_.midi.delay_frames;
   if (!player_.times_mix_in()) {
     next_note_frame_ = -1;
-    play_drawn_notes(session_, frame + delay);
+    if (session_.tool_switches.pen_midi) play_drawn_notes(session_, frame + delay);
+    if (session_.tool_switches.click) play_click(session_, frame + delay);
     return;
   }
   // Every frame from the one heard up to a little past the one being rendered, in the order the
@@ -324,7 +325,8 @@ void Transport::sound_drawn_notes(int frame) {
   if (next_note_frame_ < 0 || along(next_note_frame_) < 0 || along(next_note_frame_) > ahead + 1) next_note_frame_ = frame;
   while (along(next_note_frame_) <= ahead) {
     TimedNotes timed(player_, session_.midi.output, std::int64_t{next_note_frame_} * FrameMs * platform::StreamRate / 1000);
-    play_drawn_notes(session_, next_note_frame_ + delay, &timed);
+    if (session_.tool_switches.pen_midi) play_drawn_notes(session_, next_note_frame_ + delay, &timed);
+    if (session_.tool_switches.click) play_click(session_, next_note_frame_ + delay, &timed);
     ++next_note_frame_;
     if (round && next_note_frame_ == loop.end) next_note_frame_ = loop.first;
   }
@@ -347,7 +349,8 @@ void Transport::play_line_tick() {
   play_line_.next_tick_in(std::chrono::microseconds(std::clamp(to_next_frame_us, 1000, 4 * FrameMs * 1000)));
   if (frame == view_.play_line_frame()) return;
   view_.write_line(frame);
-  if (session_.midi.opened && session_.playback == PlaybackState::Playing && session_.tool_switches.pen_midi) {
+  if (session_.midi.opened && session_.playback == PlaybackState::Playing &&
+      (session_.tool_switches.pen_midi || session_.tool_switches.click)) {
     sound_drawn_notes(frame);
   }
   const int tenths = tenths_of_second(frame);

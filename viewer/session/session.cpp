@@ -24,6 +24,7 @@ void Session::reset_file_state() {
   recording.reference = {};
   recording.tuning_cents.reset();
   drawing.fill(0);
+  drawing_metre = {};
   if (listener_ != nullptr) listener_->after_file_reset();
   notify(SessionChange::FileReset);
 }

@@ -111,6 +111,7 @@ struct DrawToolSwitches {
   bool pen_show = true;   // down: pen marks are shown
   bool line_show = true;  // down: coloured vertical lines are shown
   bool pen_midi = true;   // down: drawn pen marks sound during playback
+  bool click = false;     // on: the rhythm lines tick during playback (a percussion note)
 };
 
 // Told around a reset of the file state: before (stop playback and the play-line thread, silence
@@ -153,6 +154,9 @@ class Session {
   PlaybackLoop loop;
   MidiSetup midi;
   DrawToolSwitches tool_switches;
+  // The metre the drawing's rhythm lines were drawn for (kept in the drawing file; the beat draft
+  // sets it, the MIDI export takes it as its start choice); none kept by default.
+  common::DrawingMetre drawing_metre;
 
   // The listener told around reset_file_state (the transport); null for none.
   void set_file_state_listener(FileStateListener* listener) { listener_ = listener; }
@@ -186,7 +190,8 @@ class Session {
   }
 
   // Returns to the no-file state: playback NoFile, no loop, first frame 0, frame count 1, every cell
-  // of the levels ResetLevel and of the drawing 0 (the whole capacity, not only the last file's rows).
+  // of the levels ResetLevel and of the drawing 0 (the whole capacity, not only the last file's rows),
+  // no drawing metre.
   // Leaves the loudness table, the pixels per frame, the row height, the MIDI set-up, the clicked
   // notes and the file paths alone. Then the FileReset notice.
   void reset_file_state();

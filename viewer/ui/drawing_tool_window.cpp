@@ -16,6 +16,8 @@
 #include "common/ui/colour_grid.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/melody_marks.h"
+#include "viewer/editing/line_shift.h"
+#include "viewer/opening/beat_draft_command.h"
 #include "viewer/opening/melody_draft_command.h"
 #include "viewer/ui/draft_range_dialog.h"
 #include "viewer/playback/midi.h"
@@ -112,6 +114,10 @@ void DrawingToolWindow::create_tool_bars() {
   draft_melody_button_ = button(mode_bar_, 15, false, tr("メロディを下書き"));
   draft_melody_button_->setIcon(QIcon());
   draft_melody_button_->setText(QString::fromUtf8("\u266A"));
+  // The beat draft neither: a crotchet with a bar line.
+  draft_beats_button_ = button(mode_bar_, 15, false, tr("拍を下書き"));
+  draft_beats_button_->setIcon(QIcon());
+  draft_beats_button_->setText(QString::fromUtf8("|\u2669"));
 
   // A click puts the button's tool in the state, which shows it: the clicked button stays down,
   // the others come up.
@@ -141,6 +147,7 @@ void DrawingToolWindow::create_tool_bars() {
   connect(extend_lines_right_button_, &QToolButton::clicked, this,
           [this] { extend_lines(SeriesSide::Right); });
   connect(draft_melody_button_, &QToolButton::clicked, this, [this] { draft_melody(); });
+  connect(draft_beats_button_, &QToolButton::clicked, this, [this] { draft_beats(); });
   connect(load_drawing_button_, &QToolButton::clicked, this, [this] {
     if (environment_.load_drawing) {
       environment_.load_drawing();
@@ -316,6 +323,21 @@ void DrawingToolWindow::draft_melody() {
 void DrawingToolWindow::choose_draft_range() {
   DraftRangeDialog dialog(state_.draft_lowest_column(), state_.draft_highest_column(), this);
   if (dialog.exec() == QDialog::Accepted) state_.set_draft_range(dialog.lowest_column(), dialog.highest_column());
+}
+
+void DrawingToolWindow::draft_beats() {
+  if (session_.playback == PlaybackState::NoFile) return;
+  const FrameRange range = draft_range(session_);
+  const std::uint8_t colour = state_.colour_code();
+  as_one_step("beat draft", [&] { draft_beats_into_drawing(session_, colour, range); });
+}
+
+void DrawingToolWindow::shift_lines(int half_beats) {
+  if (session_.playback == PlaybackState::NoFile) return;
+  const std::optional<FrameRange> selected = selected_frame_range(session_);
+  const int from = selected ? selected->first : session_.view.first_frame;
+  const std::uint8_t colour = state_.colour_code();
+  as_one_step("line shift", [&] { shift_lines_after(session_, from, colour, half_beats); });
 }
 
 void DrawingToolWindow::open_quantize_menu(QPoint global_pos) { quantize_menu_->popup(global_pos); }

@@ -75,6 +75,7 @@ class DrawingToolWindow : public QWidget {
   QToolButton* load_drawing_button() const { return load_drawing_button_; }
   QToolButton* save_drawing_button() const { return save_drawing_button_; }
   QToolButton* draft_melody_button() const { return draft_melody_button_; }
+  QToolButton* draft_beats_button() const { return draft_beats_button_; }
   common::ColourGrid* colour_grid() const { return colour_grid_; }
   QMenu* quantize_menu() const { return quantize_menu_; }
   // The quantise menu's item for a division of the line interval (one of QuantizeDivisions).
@@ -102,6 +103,14 @@ class DrawingToolWindow : public QWidget {
   void draft_melody();
   // The draft's pitch range, chosen in the DraftRangeDialog (modal) and kept in the state.
   void choose_draft_range();
+  // Drafts the beats over the selection's frames, or the whole recording when nothing is selected,
+  // as lines in the chosen colour through the lines of that colour already there, and keeps the
+  // metre in the drawing; one undo step. Nothing while no file is open.
+  void draft_beats();
+  // Moves the lines of the chosen colour from the first selected frame on (from the first frame
+  // shown when nothing is selected) by `half_beats` halves of a beat, later when positive; one
+  // undo step. Nothing while no file is open.
+  void shift_lines(int half_beats);
 
  protected:
   void hideEvent(QHideEvent* event) override;
@@ -148,6 +157,7 @@ class DrawingToolWindow : public QWidget {
   QToolButton* load_drawing_button_ = nullptr;
   QToolButton* save_drawing_button_ = nullptr;
   QToolButton* draft_melody_button_ = nullptr;
+  QToolButton* draft_beats_button_ = nullptr;
   // The five mode buttons and their tools.
   std::array<std::pair<QToolButton*, EditTool>, 5> mode_buttons_{};
   common::ColourGrid* colour_grid_ = nullptr;

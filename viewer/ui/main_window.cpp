@@ -163,6 +163,24 @@ void MainWindow::create_menus() {
   draft_range_action_ = item(drawing, tr("下書きの音域 (&R)..."), [this] {
     if (drawing_tool_ && !busy_.busy()) drawing_tool_->choose_draft_range();
   });
+  draft_beats_action_ = drawing->addAction(tr("拍を下書き (&B)"));
+  connect(draft_beats_action_, &QAction::triggered, this, [this] {
+    if (drawing_tool_ && !busy_.busy()) drawing_tool_->draft_beats();
+  });
+  QMenu* shift = drawing->addMenu(tr("以降の縦線をずらす (&S)"));
+  const std::pair<QString, int> shifts[] = {{tr("半拍後ろへ (&H)"), 1}, {tr("半拍前へ (&A)"), -1},
+                                            {tr("1拍後ろへ (&O)"), 2}, {tr("1拍前へ (&N)"), -2}};
+  for (const auto& [caption, half_beats] : shifts) {
+    QAction* action = shift->addAction(caption);
+    connect(action, &QAction::triggered, this, [this, half_beats = half_beats] {
+      if (drawing_tool_ && !busy_.busy()) drawing_tool_->shift_lines(half_beats);
+    });
+    shift_lines_actions_.push_back(action);
+  }
+  click_action_ = drawing->addAction(tr("拍のクリックを鳴らす (&C)"));
+  click_action_->setCheckable(true);
+  click_action_->setChecked(session_.tool_switches.click);
+  connect(click_action_, &QAction::toggled, this, [this](bool on) { session_.tool_switches.click = on; });
 
   QMenu* midi = menuBar()->addMenu(tr("MIDI (&M)"));
   midi_settings_action_ = item(midi, tr("設定 (&S)"), [this] { show_midi_settings(); });

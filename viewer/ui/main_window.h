@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/translated_text.h"
 #include "platform/audio/audio_output.h"
@@ -182,6 +183,11 @@ class MainWindow : public QMainWindow, private SessionListener {
   QAction* show_drawing_tool_action() const { return show_drawing_tool_action_; }
   QAction* draft_melody_action() const { return draft_melody_action_; }
   QAction* draft_range_action() const { return draft_range_action_; }
+  QAction* draft_beats_action() const { return draft_beats_action_; }
+  // The drawing menu's moves of the lines after a point: half a beat later, earlier, one beat
+  // later, earlier.
+  const std::vector<QAction*>& shift_lines_actions() const { return shift_lines_actions_; }
+  QAction* click_action() const { return click_action_; }
   QAction* midi_settings_action() const { return midi_settings_action_; }
   QAction* support_page_action() const { return help_menu_->support_page_action(); }
   QAction* about_action() const { return help_menu_->about_action(); }
@@ -249,6 +255,9 @@ class MainWindow : public QMainWindow, private SessionListener {
   QAction* show_drawing_tool_action_ = nullptr;
   QAction* draft_melody_action_ = nullptr;  // the drawing tool's melody draft
   QAction* draft_range_action_ = nullptr;   // and its pitch range
+  QAction* draft_beats_action_ = nullptr;   // the drawing tool's beat draft
+  std::vector<QAction*> shift_lines_actions_;
+  QAction* click_action_ = nullptr;  // the click on the rhythm lines during playback
   QAction* midi_settings_action_ = nullptr;
 
   bool in_layout_ = false;

@@ -47,7 +47,8 @@ converter::ConversionOptions MidiExportDialog::options() const {
 
 void MidiExportDialog::export_drawing(Session& session, SettingsBinder& settings, platform::Dialogs& dialogs) {
   if (session.playback == PlaybackState::NoFile) return;
-  show_options(settings.export_options());
+  // The remembered choices, with the metre the drawing keeps for its lines over them.
+  show_options(converter::with_drawing_metre(settings.export_options(), session.drawing_metre));
   if (exec() != QDialog::Accepted) return;
   const converter::ConversionOptions chosen = options();
   settings.save_export_options(chosen);

@@ -66,6 +66,31 @@ TEST(ReadDrawing, TakesFrameCountProgramsAndRows) {
   EXPECT_EQ(drawing.rows[2][75], 0);
 }
 
+// The metre a drawing keeps for its lines becomes the conversion's metre mode, signature, line
+// unit and rhythm colour; the other choices stay; a drawing that keeps none changes nothing.
+TEST(ReadDrawing, TheKeptMetreIsTheConversionsStartChoice) {
+  std::vector<std::uint8_t> bytes = DrawingBuilder(4).line(1, 6).line(3, 6).file_bytes();
+  sonarod::converter::Drawing drawing;
+  ASSERT_TRUE(sonarod::converter::parse_drawing(bytes.data(), bytes.size(), drawing));
+  EXPECT_FALSE(drawing.metre.kept());
+  sonarod::converter::ConversionOptions chosen;
+  chosen.time_base = 960;
+  chosen.quantize = 120;
+  EXPECT_EQ(sonarod::converter::with_drawing_metre(chosen, drawing.metre), chosen);
+
+  bytes[4] = 6, bytes[5] = 3, bytes[6] = 0, bytes[7] = 6;
+  ASSERT_TRUE(sonarod::converter::parse_drawing(bytes.data(), bytes.size(), drawing));
+  const sonarod::converter::ConversionOptions options = sonarod::converter::with_drawing_metre(chosen, drawing.metre);
+  EXPECT_TRUE(options.metre_mode);
+  EXPECT_EQ(options.numerator, 6);
+  EXPECT_EQ(options.denominator(), 8);
+  EXPECT_EQ(options.line_unit, sonarod::converter::LineUnit::Beat);
+  EXPECT_EQ(options.rhythm_colour, 6);
+  EXPECT_EQ(options.time_base, 960);
+  EXPECT_EQ(options.quantize, 120);
+  EXPECT_EQ(sonarod::converter::count_rhythm_lines(drawing, options), 2);
+}
+
 // A pen cell the viewer never writes (no colour 1..16 once the selection flag is cleared) belongs
 // to no track and would otherwise name a channel that does not exist; it is read as empty. A
 // selected cell keeps its colour. Line cells stay as stored: they are compared exactly.

@@ -87,6 +87,32 @@ TEST_F(ConverterWindow, MetreModeEnablesItsSevenControls) {
   EXPECT_TRUE(window_->denominator_label()->isEnabled()) << "the labels are not touched";
 }
 
+// A drawing that keeps the metre of its lines (a beat draft's) converts with it when the window is
+// still at its start choices, and the window shows it; choices the user made are kept.
+TEST_F(ConverterWindow, AWindowAtItsStartChoicesTakesTheMetreTheDrawingKeeps) {
+  const std::string input = folder_.file("drafted.sdw");
+  std::vector<std::uint8_t> bytes = DrawingBuilder(100).line(10, 5).line(40, 5).line(70, 5).file_bytes();
+  bytes[4] = 3, bytes[5] = 2, bytes[6] = 0, bytes[7] = 5;  // 3/4, one line a beat, colour 5
+  DrawingBuilder::write_bytes(input, bytes);
+  dialogs_->open_answers = {input};
+  dialogs_->save_answers = {folder_.file("drafted.mid")};
+  window_->convert();
+  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました"}));
+  EXPECT_TRUE(window_->metre_lines_button()->isChecked());
+  EXPECT_EQ(window_->numerator_spin()->value(), 3);
+  EXPECT_EQ(window_->denominator_box()->currentText(), "4");
+  EXPECT_EQ(window_->line_unit_box()->currentIndex(), 0) << "one line a beat";
+  EXPECT_EQ(window_->rhythm_colour_grid()->foreground_index(), 4);
+
+  // Chosen by the user: free time again, another time base; the drawing's metre does not override.
+  window_->free_time_button()->click();
+  window_->time_base_box()->setCurrentIndex(0);
+  dialogs_->open_answers = {input};
+  dialogs_->save_answers = {folder_.file("free.mid")};
+  window_->convert();
+  EXPECT_TRUE(window_->free_time_button()->isChecked());
+}
+
 TEST_F(ConverterWindow, OpenConvertsWithTheChosenOptions) {
   const std::string input = folder_.file("song.sdw");
   DrawingBuilder(100).line(10, 4).line(60, 4).mark(36, 10, 30, 1).write(input);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,12 +34,22 @@ TEST(DraftArguments, ParsesTheOptionsAndRefusesWhatItCannotUse) {
     std::string output = {};
     int colour = 1;
     bool force = false;
+    bool melody = true;
+    bool beats = false;
+    int line_colour = 1;
   };
   const std::vector<Case> cases{
       {{"song.wav"}, true, "song.wav"},
       {{"--colour", "5", "song.mp3"}, true, "song.mp3", "", 5},
       {{"song.wav", "--colour", "16", "-o", "out.sdw", "--force"}, true, "song.wav", "out.sdw", 16, true},
       {{"--", "-odd name.wav"}, true, "-odd name.wav"},
+      {{"--beats", "song.wav"}, true, "song.wav", "", 1, false, false, true},
+      {{"--melody", "song.wav"}, true, "song.wav", "", 1, false, true, false},
+      {{"--beats", "--melody", "--line-colour", "9", "song.wav"}, true, "song.wav", "", 1, false, true, true, 9},
+      {{"--line-color", "16", "--beats", "--colour", "2", "song.wav"}, true, "song.wav", "", 2, false, false, true, 16},
+      {{"--", "--beats"}, true, "--beats"},
+      {{"--line-colour", "0", "song.wav"}, false, "--line-colour needs a number from 1 to 16"},
+      {{"--beats", "song.wav", "--line-colour"}, false, "--line-colour needs a number from 1 to 16"},
       {{"--colour", "0", "song.wav"}, false, "--colour needs a number from 1 to 16"},
       {{"--colour", "17", "song.wav"}, false, "--colour needs a number from 1 to 16"},
       {{"--colour", "3x", "song.wav"}, false, "--colour needs a number from 1 to 16"},
@@ -61,6 +74,9 @@ TEST(DraftArguments, ParsesTheOptionsAndRefusesWhatItCannotUse) {
     EXPECT_EQ(parsed->output, c.output) << shown;
     EXPECT_EQ(parsed->colour, c.colour) << shown;
     EXPECT_EQ(parsed->force, c.force) << shown;
+    EXPECT_EQ(parsed->melody, c.melody) << shown;
+    EXPECT_EQ(parsed->beats, c.beats) << shown;
+    EXPECT_EQ(parsed->line_colour, c.line_colour) << shown;
   }
 }
 
@@ -237,6 +253,89 @@ TEST_F(DraftCommand, TakesOtherKindsOfRecordingToTheirOwnDrawingFile) {
   ASSERT_EQ(cells.frames_by_column.size(), 1u);
   EXPECT_EQ(cells.frames_by_column.begin()->first, 36);  // A4
   EXPECT_FALSE(fs::exists(folder_.file("tone.sdw")));
+}
+
+// A band at 120 beats a minute in 4/4: a chord struck on every beat (0.5 s), the harmony changing
+// with each bar, the bass on each downbeat, a tune note on every beat; the lines and the lines the
+// command prints.
+TEST_F(DraftCommand, DraftsTheBeatsAndPrintsTheOptionsThatMakeBarsOfThem) {
+  constexpr int Rate = 22050;
+  constexpr int Beat = Rate / 2;
+  constexpr int Beats = 24;
+  std::vector<double> mix(std::size_t(Beats * Beat + Rate), 0.0);
+  const int roots[] = {15, 20, 22, 24};  // C3, F3, G3, A3 as note columns
+  const int tune[] = {39, 41, 43, 44, 46, 44, 43, 41};
+  for (int beat = 0; beat < Beats; ++beat) {
+    const int root = roots[(beat / 4) % 4];
+    std::vector<std::pair<int, double>> notes{{root, 2500}, {root + 4, 2000}, {root + 7, 2000}, {tune[beat % 8], 3500}};
+    if (beat % 4 == 0) notes.push_back({root - 12, 5000});
+    for (const auto& [column, amplitude] : notes) {
+      const double hz = test_support::analysed_frequency(column);
+      for (int i = 0; i < Beat - 200; ++i) {
+        const double t = double(i) / Rate;
+        mix[std::size_t(beat * Beat + i)] += amplitude * std::exp(-t / 0.25) * std::sin(2 * M_PI * hz * t);
+      }
+    }
+  }
+  std::vector<std::int16_t> samples;
+  for (double v : mix) samples.push_back(std::int16_t(std::clamp(v, -32000.0, 32000.0)));
+  const std::string band = folder_.file("band.wav");
+  test_support::write_wav(band, samples, Rate);
+
+  const CommandResult run = draft({"--beats", "--melody", "--line-colour", "3", "--colour", "5", band});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string drawing = folder_.file("band.sdw");
+  EXPECT_NE(run.out.find("beat lines drafted: " + drawing + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("notes drafted: " + drawing + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nsdw2mid options: --metre --signature 4/4 --per-line beat --rhythm-colour 3\n"),
+            std::string::npos)
+      << run.out;
+  const auto metre_at = run.out.find("\nmetre 4/4 (4 quarter beats a bar), tempo ");
+  ASSERT_NE(metre_at, std::string::npos) << run.out;
+  int slowest = 0, fastest = 0;
+  ASSERT_EQ(std::sscanf(run.out.c_str() + metre_at, "\nmetre 4/4 (4 quarter beats a bar), tempo %d-%d BPM", &slowest,
+                        &fastest),
+            2)
+      << run.out;
+  EXPECT_GE(slowest, 115);
+  EXPECT_LE(fastest, 125);
+
+  const std::string bytes = read_all(drawing);
+  EXPECT_EQ(bytes.substr(4, 4), std::string("\x04\x02\x00\x03", 4)) << "the metre kept in the drawing";
+  std::vector<int> lines;
+  for (std::size_t offset = common::DrawingFirstRowOffset; offset + common::DrawingRowBytes <= bytes.size();
+       offset += common::DrawingRowBytes) {
+    const auto cell = std::uint8_t(bytes[offset]);
+    if (cell != 0) {
+      EXPECT_EQ(cell, 3);
+      lines.push_back(int((offset - common::DrawingFirstRowOffset) / common::DrawingRowBytes));
+    }
+  }
+  ASSERT_GE(lines.size(), std::size_t(Beats));
+  EXPECT_LE(lines.front(), 1) << "the first downbeat at the start";
+  for (int beat = 0; beat < Beats; ++beat) {
+    const bool near = std::any_of(lines.begin(), lines.end(), [&](int line) { return std::abs(line - 25 * beat) <= 2; });
+    EXPECT_TRUE(near) << "beat " << beat;
+  }
+  EXPECT_GT(pen_cells(bytes, 5).frames_by_column.size(), 3u) << "the tune drafted beside the lines";
+
+  // --beats alone writes no pen marks; the drawing is still the recording's own, kept unless --force.
+  const CommandResult refused = draft({"--beats", band});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(read_all(drawing), bytes);
+  const CommandResult beats_only = draft({"--beats", "--force", band});
+  ASSERT_EQ(beats_only.status, 0) << beats_only.err;
+  EXPECT_EQ(beats_only.out.find("notes drafted"), std::string::npos);
+  EXPECT_TRUE(pen_cells(read_all(drawing), 5).frames_by_column.empty());
+  EXPECT_TRUE(pen_cells(read_all(drawing), 1).frames_by_column.empty());
+}
+
+// Without --beats nothing is printed of beats and the drawing keeps no metre.
+TEST_F(DraftCommand, TheMelodyAloneKeepsNoMetre) {
+  const CommandResult run = draft({song_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("sdw2mid options"), std::string::npos);
+  EXPECT_EQ(read_all(folder_.file("song.sdw")).substr(4, 4), std::string(4, '\0'));
 }
 
 }  // namespace

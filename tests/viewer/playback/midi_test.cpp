@@ -164,5 +164,42 @@ TEST_F(MidiTest, VelocityAndCodesFromFilesNeverLeaveTheirRanges) {
   EXPECT_TRUE(take().empty());
 }
 
+// The click's schedule: every rhythm line ticks at its frame, the downbeats (every numerator-th line
+// from the first) on the high wood block, the others on the low one, each ended ClickFrames later;
+// without a metre kept every line ticks alike; lines of other colours never.
+TEST_F(MidiTest, TheClickTicksOnTheRhythmLinesWithTheDownbeatsAccented) {
+  session.recording.frame_count = 200;
+  for (int f : {10, 35, 60, 85, 110, 135, 160}) session.drawing[f][common::LineColumn] = 4;
+  session.drawing[50][common::LineColumn] = 6;
+  session.drawing_metre = {3, 2, false, 4};
+  const auto on = [](int note, int velocity) { return pack_short_message(0x99, note, velocity); };
+  const auto off = [](int note) { return pack_short_message(0x89, note, 0); };
+  std::vector<std::pair<int, Messages>> heard;
+  for (int f = 0; f < 200; ++f) {
+    play_click(session, f);
+    if (Messages messages = take(); !messages.empty()) heard.push_back({f, messages});
+  }
+  const std::vector<std::pair<int, Messages>> expected{
+      {10, {on(ClickDownbeatNote, 120)}}, {12, {off(ClickDownbeatNote)}}, {35, {on(ClickBeatNote, 90)}},
+      {37, {off(ClickBeatNote)}},         {60, {on(ClickBeatNote, 90)}},  {62, {off(ClickBeatNote)}},
+      {85, {on(ClickDownbeatNote, 120)}}, {87, {off(ClickDownbeatNote)}}, {110, {on(ClickBeatNote, 90)}},
+      {112, {off(ClickBeatNote)}},        {135, {on(ClickBeatNote, 90)}}, {137, {off(ClickBeatNote)}},
+      {160, {on(ClickDownbeatNote, 120)}}, {162, {off(ClickDownbeatNote)}},
+  };
+  EXPECT_EQ(heard, expected);
+
+  // No metre kept: every line of any colour is a beat.
+  session.drawing_metre = {};
+  EXPECT_EQ(click_note_of_frame(session, 10), ClickBeatNote);
+  EXPECT_EQ(click_note_of_frame(session, 50), ClickBeatNote);
+  EXPECT_EQ(click_note_of_frame(session, 11), 0);
+  EXPECT_EQ(click_note_of_frame(session, -3), 0);
+  EXPECT_EQ(click_note_of_frame(session, 250), 0) << "past the recording";
+  // A closed output sends nothing.
+  close_midi(session);
+  play_click(session, 10);
+  EXPECT_TRUE(take().empty());
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

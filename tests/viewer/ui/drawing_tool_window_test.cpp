@@ -4,6 +4,7 @@
 // clipboard and the captured message texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/files/program_folder.h"
 #include "platform/files/scripted_dialogs.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/viewer/support/band_levels.h"
 #include "tests/viewer/support/wav_fixtures.h"
 #include "viewer/session/session.h"
 #include "viewer/render/drawing_colours.h"
@@ -168,10 +170,11 @@ TEST_F(DrawingWindows, ToolWindowStartsWithItsButtonsGridAndMenuInTheirStartStat
   EXPECT_EQ(buttons_of(t.mode_bar()),
             (std::vector<QWidget*>{t.pen_draw_button(), t.line_draw_button(), t.pen_select_button(),
                                    t.line_select_button(), t.clipboard_button(), t.load_drawing_button(),
-                                   t.save_drawing_button(), t.draft_melody_button()}));
-  // The melody draft, the last button, fits in the window and is a plain button.
-  EXPECT_LE(t.draft_melody_button()->geometry().right() + t.mode_bar()->x(), t.width());
+                                   t.save_drawing_button(), t.draft_melody_button(), t.draft_beats_button()}));
+  // The melody and beat drafts, the last buttons, fit in the window and are plain buttons.
+  EXPECT_LE(t.draft_beats_button()->geometry().right() + t.mode_bar()->x(), t.width());
   EXPECT_FALSE(t.draft_melody_button()->isCheckable());
+  EXPECT_FALSE(t.draft_beats_button()->isCheckable());
   // Kinds and start states.
   for (QToolButton* b : mode_buttons()) {
     EXPECT_TRUE(b->isCheckable());
@@ -436,6 +439,48 @@ TEST_F(DrawingWindows, MelodyDraftFillsAroundTheUsersMarksInOneUndoStepOverTheSe
   EXPECT_EQ(session.drawing[150][A4], 0);
   EXPECT_EQ(session.drawing[220][A4], RedCode);
   EXPECT_EQ(session.drawing[260][A4], 0);
+}
+
+TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
+  tools().draft_beats_button()->click();  // no file: nothing happens
+  f().draft_beats_action()->trigger();
+  for (QAction* action : f().shift_lines_actions()) action->trigger();
+  EXPECT_FALSE(f().undo_action()->isEnabled());
+  EXPECT_EQ(f().draft_beats_action()->text(), QString::fromUtf8("拍を下書き (&B)"));
+  ASSERT_EQ(f().shift_lines_actions().size(), 4u);
+  EXPECT_EQ(f().shift_lines_actions()[0]->text(), QString::fromUtf8("半拍後ろへ (&H)"));
+
+  open(400);
+  const band_levels::Piece piece = band_levels::play(band_levels::steady(10, 25, 14), 4);
+  std::copy(piece.levels.begin(), piece.levels.end(), session.recording.levels[0]);
+  choose_cell(9);
+  tools().draft_beats_button()->click();
+  std::vector<int> lines;
+  for (int frame = 0; frame < 400; ++frame)
+    if (session.drawing[frame][0] == RedCode) lines.push_back(frame);
+  ASSERT_GE(lines.size(), 13u);
+  EXPECT_LE(std::abs(lines[1] - 35), 2);
+  EXPECT_EQ(session.drawing_metre, (common::DrawingMetre{4, 2, false, RedCode}));
+  ASSERT_TRUE(f().undo_action()->isEnabled());
+
+  // Half a beat later from the page shown (frame 0): every line moves, one step.
+  f().shift_lines_actions()[0]->trigger();
+  EXPECT_EQ(session.drawing[lines[0]][0], 0);
+  EXPECT_EQ(session.drawing[(lines[0] + lines[1] + 1) / 2][0], RedCode);
+  f().undo_action()->trigger();
+  for (int line : lines) EXPECT_EQ(session.drawing[line][0], RedCode) << line;
+  f().undo_action()->trigger();
+  for (int line : lines) EXPECT_EQ(session.drawing[line][0], 0) << line;
+  EXPECT_FALSE(session.drawing_metre.kept());
+  EXPECT_FALSE(f().undo_action()->isEnabled()) << "the draft was one step";
+
+  // The click is a switch of the session, off at start.
+  EXPECT_FALSE(session.tool_switches.click);
+  EXPECT_TRUE(f().click_action()->isCheckable());
+  f().click_action()->trigger();
+  EXPECT_TRUE(session.tool_switches.click);
+  f().click_action()->trigger();
+  EXPECT_FALSE(session.tool_switches.click);
 }
 
 TEST_F(DrawingWindows, LineSeriesButtonsExtendTwoSelectedLines) {

@@ -102,7 +102,7 @@ TEST_P(InterfaceLanguage, EveryPartOfTheWindowSpeaksIt) {
     ++tool_buttons;
     EXPECT_FALSE(button->toolTip().isEmpty()) << "every tool button says what it does";
   }
-  EXPECT_EQ(tool_buttons, 16);  // the fifteen of the strip and the melody draft
+  EXPECT_EQ(tool_buttons, 17);  // the fifteen of the strip, the melody draft and the beat draft
 
   MidiSettingsDialog* midi = window.findChild<MidiSettingsDialog*>();
   ASSERT_NE(midi, nullptr);

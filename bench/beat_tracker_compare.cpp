@@ -1,0 +1,134 @@
+// Which beat tracker to build the beat draft on: the Queen Mary DSP library's (complex-domain
+// onset detection function, TempoTrackV2), aubio's tempo tracker, and the beat draft on the levels,
+// each scored against the true beats of the rendered test songs (beat F-measure, ±70 ms).
+//
+//   build/bench/beat_tracker_compare OUT_FOLDER [part=tuning|held-out]
+//
+// The songs of the clean, expressive and ensemble collections are rendered into OUT_FOLDER (shared
+// with beat_draft_score). The libraries get the samples of the WAV file, the draft the levels.
+#include <aubio/aubio.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/onsets/DetectionFunction.h"
+#include "dsp/tempotracking/TempoTrackV2.h"
+#include "platform/media/fluid_synth_out.h"
+#include "tools/beat_score.h"
+#include "tools/song_recording.h"
+#include "tools/test_song.h"
+#include "tools/wav_image.h"
+#include "viewer/analysis/beat_draft.h"
+#include "viewer/opening/open_recording.h"
+
+namespace {
+
+using namespace sonarod;
+
+constexpr int Rate = 44100;
+constexpr int Step = 512;
+
+std::vector<double> qm_beats(const std::vector<std::int16_t>& samples) {
+  DFConfig config{};
+  config.stepSize = Step;
+  config.frameLength = 2 * Step;
+  config.DFType = DF_COMPLEXSD;
+  config.dbRise = 3;
+  config.adaptiveWhitening = false;
+  config.whiteningRelaxCoeff = -1;
+  config.whiteningFloor = -1;
+  DetectionFunction function(config);
+  std::vector<double> frame(2 * Step);
+  std::vector<double> df;
+  for (std::size_t start = 0; start + 2 * Step <= samples.size(); start += Step) {
+    for (int i = 0; i < 2 * Step; ++i) frame[std::size_t(i)] = samples[start + std::size_t(i)] / 32768.0;
+    df.push_back(function.processTimeDomain(frame.data()));
+  }
+  // As the library's own plug-in does: the first two values are the detection function starting up.
+  std::vector<double> used(df.begin() + 2, df.end());
+  TempoTrackV2 tracker(Rate, Step);
+  std::vector<double> periods(used.size(), 0.0), tempi, beats;  // sized by the caller, as the plug-in does
+  tracker.calculateBeatPeriod(used, periods, tempi);
+  tracker.calculateBeats(used, periods, beats);
+  std::vector<double> seconds;
+  for (double b : beats) seconds.push_back((b + 2) * Step / double(Rate) + Step / double(Rate));
+  return seconds;
+}
+
+std::vector<double> aubio_beats(const std::vector<std::int16_t>& samples) {
+  aubio_tempo_t* tempo = new_aubio_tempo("default", 2 * Step, Step, Rate);
+  fvec_t* in = new_fvec(Step);
+  fvec_t* out = new_fvec(1);
+  std::vector<double> seconds;
+  for (std::size_t start = 0; start + Step <= samples.size(); start += Step) {
+    for (int i = 0; i < Step; ++i) in->data[i] = samples[start + std::size_t(i)] / 32768.0f;
+    aubio_tempo_do(tempo, in, out);
+    if (out->data[0] != 0) seconds.push_back(aubio_tempo_get_last_s(tempo));
+  }
+  del_fvec(in);
+  del_fvec(out);
+  del_aubio_tempo(tempo);
+  return seconds;
+}
+
+std::vector<std::int16_t> read_samples(const std::string& wav) {
+  std::ifstream file(wav, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+    samples.push_back(std::int16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
+  return samples;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: beat_tracker_compare OUT_FOLDER [part=tuning|held-out]\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  const bool held_out = argc > 2 && std::string(argv[2]) == "part=held-out";
+  const tools::SongPart part = held_out ? tools::SongPart::HeldOut : tools::SongPart::Tuning;
+  const std::string soundfont = platform::find_soundfont();
+  const auto session = std::make_unique<viewer::Session>();
+  viewer::Recording& recording = session->recording;
+  std::printf("%-34s %6s %6s %6s\n", "song", "qm", "aubio", "levels");
+  for (const tools::SongCollection collection :
+       {tools::SongCollection::Clean, tools::SongCollection::Expressive, tools::SongCollection::Ensemble}) {
+    double sums[3] = {};
+    int songs = 0;
+    for (const tools::SongRecipe& recipe : tools::song_collection(collection, part)) {
+      const tools::TestSong song = tools::compose_song(recipe);
+      const std::string path = tools::song_recording(song, folder.string(), soundfont);
+      if (path.empty()) return 1;
+      // The libraries read the rendered WAV file (the MP3 songs' too); the levels come from the
+      // recording as the viewer opens it.
+      const std::vector<std::int16_t> samples = read_samples((folder / (recipe.name + ".wav")).string());
+      recording.levels.fill(viewer::ResetLevel);
+      recording.frame_count = 1;
+      viewer::LevelsOptions options;
+      options.use_fallback_cache = false;
+      if (!viewer::levels_loaded(viewer::load_levels(recording, path, options))) return 1;
+      const viewer::BeatDraft draft =
+          viewer::draft_beats(recording.levels[0], viewer::ColumnCount, recording.frame_count);
+      std::vector<double> level_beats;
+      for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
+        level_beats.push_back(draft.lines[i] * 0.02);
+      const double f[3] = {tools::score_beats(song.beats_s, qm_beats(samples)).f_measure(),
+                           tools::score_beats(song.beats_s, aubio_beats(samples)).f_measure(),
+                           tools::score_beats(song.beats_s, level_beats).f_measure()};
+      std::printf("%-34s %6.3f %6.3f %6.3f\n", recipe.name.c_str(), f[0], f[1], f[2]);
+      for (int k = 0; k < 3; ++k) sums[k] += f[k];
+      ++songs;
+    }
+    std::printf("%-34s %6.3f %6.3f %6.3f\n\n", "mean", sums[0] / songs, sums[1] / songs, sums[2] / songs);
+  }
+  return 0;
+}

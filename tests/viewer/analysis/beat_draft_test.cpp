@@ -1,0 +1,128 @@
+// The beat draft on levels built by hand: a band whose beats, bars and tempo are known (chords on
+// every beat changing with the bar, a bass note on each downbeat, a tune in quavers on top).
+#include "viewer/analysis/beat_draft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/support/band_levels.h"
+#include "viewer/session/note_grid.h"
+
+namespace sonarod::viewer {
+namespace {
+
+using band_levels::changing;
+using band_levels::Piece;
+using band_levels::play;
+using band_levels::steady;
+
+BeatDraft draft(const Piece& piece, const std::vector<int>& anchors = {}) {
+  return draft_beats(piece.levels.data(), ColumnCount, piece.frames, anchors);
+}
+
+// How many of `wanted` have a line within `tolerance` frames (each line used once).
+int found(const std::vector<int>& wanted, const std::vector<int>& lines, int tolerance) {
+  int count = 0;
+  std::size_t j = 0;
+  for (int w : wanted) {
+    while (j < lines.size() && lines[j] < w - tolerance) ++j;
+    if (j < lines.size() && std::abs(lines[j] - w) <= tolerance) ++count, ++j;
+  }
+  return count;
+}
+
+TEST(BeatDraft, FollowsTheBeatsTheMetreAndTheDownbeatsOfSteadyChangingAndTripleTime) {
+  struct Case {
+    std::string name;
+    Piece piece;
+    int beats_per_bar;
+  };
+  const Case cases[] = {
+      {"steady 4/4 at 120", play(steady(10, 25, 33), 4), 4},
+      {"accelerating 4/4, 92 to 136", play(changing(10, 32.0, 22.0, 41), 4), 4},
+      {"steady 3/4 at 107", play(steady(10, 28, 31), 3), 3},
+      {"slowing 3/4, 125 to 94", play(changing(10, 24.0, 32.0, 31), 3), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BeatDraft result = draft(c.piece);
+    ASSERT_GE(result.lines.size(), 2u);
+    EXPECT_EQ(result.metre, (Metre{c.beats_per_bar, false}));
+    // Every beat of the music has a line within 2 frames, and nothing more lies between them.
+    const std::vector<int>& beats = c.piece.beats;
+    EXPECT_GE(found(beats, result.lines, 2), int(beats.size()) - 1);
+    const auto inside = std::count_if(result.lines.begin(), result.lines.end(),
+                                      [&](int line) { return line >= beats.front() - 2 && line <= beats.back() + 2; });
+    EXPECT_LE(inside, std::ptrdiff_t(beats.size()));
+    // The first line on the first downbeat (the music begins with one), the last after the last note.
+    EXPECT_LE(std::abs(result.lines.front() - beats.front()), 2);
+    EXPECT_GT(result.lines.back(), c.piece.last_note);
+    EXPECT_LE(result.lines.back() - c.piece.last_note, 40);
+    // The tempo range: that of the music's beats, within a frame of each gap.
+    int shortest = 1000, longest = 0;
+    for (std::size_t i = 0; i + 1 < beats.size(); ++i)
+      shortest = std::min(shortest, beats[i + 1] - beats[i]), longest = std::max(longest, beats[i + 1] - beats[i]);
+    EXPECT_GE(result.slowest_bpm, 3000.0 / (longest + 1));
+    EXPECT_LE(result.slowest_bpm, 3000.0 / (longest - 1));
+    EXPECT_GE(result.fastest_bpm, 3000.0 / (shortest + 1));
+    EXPECT_LE(result.fastest_bpm, 3000.0 / (shortest - 1));
+  }
+}
+
+TEST(BeatDraft, BeginsABarEarlierWhenTheMusicStartsOnAnUpbeat) {
+  // The tune begins on the last beat of a bar: the first line is the downbeat before it.
+  Piece piece = play(steady(10, 25, 34), 4);
+  const std::vector<float> full = piece.levels;
+  // Silence the first three beats: the music starts at frame 85, the fourth beat of the first bar.
+  std::fill(piece.levels.begin(), piece.levels.begin() + std::ptrdiff_t(85 * ColumnCount), -80.0f);
+  for (int f = 0; f < 85; ++f) piece.levels[std::size_t(f) * ColumnCount] = ResetLevel;
+  const BeatDraft result = draft(piece);
+  ASSERT_FALSE(result.lines.empty());
+  EXPECT_EQ(result.metre.beats_per_bar, 4);
+  EXPECT_LE(result.lines.front(), 85);
+  EXPECT_LE(std::abs(result.lines.front() - 10), 3) << "the first line is the bar's downbeat at frame 10";
+}
+
+TEST(BeatDraft, PassesThroughTheTapsEvenWhenTheyDisagreeWithTheOnsets) {
+  const Piece piece = play(steady(10, 25, 33), 4);
+  // Taps on three true beats: they are lines and the rest still follows the music.
+  const std::vector<int> on_beats{210, 235, 260};
+  const BeatDraft with_taps = draft(piece, on_beats);
+  for (int tap : on_beats)
+    EXPECT_NE(std::find(with_taps.lines.begin(), with_taps.lines.end(), tap), with_taps.lines.end()) << tap;
+  EXPECT_GE(found(piece.beats, with_taps.lines, 2), int(piece.beats.size()) - 1);
+
+  // Taps half a beat off the music (the user hears the off-beats as the beat): the lines go
+  // through them, every frame exactly.
+  const std::vector<int> off_beats{222, 247, 272, 297};
+  const BeatDraft off = draft(piece, off_beats);
+  for (int tap : off_beats) EXPECT_NE(std::find(off.lines.begin(), off.lines.end(), tap), off.lines.end()) << tap;
+  EXPECT_TRUE(std::is_sorted(off.lines.begin(), off.lines.end()));
+  EXPECT_EQ(std::adjacent_find(off.lines.begin(), off.lines.end()), off.lines.end()) << "no line twice";
+}
+
+TEST(BeatDraft, FindsNothingInSilenceAndKeepsTheTapsThere) {
+  const std::vector<float> silence(std::size_t(500) * ColumnCount, -90.0f);
+  EXPECT_TRUE(draft_beats(silence.data(), ColumnCount, 500).lines.empty());
+  EXPECT_TRUE(draft_beats(silence.data(), ColumnCount, 0).lines.empty());
+  const BeatDraft tapped = draft_beats(silence.data(), ColumnCount, 500, {100, 130, 160});
+  for (int tap : {100, 130, 160})
+    EXPECT_NE(std::find(tapped.lines.begin(), tapped.lines.end(), tap), tapped.lines.end()) << tap;
+}
+
+TEST(BeatDraftMetre, NamesItsSignatureAndLines) {
+  EXPECT_EQ(Metre({4, false}).numerator(), 4);
+  EXPECT_EQ(Metre({4, false}).denominator(), 4);
+  EXPECT_EQ(Metre({2, true}).numerator(), 6);
+  EXPECT_EQ(Metre({2, true}).denominator(), 8);
+  EXPECT_EQ(Metre({2, true}).lines_per_bar(), 6);
+  EXPECT_EQ(Metre({2, true}).lines_per_beat(), 3);
+  EXPECT_EQ(Metre({3, false}).lines_per_bar(), 3);
+}
+
+}  // namespace
+}  // namespace sonarod::viewer

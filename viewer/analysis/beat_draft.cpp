@@ -1,0 +1,224 @@
+#include "viewer/analysis/beat_draft.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "viewer/analysis/beat_tracking.h"
+#include "viewer/session/note_grid.h"
+
+namespace sonarod::viewer {
+namespace {
+
+// Frames a note may sound before the line that should precede it: the levels of the first note
+// rise a little before its onset (the analysis windows are centred).
+constexpr int FirstNoteSlack = 4;
+
+// The beat is divided in three when the onsets at its thirds are this many times those half-way
+// and on average at least MinThirds (standard deviations of the onset strength).
+constexpr double ThirdsOverHalves = 2.0;
+constexpr double MinThirds = 0.3;
+
+float strongest_near(const std::vector<float>& onsets, float position) {
+  const int centre = int(std::lround(position));
+  float best = 0;
+  for (int f = centre - 1; f <= centre + 1; ++f)
+    if (f >= 0 && f < int(onsets.size())) best = std::max(best, onsets[std::size_t(f)]);
+  return best;
+}
+
+// Whether the beats are divided in three rather than two: the onsets at a third and two thirds
+// of each beat against those half-way.
+bool divided_in_three(const std::vector<float>& onsets, const std::vector<int>& beats) {
+  double thirds = 0, halves = 0;
+  int gaps = 0;
+  for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+    const float gap = float(beats[i + 1] - beats[i]);
+    if (gap < 6) continue;
+    thirds += 0.5 * (strongest_near(onsets, beats[i] + gap / 3) + strongest_near(onsets, beats[i] + 2 * gap / 3));
+    halves += strongest_near(onsets, beats[i] + gap / 2);
+    ++gaps;
+  }
+  return gaps > 0 && thirds > ThirdsOverHalves * halves && thirds > MinThirds * gaps;
+}
+
+using Chroma = std::array<double, 12>;
+
+// The harmony is read from the rows up to C4 (bass and chords), below most melodies.
+constexpr int HighestHarmonyColumn = 27;
+
+Chroma chroma_between(const float* level_rows, int row_stride, int frame_count, int first, int last) {
+  Chroma chroma{};
+  first = std::max(first, 0);
+  last = std::min(last, frame_count - 1);
+  for (int f = first; f <= last; ++f) {
+    const float* row = level_rows + std::size_t(f) * row_stride;
+    for (int c = FirstNoteColumn; c <= HighestHarmonyColumn; ++c)
+      chroma[std::size_t(midi_note_of_column(c) % 12)] += std::pow(10.0, row[c] / 20.0);
+  }
+  return chroma;
+}
+
+double change_between(const Chroma& a, const Chroma& b) {
+  double dot = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < 12; ++i) dot += a[i] * b[i], aa += a[i] * a[i], bb += b[i] * b[i];
+  return aa > 0 && bb > 0 ? 1.0 - dot / std::sqrt(aa * bb) : 0.0;
+}
+
+constexpr double UnusualBarLead = 1.6;
+// Beats are inserted half-way when the onsets there reach this share of those on the beats.
+constexpr double HalfBeatShare = 0.7;
+
+struct BarChoice {
+  int beats_per_bar = 4;
+  int phase = 0;  // index of the first beat that is a downbeat
+};
+
+// The bar length and phase whose downbeats have the largest change of harmony (and onset) over
+// the other beats. Of quarter beats, four a bar is the usual bar and two must clearly lead; of
+// dotted-quarter beats two a bar (6/8) is, and four (12/8) must clearly lead.
+BarChoice choose_bar(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& beats,
+                     const std::vector<float>& onsets, bool compound) {
+  const std::size_t n = beats.size();
+  std::vector<double> accent(n, 0.0);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const Chroma before = chroma_between(level_rows, row_stride, frame_count, beats[i - 1], beats[i] - 1);
+    const Chroma after = chroma_between(level_rows, row_stride, frame_count, beats[i], beats[i + 1] - 1);
+    accent[i] = change_between(before, after) + 0.02 * strongest_near(onsets, float(beats[i]));
+  }
+  BarChoice best;
+  double best_score = -1.0e9;
+  const std::array<int, 3> lengths = compound ? std::array<int, 3>{2, 3, 4} : std::array<int, 3>{4, 3, 2};
+  for (int length : lengths) {
+    // The unusual bar only when clearly ahead: a bar of four whose harmony changes at half-bar
+    // scores nearly as well as a bar of two.
+    const double lead = length == lengths.back() ? UnusualBarLead : 1.0;
+    for (int phase = 0; phase < length; ++phase) {
+      double on = 0, off = 0;
+      int on_count = 0, off_count = 0;
+      for (std::size_t i = 1; i + 1 < n; ++i) {
+        if (int(i) % length == phase)
+          on += accent[i], ++on_count;
+        else
+          off += accent[i], ++off_count;
+      }
+      if (on_count == 0 || off_count == 0) continue;
+      const double score = on / on_count - off / off_count;
+      if (score > best_score * lead + 1.0e-9) best_score = score, best = {length, phase};
+    }
+  }
+  return best;
+}
+
+// The beats with a beat inserted half-way in every gap, when the onsets half-way are nearly as
+// strong as those on the beats (the path found every other beat of a fast tempo) and the gaps
+// are long enough to halve.
+std::vector<int> with_half_beats(const std::vector<float>& onsets, const std::vector<int>& beats,
+                                 const BeatDraftSettings& settings) {
+  if (beats.size() < 3) return beats;
+  double on = 0, half = 0;
+  std::vector<int> gaps;
+  for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+    on += strongest_near(onsets, float(beats[i]));
+    half += strongest_near(onsets, 0.5f * float(beats[i] + beats[i + 1]));
+    gaps.push_back(beats[i + 1] - beats[i]);
+  }
+  std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+  if (gaps[gaps.size() / 2] < 2 * settings.min_period_frames || half < HalfBeatShare * on) return beats;
+  std::vector<int> doubled;
+  for (std::size_t i = 0; i < beats.size(); ++i) {
+    doubled.push_back(beats[i]);
+    if (i + 1 < beats.size()) doubled.push_back((beats[i] + beats[i + 1]) / 2);
+  }
+  return doubled;
+}
+
+}  // namespace
+
+BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& anchors,
+                      const BeatDraftSettings& settings) {
+  BeatDraft draft;
+  if (frame_count <= 0) return draft;
+  const SoundingSpan span = sounding_span(level_rows, row_stride, frame_count);
+  std::vector<int> kept_anchors;
+  for (int a : anchors)
+    if (a >= 0 && a < frame_count && (kept_anchors.empty() || a > kept_anchors.back())) kept_anchors.push_back(a);
+  if (span.last < span.first && kept_anchors.empty()) return draft;
+
+  const std::vector<float> onsets = onset_strength(level_rows, row_stride, frame_count);
+  std::vector<int> tapped_gaps;
+  for (std::size_t i = 1; i < kept_anchors.size(); ++i)
+    if (kept_anchors[i] - kept_anchors[i - 1] <= 2 * settings.max_period_frames)
+      tapped_gaps.push_back(kept_anchors[i] - kept_anchors[i - 1]);
+  float tapped = 0;
+  if (!tapped_gaps.empty()) {
+    std::nth_element(tapped_gaps.begin(), tapped_gaps.begin() + std::ptrdiff_t(tapped_gaps.size() / 2), tapped_gaps.end());
+    tapped = float(tapped_gaps[tapped_gaps.size() / 2]);
+  }
+  const std::vector<float> periods = beat_periods(onsets, settings, tapped);
+  std::vector<int> beats = beat_path(onsets, periods, kept_anchors, settings.tightness);
+  if (beats.size() < 2) return draft;
+  if (tapped == 0) beats = with_half_beats(onsets, beats, settings);
+
+  draft.metre.dotted_quarter_beat = divided_in_three(onsets, beats);
+  const BarChoice bar =
+      choose_bar(level_rows, row_stride, frame_count, beats, onsets, draft.metre.dotted_quarter_beat);
+  draft.metre.beats_per_bar = bar.beats_per_bar;
+
+  // The lines: every beat, and with a dotted quarter beat its thirds too.
+  const int per_beat = draft.metre.lines_per_beat();
+  std::vector<int> lines;
+  std::vector<char> downbeat;
+  for (std::size_t i = 0; i < beats.size(); ++i) {
+    const bool is_downbeat = int(i) % bar.beats_per_bar == bar.phase % bar.beats_per_bar;
+    lines.push_back(beats[i]);
+    downbeat.push_back(is_downbeat ? 1 : 0);
+    if (i + 1 == beats.size()) break;
+    for (int k = 1; k < per_beat; ++k) {
+      lines.push_back(beats[i] + int(std::lround((beats[i + 1] - beats[i]) * double(k) / per_beat)));
+      downbeat.push_back(0);
+    }
+  }
+  const int per_bar = draft.metre.lines_per_bar();
+
+  // Begin on the last downbeat at or before the first note, going back a bar at the first gap
+  // when the beats begin later.
+  const int first_note = span.last >= span.first ? span.first + FirstNoteSlack : lines.front();
+  std::size_t first = lines.size();
+  for (std::size_t i = 0; i < lines.size() && lines[i] <= first_note; ++i)
+    if (downbeat[i]) first = i;
+  if (first == lines.size()) {
+    std::size_t first_downbeat = 0;
+    while (!downbeat[first_downbeat]) ++first_downbeat;
+    const int gap = lines.size() > first_downbeat + 1 ? lines[first_downbeat + 1] - lines[first_downbeat]
+                                                      : lines[1] - lines[0];
+    std::vector<int> before;
+    int frame = lines[first_downbeat];
+    while (frame > first_note) {
+      for (int k = 0; k < per_bar; ++k) before.insert(before.begin(), frame - (k + 1) * gap);
+      frame -= per_bar * gap;
+    }
+    draft.lines.assign(before.begin(), before.end());
+    draft.lines.insert(draft.lines.end(), lines.begin() + std::ptrdiff_t(first_downbeat), lines.end());
+  } else {
+    draft.lines.assign(lines.begin() + std::ptrdiff_t(first), lines.end());
+  }
+
+  // End on the first line after the last note, going on at the last gap when the beats end sooner.
+  const int last_note = span.last >= span.first ? span.last : draft.lines.back();
+  const int last_gap = std::max(1, draft.lines.size() >= 2 ? draft.lines.back() - draft.lines[draft.lines.size() - 2] : 25);
+  while (draft.lines.back() <= last_note) draft.lines.push_back(draft.lines.back() + last_gap);
+  while (draft.lines.size() >= 2 && draft.lines[draft.lines.size() - 2] > last_note) draft.lines.pop_back();
+
+  // The felt beat's tempo between the slowest and the fastest beat.
+  draft.slowest_bpm = 1.0e9;
+  for (std::size_t i = 0; i + per_beat < draft.lines.size(); i += std::size_t(per_beat)) {
+    const double bpm = 60000.0 / (FrameMs * double(std::max(1, draft.lines[i + std::size_t(per_beat)] - draft.lines[i])));
+    draft.slowest_bpm = std::min(draft.slowest_bpm, bpm);
+    draft.fastest_bpm = std::max(draft.fastest_bpm, bpm);
+  }
+  if (draft.fastest_bpm == 0) draft.slowest_bpm = 0;
+  return draft;
+}
+
+}  // namespace sonarod::viewer

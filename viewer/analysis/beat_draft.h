@@ -1,0 +1,69 @@
+// The beat draft: the beats of a stretch of the levels following a changing tempo, the metre and
+// the downbeats, as a first draft of the drawing's rhythm lines for the user to correct.
+//
+// Four steps: an onset strength per frame (the rises of every note row, beat_onsets), the tempo
+// as it changes (a tempogram of that strength and the smoothest strong path through it,
+// beat_tempo), the beats (a dynamic-programming path of onset peaks whose gaps follow the local
+// tempo and which passes through every anchor, beat_path), and the metre with the downbeats (the
+// bar length and phase where the harmony changes, the beat's division in two or three,
+// beat_metre).
+#pragma once
+
+#include <vector>
+
+namespace sonarod::viewer {
+
+// The tunable choices of the beat draft, with the values measured best on the test songs.
+struct BeatDraftSettings {
+  // The beat's period lies between these frame counts (0.3 s to 1.5 s: 200 to 40 beats a minute).
+  int min_period_frames = 15;
+  int max_period_frames = 75;
+  // The period a listener prefers (about 0.55 s), and how far in octaves that preference reaches.
+  float preferred_period_frames = 24.0f;
+  float preference_octaves = 0.9f;
+  // The tempogram: windows of this many frames every step frames.
+  int tempo_window_frames = 300;
+  int tempo_step_frames = 25;
+  // The tempo path's cost of a change of period between two steps, per octave changed.
+  float tempo_change_cost = 6.0f;
+  // How strongly a beat's gap keeps to the local period: the cost is tightness × (ln(gap/period))².
+  float tightness = 30.0f;
+};
+
+// The metre of the drafted lines: how many felt beats make a bar and whether the felt beat is a
+// quarter (2/4, 3/4, 4/4) or a dotted quarter divided in three (6/8, 9/8, 12/8). With a dotted
+// quarter beat the lines fall on every eighth, so one line is always one beat of the signature.
+struct Metre {
+  int beats_per_bar = 4;
+  bool dotted_quarter_beat = false;
+  friend bool operator==(const Metre&, const Metre&) = default;
+
+  // The signature's numerator and denominator: 4/4 for four quarter beats, 6/8 for two dotted ones.
+  int numerator() const { return dotted_quarter_beat ? 3 * beats_per_bar : beats_per_bar; }
+  int denominator() const { return dotted_quarter_beat ? 8 : 4; }
+  // Lines in one bar: one per beat of the signature.
+  int lines_per_bar() const { return numerator(); }
+  // Lines in one felt beat.
+  int lines_per_beat() const { return dotted_quarter_beat ? 3 : 1; }
+};
+
+struct BeatDraft {
+  // The frames of the lines in time order, one per beat of the signature; lines[0] is a downbeat
+  // at or before the first note, the last line lies after the last note. Frames count from the
+  // first row given, and may lie outside the stretch when the music fills it to its edges.
+  std::vector<int> lines;
+  Metre metre;
+  // The felt beat's tempo in beats a minute: the slowest and fastest of the drafted beats.
+  double slowest_bpm = 0;
+  double fastest_bpm = 0;
+};
+
+// Drafts the beats of `frame_count` frames of levels: `level_rows` points at the first frame's row
+// of `row_stride` floats, columns 2..75 the note levels in dB (as the analysis stores them).
+// `anchors` are frames (counted from that first row, ascending) that are beats for certain: the
+// lines the user drew. The drafted lines pass through every anchor. Nothing when the stretch is
+// silent or shorter than two beats, and no anchors are given.
+BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& anchors = {},
+                      const BeatDraftSettings& settings = {});
+
+}  // namespace sonarod::viewer

@@ -1,0 +1,237 @@
+#include "viewer/analysis/beat_tracking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "viewer/session/note_grid.h"
+
+namespace sonarod::viewer {
+namespace {
+
+constexpr float Impossible = -1.0e30f;
+
+float loudest_level(const float* row) {
+  return *std::max_element(row + FirstNoteColumn, row + FirstNoteColumn + NoteCount);
+}
+
+// The value at fraction `share` (0..1) of the sorted values.
+float percentile(std::vector<float> values, double share) {
+  if (values.empty()) return 0;
+  const auto k = std::size_t(std::clamp(share, 0.0, 1.0) * double(values.size() - 1));
+  std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(k), values.end());
+  return values[k];
+}
+
+}  // namespace
+
+std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count) {
+  std::vector<float> onsets(std::size_t(std::max(frame_count, 0)), 0.0f);
+  if (frame_count < 2) return onsets;
+  float top = ResetLevel;
+  for (int f = 0; f < frame_count; ++f) top = std::max(top, loudest_level(level_rows + std::size_t(f) * row_stride));
+  const float floor = top - 50.0f;
+  auto level = [&](int f, int n) {
+    return std::max(level_rows[std::size_t(f) * row_stride + FirstNoteColumn + n], floor);
+  };
+  std::vector<float> rise(onsets.size(), 0.0f);
+  for (int f = 1; f < frame_count; ++f) {
+    float sum = 0;
+    for (int n = 0; n < NoteCount; ++n) {
+      float before = level(f - 1, n);
+      if (n > 0) before = std::max(before, level(f - 1, n - 1));
+      if (n + 1 < NoteCount) before = std::max(before, level(f - 1, n + 1));
+      sum += std::max(0.0f, level(f, n) - before);
+    }
+    rise[std::size_t(f)] = sum;
+  }
+  // Minus the running mean of 51 frames: a steady stream of small rises (a crescendo, noise) is
+  // not an onset.
+  constexpr int Half = 25;
+  double running = 0;
+  int count = 0;
+  for (int f = 0; f < std::min(Half, frame_count); ++f) running += rise[std::size_t(f)], ++count;
+  for (int f = 0; f < frame_count; ++f) {
+    if (f + Half < frame_count) running += rise[std::size_t(f + Half)], ++count;
+    if (f - Half - 1 >= 0) running -= rise[std::size_t(f - Half - 1)], --count;
+    onsets[std::size_t(f)] = std::max(0.0f, rise[std::size_t(f)] - float(running / count));
+  }
+  double sum = 0, squares = 0;
+  for (float o : onsets) sum += o, squares += double(o) * o;
+  const double mean = sum / frame_count;
+  const double deviation = std::sqrt(std::max(0.0, squares / frame_count - mean * mean));
+  if (deviation > 0)
+    for (float& o : onsets) o = float(o / deviation);
+  return onsets;
+}
+
+SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_count) {
+  SoundingSpan span;
+  if (frame_count <= 0) return span;
+  std::vector<float> loudest(static_cast<std::size_t>(frame_count));
+  for (int f = 0; f < frame_count; ++f) loudest[std::size_t(f)] = loudest_level(level_rows + std::size_t(f) * row_stride);
+  const float threshold = std::max(percentile(loudest, 0.95) - 35.0f, ResetLevel + 1.0f);
+  for (int f = 0; f < frame_count; ++f) {
+    if (loudest[std::size_t(f)] < threshold) continue;
+    if (span.last < span.first) span.first = f;
+    span.last = f;
+  }
+  return span;
+}
+
+std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraftSettings& settings,
+                                float anchor_period) {
+  const int frames = int(onsets.size());
+  const int low = settings.min_period_frames;
+  const int high = settings.max_period_frames;
+  const int states = high - low + 1;
+  const int step = std::max(1, settings.tempo_step_frames);
+  const int window = std::max(settings.tempo_window_frames, 2 * high + 2);
+  const int steps = std::max(1, (frames + step - 1) / step);
+  const int lag_count = 2 * high + 1;
+
+  std::vector<float> hann(static_cast<std::size_t>(window));
+  for (int i = 0; i < window; ++i)
+    hann[std::size_t(i)] = float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (i + 0.5) / window));
+  std::vector<float> preference(static_cast<std::size_t>(states));
+  for (int p = low; p <= high; ++p) {
+    const double octaves = std::log2(p / double(settings.preferred_period_frames)) / settings.preference_octaves;
+    preference[std::size_t(p - low)] = float(std::exp(-0.5 * octaves * octaves));
+  }
+
+  // Observation of every step and period: the autocorrelation at the period, helped by the double
+  // and the half, scaled so the step's best is 1, times the preference.
+  std::vector<float> observation(std::size_t(steps) * states);
+  std::vector<double> lag(static_cast<std::size_t>(lag_count));
+  std::vector<float> windowed(static_cast<std::size_t>(window));
+  for (int s = 0; s < steps; ++s) {
+    const int start = s * step + step / 2 - window / 2;
+    for (int i = 0; i < window; ++i) {
+      const int f = start + i;
+      windowed[std::size_t(i)] = f >= 0 && f < frames ? onsets[std::size_t(f)] * hann[std::size_t(i)] : 0.0f;
+    }
+    for (int l = 0; l < lag_count; ++l) {
+      double sum = 0;
+      for (int i = 0; i + l < window; ++i) sum += double(windowed[std::size_t(i)]) * windowed[std::size_t(i + l)];
+      lag[std::size_t(l)] = sum * window / double(window - l);
+    }
+    float best = 0;
+    float* row = observation.data() + std::size_t(s) * states;
+    for (int p = low; p <= high; ++p) {
+      const double value = lag[std::size_t(p)] + 0.5 * lag[std::size_t(2 * p)] + 0.25 * lag[std::size_t(p / 2)];
+      row[p - low] = float(std::max(0.0, value));
+      best = std::max(best, row[p - low]);
+    }
+    for (int k = 0; k < states; ++k)
+      row[k] = (best > 0 ? row[k] / best : 0.0f) * preference[std::size_t(k)];
+  }
+
+  // The Viterbi path of periods; a change costs per octave.
+  std::vector<float> change(std::size_t(states) * states);
+  for (int a = 0; a < states; ++a)
+    for (int b = 0; b < states; ++b)
+      change[std::size_t(a) * states + b] =
+          settings.tempo_change_cost * float(std::abs(std::log2(double(a + low) / double(b + low))));
+  std::vector<float> score(observation.begin(), observation.begin() + states);
+  std::vector<float> next(static_cast<std::size_t>(states));
+  std::vector<int> from(std::size_t(steps) * states, 0);
+  for (int s = 1; s < steps; ++s) {
+    for (int b = 0; b < states; ++b) {
+      float best = Impossible;
+      int best_a = b;
+      for (int a = 0; a < states; ++a) {
+        const float value = score[std::size_t(a)] - change[std::size_t(a) * states + b];
+        if (value > best) best = value, best_a = a;
+      }
+      next[std::size_t(b)] = best + observation[std::size_t(s) * states + b];
+      from[std::size_t(s) * states + b] = best_a;
+    }
+    score.swap(next);
+  }
+  std::vector<float> path(static_cast<std::size_t>(steps));
+  int state = int(std::max_element(score.begin(), score.end()) - score.begin());
+  for (int s = steps - 1; s >= 0; --s) {
+    path[std::size_t(s)] = float(state + low);
+    state = from[std::size_t(s) * states + state];
+  }
+
+  if (anchor_period > 0) {
+    const float median = percentile(path, 0.5);
+    float best_factor = 1.0f;
+    for (float factor : {1.0f, 2.0f, 0.5f, 3.0f, 1.0f / 3.0f, 1.5f, 2.0f / 3.0f}) {
+      if (std::abs(std::log(median * factor / anchor_period)) < std::abs(std::log(median * best_factor / anchor_period)))
+        best_factor = factor;
+    }
+    for (float& p : path) p *= best_factor;
+  }
+
+  // Every frame's period, between the centres of the steps.
+  std::vector<float> periods(static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    const float position = (f - step / 2.0f) / step;
+    const int s = std::clamp(int(std::floor(position)), 0, steps - 1);
+    const int t = std::min(s + 1, steps - 1);
+    const float share = std::clamp(position - s, 0.0f, 1.0f);
+    periods[std::size_t(f)] = path[std::size_t(s)] * (1 - share) + path[std::size_t(t)] * share;
+  }
+  return periods;
+}
+
+std::vector<int> beat_path(const std::vector<float>& onsets, const std::vector<float>& periods,
+                           const std::vector<int>& anchors, float tightness) {
+  const int frames = int(onsets.size());
+  if (frames == 0) return {};
+  std::vector<float> score(std::size_t(frames), Impossible);
+  std::vector<int> from(std::size_t(frames), -1);
+  std::vector<char> is_anchor(std::size_t(frames), 0);
+  for (int a : anchors)
+    if (a >= 0 && a < frames) is_anchor[std::size_t(a)] = 1;
+  const int first_anchor = anchors.empty() ? frames : anchors.front();
+
+  int last_anchor = -1;  // the last anchor before the frame in hand
+  for (int t = 0; t < frames; ++t) {
+    const float period = std::max(periods[std::size_t(t)], 2.0f);
+    int earliest = t - int(std::lround(2 * period));
+    int latest = t - int(std::lround(period / 2));
+    if (is_anchor[std::size_t(t)]) {
+      earliest = t - int(std::lround(3 * period));
+      latest = t - 1;
+    }
+    earliest = std::max({earliest, last_anchor, 0});
+    float best = t <= first_anchor ? 0.0f : Impossible;
+    int best_from = -1;
+    for (int tau = earliest; tau <= latest; ++tau) {
+      if (score[std::size_t(tau)] <= Impossible) continue;
+      const float gap = std::log(float(t - tau) / period);
+      const float value = score[std::size_t(tau)] - tightness * gap * gap;
+      if (value > best) best = value, best_from = tau;
+    }
+    // An anchor right after the previous one (closer than the window allows) still follows it.
+    if (is_anchor[std::size_t(t)] && best_from < 0 && last_anchor >= 0 && score[std::size_t(last_anchor)] > Impossible) {
+      const float gap = std::log(float(t - last_anchor) / period);
+      best = score[std::size_t(last_anchor)] - tightness * gap * gap;
+      best_from = last_anchor;
+    }
+    if (best > Impossible) {
+      score[std::size_t(t)] = onsets[std::size_t(t)] + best;
+      from[std::size_t(t)] = best_from;
+    }
+    if (is_anchor[std::size_t(t)]) last_anchor = t;
+  }
+
+  // The last beat: the best score within the last period, never before the last anchor.
+  const float last_period = std::max(periods.back(), 2.0f);
+  int end = -1;
+  for (int t = std::max(last_anchor, frames - 1 - int(std::lround(last_period))); t < frames; ++t) {
+    if (t < 0 || score[std::size_t(t)] <= Impossible) continue;
+    if (end < 0 || score[std::size_t(t)] > score[std::size_t(end)]) end = t;
+  }
+  if (end < 0) end = last_anchor;
+  std::vector<int> beats;
+  for (int t = end; t >= 0; t = from[std::size_t(t)]) beats.push_back(t);
+  std::reverse(beats.begin(), beats.end());
+  return beats;
+}
+
+}  // namespace sonarod::viewer

@@ -1,0 +1,40 @@
+// The steps of the beat draft below the metre: the onset strength of the levels, the tempo as it
+// changes, and the path of beats through the onsets.
+#pragma once
+
+#include <vector>
+
+#include "viewer/analysis/beat_draft.h"
+
+namespace sonarod::viewer {
+
+// The onset strength of every frame: the sum over the note rows of how far each row rises above
+// the louder of its own and its neighbours' levels in the frame before (so vibrato and a slide do
+// not count), levels floored 50 dB under the loudest, minus its local mean over about a second,
+// never negative, scaled to a standard deviation of 1.
+std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count);
+
+// The frames where the music sounds: first..last frame whose loudest note lies within 35 dB of the
+// 95th percentile of the frames' loudest note. first > last when nothing sounds.
+struct SoundingSpan {
+  int first = 0;
+  int last = -1;
+};
+SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_count);
+
+// The local beat period of every frame in frames (fractional): a tempogram of `onsets` (the
+// autocorrelation in Hann windows, each period also helped by its double and its half), weighted
+// by the preference for periods near the preferred one, and the Viterbi path of periods through it
+// that changes least. `anchor_period`, when above 0, is a period the user tapped: the path is then
+// moved by the factor of 2 or 3 (or none) that brings its median nearest to it.
+std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraftSettings& settings,
+                                float anchor_period = 0);
+
+// The beats: the path of frames through `onsets` that collects the most onset strength, less
+// tightness × (ln(gap / period))² for each gap, with `periods` the local period of each frame.
+// Every anchor (ascending frames) is a beat of the path; between two anchors the path runs from
+// the one to the other. Without anchors the path starts and ends where it scores best.
+std::vector<int> beat_path(const std::vector<float>& onsets, const std::vector<float>& periods,
+                           const std::vector<int>& anchors, float tightness);
+
+}  // namespace sonarod::viewer
