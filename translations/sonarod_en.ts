@@ -758,7 +758,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+140"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+139"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
