@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <set>
 
 #include "converter/core/general_midi_instruments.h"
 #include "platform/files/replacing_file.h"
@@ -94,24 +93,25 @@ class PartWriter {
   }
 
  private:
-  bool is_triplet_span_start(std::int64_t tick) const { return triplet_spans_.contains(tick); }
+  // The triplet group that `tick` lies in, if any.
+  const Span* triplet_at(std::int64_t tick) const {
+    auto after = std::upper_bound(part_.triplets.begin(), part_.triplets.end(), tick,
+                                  [](std::int64_t t, const Span& span) { return t < span.start; });
+    if (after == part_.triplets.begin() || tick >= std::prev(after)->start + std::prev(after)->length) return nullptr;
+    return &*std::prev(after);
+  }
 
   std::vector<std::int64_t> cut_ticks() {
-    const int divisions = score_.divisions;
     const std::int64_t end = score_.bars * bar_;
     std::vector<std::int64_t> cuts;
     for (int measure = 0; measure <= score_.bars; ++measure) cuts.push_back(measure * bar_);
     for (const ScoreNote& note : part_.notes) {
-      for (const std::int64_t tick : {note.start, note.end}) {
-        cuts.push_back(tick);
-        // A tick off the grid of thirty-seconds lies in a triplet span (the score put it there).
-        if (tick % (divisions / 8) == 0) continue;
-        const std::int64_t bar_start = tick / bar_ * bar_;
-        const Span span = span_at(tick - bar_start, bar_, divisions);
-        triplet_spans_.insert(bar_start + span.start);
-        cuts.push_back(bar_start + span.start);
-        cuts.push_back(bar_start + span.start + span.length);
-      }
+      cuts.push_back(note.start);
+      cuts.push_back(note.end);
+    }
+    for (const Span& span : part_.triplets) {
+      cuts.push_back(span.start);
+      cuts.push_back(span.start + span.length);
     }
     if (with_tempo_) {
       for (const TempoMark& mark : score_.tempo_marks) cuts.push_back(mark.tick);
@@ -152,18 +152,16 @@ class PartWriter {
   // The cut start..end of the bar at `bar_start`, holding `sounding` (by pitch; none: a rest).
   void write_cut(std::int64_t bar_start, std::int64_t start, std::int64_t end, const std::vector<ScoreNote>& sounding) {
     const int divisions = score_.divisions;
-    const Span span = span_at(start - bar_start, bar_, divisions);
-    const std::int64_t span_start = bar_start + span.start;
-    const bool triplet = is_triplet_span_start(span_start);
-    // Written units: thirty-seconds from the bar line, or triplet thirty-seconds from the span's start.
-    const std::int64_t unit = triplet ? divisions / 12 : divisions / 8;
-    const std::int64_t origin = triplet ? span_start : bar_start;
+    const Span* span = triplet_at(start);
+    // Written units: thirty-seconds from the bar line, or triplet thirty-seconds from the group's start.
+    const std::int64_t unit = span ? divisions / 12 : divisions / 8;
+    const std::int64_t origin = span ? span->start : bar_start;
     const std::vector<NoteValue> values = note_values(int((start - origin) / unit), int((end - start) / unit));
     std::int64_t at = start;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const std::int64_t length = values[i].units * unit;
-      Piece piece{values[i], length, triplet && at == span_start, triplet && at + length == span_start + span.length,
-                  triplet};
+      Piece piece{values[i], length, span && at == span->start, span && at + length == span->start + span->length,
+                  span != nullptr};
       if (sounding.empty()) write_note(piece, nullptr, false, false, false);
       for (std::size_t k = 0; k < sounding.size(); ++k) {
         const ScoreNote& note = sounding[k];
@@ -222,7 +220,6 @@ class PartWriter {
   const ScorePart& part_;
   const bool with_tempo_;
   const std::int64_t bar_;
-  std::set<std::int64_t> triplet_spans_;
 };
 
 std::string part_id(std::size_t index) { return "P" + std::to_string(index + 1); }

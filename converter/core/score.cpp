@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 
 #include "converter/core/midi_writer.h"
 #include "converter/core/tick_arithmetic.h"
@@ -31,49 +32,77 @@ std::array<std::vector<ScoreNote>, 8> sounding_notes(const Drawing& drawing, con
   return notes;
 }
 
-// What the ticks inside one span say about its grid.
-struct SpanTicks {
-  bool all_on_triplet_grid = true;
-  bool some_off_plain_grid = false;
-};
+enum class Grid { Plain, Triplet, Mixed };
+
+// What the ticks inside a span of `length` from `start` ask for.
+Grid grid_of(const std::vector<std::int64_t>& ticks, std::int64_t start, std::int64_t length, int divisions) {
+  bool off_plain = false;
+  bool on_triplet = true;
+  for (const std::int64_t tick : ticks) {
+    if (tick <= start || tick >= start + length) continue;
+    off_plain = off_plain || (tick - start) % (divisions / 8) != 0;
+    on_triplet = on_triplet && (tick - start) % (divisions / 12) == 0;
+  }
+  if (!off_plain) return Grid::Plain;
+  const bool groupable = length == divisions || length * 2 == divisions || length * 4 == divisions;
+  return on_triplet && groupable ? Grid::Triplet : Grid::Mixed;
+}
+
+// The quarter span of the bar at `bar_start` that `tick` lies in.
+Span quarter_span(std::int64_t tick, std::int64_t bar_ticks, int divisions) {
+  const std::int64_t bar_start = tick / bar_ticks * bar_ticks;
+  const std::int64_t start = (tick - bar_start) / divisions * divisions;
+  return {bar_start + start, std::min<std::int64_t>(divisions, bar_ticks - start)};
+}
 
 }  // namespace
 
-Span span_at(std::int64_t position_in_bar, std::int64_t bar_ticks, int divisions) {
-  const std::int64_t start = position_in_bar / divisions * divisions;
-  return {start, std::min<std::int64_t>(divisions, bar_ticks - start)};
-}
-
-bool may_be_triplet(const Span& span, int divisions) {
-  return span.length == divisions || span.length * 2 == divisions || span.length * 4 == divisions;
-}
-
-std::vector<ScoreNote> round_to_written_grid(const std::vector<ScoreNote>& notes, std::int64_t bar_ticks, int divisions) {
-  const std::int64_t plain = divisions / 8;     // a thirty-second
-  const std::int64_t triplet = divisions / 12;  // a triplet thirty-second
-  // The span (its first tick) that `tick` lies inside, or nothing when it lies on a span's start.
-  auto inner_span = [&](std::int64_t tick) -> std::optional<std::pair<std::int64_t, Span>> {
-    const std::int64_t bar_start = tick / bar_ticks * bar_ticks;
-    const Span span = span_at(tick - bar_start, bar_ticks, divisions);
-    if (tick - bar_start == span.start) return std::nullopt;
-    return std::pair{bar_start + span.start, span};
-  };
-  std::map<std::int64_t, SpanTicks> spans;
+std::vector<Span> triplet_spans(const std::vector<ScoreNote>& notes, std::int64_t bar_ticks, int divisions) {
+  // The ticks inside each quarter span, by the span's start.
+  std::map<std::int64_t, std::vector<std::int64_t>> inside;
   for (const ScoreNote& note : notes) {
     for (const std::int64_t tick : {note.start, note.end}) {
-      const auto span = inner_span(tick);
-      if (!span) continue;
-      SpanTicks& info = spans[span->first];
-      info.all_on_triplet_grid = info.all_on_triplet_grid && (tick - span->first) % triplet == 0;
-      info.some_off_plain_grid = info.some_off_plain_grid || (tick - span->first) % plain != 0;
+      inside[quarter_span(tick, bar_ticks, divisions).start].push_back(tick);
     }
   }
+  // The quarter spans whose middle a note sounds through: their halves are not groups of their own
+  // (triplet quarters cross it, triplet sixteenths after an eighth do not).
+  std::set<std::int64_t> crossed;
+  for (const ScoreNote& note : notes) {
+    for (auto span = inside.upper_bound(note.start - divisions); span != inside.end() && span->first < note.end; ++span) {
+      const std::int64_t middle = span->first + divisions / 2;
+      if (note.start < middle && middle < note.end) crossed.insert(span->first);
+    }
+  }
+  std::vector<Span> spans;
+  for (const auto& [start, ticks] : inside) {
+    const Span quarter = quarter_span(start, bar_ticks, divisions);
+    if (quarter.length == divisions && !crossed.contains(start)) {
+      const std::int64_t half = divisions / 2;
+      const Grid first = grid_of(ticks, start, half, divisions);
+      const Grid second = grid_of(ticks, start + half, half, divisions);
+      if (first == Grid::Triplet && second == Grid::Plain) {
+        spans.push_back({start, half});
+        continue;
+      }
+      if (first == Grid::Plain && second == Grid::Triplet) {
+        spans.push_back({start + half, half});
+        continue;
+      }
+    }
+    if (grid_of(ticks, start, quarter.length, divisions) == Grid::Triplet) spans.push_back(quarter);
+  }
+  return spans;
+}
+
+std::vector<ScoreNote> round_to_written_grid(const std::vector<ScoreNote>& notes, const std::vector<Span>& triplets,
+                                             int divisions) {
   auto written = [&](std::int64_t tick) {
-    const auto span = inner_span(tick);
-    if (!span) return tick;
-    const SpanTicks& info = spans[span->first];
-    if (may_be_triplet(span->second, divisions) && info.all_on_triplet_grid && info.some_off_plain_grid) return tick;
-    return quantized_tick(tick, plain);
+    // The last triplet span starting before the tick; the tick stays when it lies inside it.
+    auto after = std::upper_bound(triplets.begin(), triplets.end(), tick,
+                                  [](std::int64_t t, const Span& span) { return t < span.start; });
+    if (after != triplets.begin() && tick < std::prev(after)->start + std::prev(after)->length) return tick;
+    return quantized_tick(tick, divisions / 8);
   };
   std::vector<ScoreNote> rounded;
   rounded.reserve(notes.size());
@@ -106,13 +135,15 @@ std::optional<Score> score_of(const Drawing& drawing, const ConversionOptions& o
   std::array<double, 12> durations{};
   const auto notes = sounding_notes(drawing, *timeline);
   for (int track = 1; track <= 8; ++track) {
-    std::vector<ScoreNote> written = round_to_written_grid(notes[std::size_t(track - 1)], bar, score.divisions);
+    const std::vector<ScoreNote>& drawn = notes[std::size_t(track - 1)];
+    std::vector<Span> triplets = triplet_spans(drawn, bar, score.divisions);
+    std::vector<ScoreNote> written = round_to_written_grid(drawn, triplets, score.divisions);
     if (written.empty()) continue;
     for (const ScoreNote& note : written) {
       durations[note.note % 12] += double(note.end - note.start);
       last_tick = std::max(last_tick, note.end);
     }
-    score.parts.push_back({track, drawing.programs[std::size_t(track - 1)], std::move(written)});
+    score.parts.push_back({track, drawing.programs[std::size_t(track - 1)], std::move(written), std::move(triplets)});
   }
   if (score.parts.empty()) score.parts.push_back({1, drawing.programs[0], {}});
   score.key = estimate_key(durations);

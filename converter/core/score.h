@@ -26,10 +26,19 @@ struct ScoreNote {
   friend bool operator==(const ScoreNote&, const ScoreNote&) = default;
 };
 
+// A stretch of score ticks that a triplet bracket groups.
+struct Span {
+  std::int64_t start = 0;
+  std::int64_t length = 0;
+
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
 struct ScorePart {
   int track = 1;  // 1..8, the MIDI channel track − 1
   std::uint8_t program = 0;
   std::vector<ScoreNote> notes;  // by start, then note
+  std::vector<Span> triplets;    // the triplet groups, by start
 };
 
 struct TempoMark {
@@ -53,16 +62,17 @@ struct Score {
 // rhythm lines. Free time is written in 4/4.
 std::optional<Score> score_of(const Drawing& drawing, const ConversionOptions& options);
 
-// The tick length of the spans that triplets group: a quarter note from each bar line, and what is
-// left of the bar after whole quarters. A span of a quarter, an eighth or a sixteenth may be a triplet.
-struct Span {
-  std::int64_t start = 0;  // ticks from the bar line
-  std::int64_t length = 0;
-};
-Span span_at(std::int64_t position_in_bar, std::int64_t bar_ticks, int divisions);
-bool may_be_triplet(const Span& span, int divisions);
+// The triplet groups of one channel's notes (score ticks), by start. Each bar is cut into quarter
+// spans from its bar line (what is left after whole quarters is one shorter span). A span whose
+// note starts and ends inside it all lie on the triplet-thirty-second grid, not all on the plain
+// one, is a triplet group; when that holds for one half of a quarter span and the other half is
+// plain, and no note sounds through the middle, only that half (an eighth) is. A span of other than a quarter, an eighth or a sixteenth
+// is never one.
+std::vector<Span> triplet_spans(const std::vector<ScoreNote>& notes, std::int64_t bar_ticks, int divisions);
 
-// Puts the notes of one channel onto the written grid (see above); `notes` in score ticks.
-std::vector<ScoreNote> round_to_written_grid(const std::vector<ScoreNote>& notes, std::int64_t bar_ticks, int divisions);
+// Puts the notes of one channel onto the written grid: a tick inside one of `triplets` stays, any
+// other goes to the nearest thirty-second; notes left without length are dropped. By start, then note.
+std::vector<ScoreNote> round_to_written_grid(const std::vector<ScoreNote>& notes, const std::vector<Span>& triplets,
+                                             int divisions);
 
 }  // namespace sonarod::converter

@@ -47,10 +47,12 @@ ConversionOptions metre(int numerator, int denominator, int time_base) {
 
 std::vector<Case> cases() {
   std::vector<Case> all;
-  {  // 4/4: a chord, a note over the bar line, triplet eighths, a rest, a second channel in the bass.
+  {  // 4/4: a chord, a note over the bar line, triplets, a rest, a second channel in the bass.
     ScoreSketch s(metre(4, 4, 480), 12, 24);
     s.note(60, 0, 480).note(64, 0, 480).note(67, 480, 1440).note(72, 1440, 2400);
     s.note(62, 2400, 2560).note(64, 2560, 2720).note(65, 2720, 2880).note(67, 3360, 3840);
+    s.note(69, 3840, 4160).note(71, 4160, 4480).note(72, 4480, 4800);  // triplet quarters
+    s.note(74, 5040, 5120).note(72, 5120, 5200).note(71, 5200, 5280);  // triplet sixteenths after an eighth
     s.note(48, 0, 1920, 2).note(43, 1920, 3840, 10);
     all.push_back({"chords_ties_triplets", s.drawing(), s.options()});
   }

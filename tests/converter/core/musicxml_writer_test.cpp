@@ -58,24 +58,36 @@ TEST(Score, NotesAreTheMidiFilesNotesFromTheFirstBar) {
 }
 
 TEST(Score, TicksGoOntoThirtySecondsOrTriplets) {
+  using sonarod::converter::Span;
   struct Row {
     const char* name;
     std::vector<ScoreNote> notes;
+    std::vector<Span> triplets;
     std::vector<ScoreNote> written;
   };
-  // 480 ticks a quarter: thirty-seconds of 60 ticks, triplet thirty-seconds of 40.
+  // 480 ticks a quarter: thirty-seconds of 60 ticks, triplet thirty-seconds of 40; bars of 1920.
   const Row rows[] = {
-      {"on the grid", {{0, 120, 60}, {120, 480, 62}}, {{0, 120, 60}, {120, 480, 62}}},
-      {"rounded to thirty-seconds", {{10, 100, 60}, {100, 470, 62}}, {{0, 120, 60}, {120, 480, 62}}},
-      {"triplet eighths", {{0, 160, 60}, {160, 320, 62}, {320, 480, 64}}, {{0, 160, 60}, {160, 320, 62}, {320, 480, 64}}},
-      {"a triplet span's own grid", {{480, 640, 60}, {960, 1080, 62}}, {{480, 640, 60}, {960, 1080, 62}}},
-      {"triplet and plain ticks in one span: plain", {{0, 160, 60}, {160, 270, 62}}, {{0, 180, 60}, {180, 240, 62}}},
-      {"too short to keep", {{500, 510, 60}, {510, 960, 62}}, {{480, 960, 62}}},
-      {"over the bar line", {{1900, 1990, 60}}, {{1920, 1980, 60}}},
+      {"on the grid", {{0, 120, 60}, {120, 480, 62}}, {}, {{0, 120, 60}, {120, 480, 62}}},
+      {"rounded to thirty-seconds", {{10, 100, 60}, {100, 470, 62}}, {}, {{0, 120, 60}, {120, 480, 62}}},
+      {"triplet eighths: the quarter", {{0, 160, 60}, {160, 320, 62}, {320, 480, 64}}, {{0, 480}},
+       {{0, 160, 60}, {160, 320, 62}, {320, 480, 64}}},
+      {"triplet sixteenths after an eighth: that eighth", {{480, 720, 60}, {720, 800, 62}, {800, 880, 64}, {880, 960, 65}},
+       {{720, 240}}, {{480, 720, 60}, {720, 800, 62}, {800, 880, 64}, {880, 960, 65}}},
+      {"triplet sixteenths before a plain sixteenth", {{960, 1040, 60}, {1040, 1120, 62}, {1120, 1200, 64}, {1320, 1440, 65}},
+       {{960, 240}}, {{960, 1040, 60}, {1040, 1120, 62}, {1120, 1200, 64}, {1320, 1440, 65}}},
+      {"triplet quarters over two spans", {{0, 320, 60}, {320, 640, 62}, {640, 960, 64}}, {{0, 480}, {480, 480}},
+       {{0, 320, 60}, {320, 640, 62}, {640, 960, 64}}},
+      {"triplet and plain ticks in one eighth: plain", {{0, 160, 60}, {160, 210, 62}}, {}, {{0, 180, 60}, {180, 240, 62}}},
+      {"too short to keep", {{500, 510, 60}, {510, 960, 62}}, {}, {{480, 960, 62}}},
+      {"over the bar line", {{1900, 1990, 60}}, {}, {{1920, 1980, 60}}},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(sonarod::converter::round_to_written_grid(row.notes, 1920, 480), row.written) << row.name;
+    const auto triplets = sonarod::converter::triplet_spans(row.notes, 1920, 480);
+    EXPECT_EQ(triplets, row.triplets) << row.name;
+    EXPECT_EQ(sonarod::converter::round_to_written_grid(row.notes, triplets, 480), row.written) << row.name;
   }
+  // A bar of 7/16 ends in a span of three sixteenths, which no triplet fits.
+  EXPECT_EQ(sonarod::converter::triplet_spans({{480, 560, 60}}, 840, 480), (std::vector<Span>{}));
 }
 
 TEST(Score, FreeTimeIsFourFourAtOneHundredTwenty) {
