@@ -214,6 +214,9 @@ TEST(CommandLine, HelpNamesTheExitStatuses) {
   const std::string help = out.str();
   EXPECT_NE(help.find("exit status"), std::string::npos) << help;
   for (const char* line : {"  0  ", "  1  ", "  2  ", "  --  "}) EXPECT_NE(help.find(line), std::string::npos) << line;
+  for (const char* format : {"--format midi|musicxml|mxl", ".musicxml", ".mxl"}) {
+    EXPECT_NE(help.find(format), std::string::npos) << format;
+  }
   EXPECT_EQ(err.str(), "");
 }
 
