@@ -30,6 +30,7 @@ struct TestSong {
   SongRecipe recipe;
   std::vector<std::uint8_t> midi_file;  // format 0: lead on channel 0, piano 1, bass 2
   std::vector<MelodyNote> melody;       // the lead's notes in time order
+  int tonic_class = 0;                  // the major key's tonic, 0 = C
 };
 
 // Composes a song from its recipe: phrases of stepwise motion with leaps and repeated notes,

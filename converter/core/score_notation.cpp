@@ -1,15 +1,29 @@
 #include "converter/core/score_notation.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
 namespace sonarod::converter {
 namespace {
 
-// Krumhansl and Kessler's ratings of how well each pitch class above the tonic fits the key.
-constexpr std::array<double, 12> MajorProfile = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
-constexpr std::array<double, 12> MinorProfile = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+// Temperley's key profiles: how often each pitch class above the tonic occurs in the major and
+// minor pieces of a textbook corpus (Kostka and Payne), so a note outside the key counts far
+// against it.
+constexpr std::array<double, 12> MajorProfile = {0.748, 0.060, 0.488, 0.082, 0.670, 0.460,
+                                                 0.096, 0.715, 0.104, 0.366, 0.057, 0.400};
+constexpr std::array<double, 12> MinorProfile = {0.712, 0.084, 0.474, 0.618, 0.049, 0.460,
+                                                 0.105, 0.747, 0.404, 0.067, 0.133, 0.330};
+
+// The pitch classes above the tonic that belong to the key: the major scale; the natural minor
+// scale with its raised seventh (the leading note).
+constexpr std::array<bool, 12> MajorScale = {true, false, true, false, true, true, false, true, false, true, false, true};
+constexpr std::array<bool, 12> MinorScale = {true, false, true, true, false, true, false, true, true, false, true, true};
+
+// The share of the sounding time that keys may leave outside their scale and still be candidates
+// beside the key that leaves the least: a passing note or two.
+constexpr double OutsideAllowance = 0.05;
 
 double correlation(const std::array<double, 12>& durations, const std::array<double, 12>& profile, int tonic) {
   double mean_d = 0;
@@ -54,10 +68,26 @@ int Key::fifths() const {
 }
 
 Key estimate_key(const std::array<double, 12>& durations) {
+  double total = 0;
+  for (const double d : durations) total += d;
+  // The time outside each key's scale, index 2 × tonic + minor.
+  std::array<double, 24> outside{};
+  double least_outside = total;
+  for (int tonic = 0; tonic < 12; ++tonic) {
+    for (const bool minor : {false, true}) {
+      double time = 0;
+      for (int pitch = 0; pitch < 12; ++pitch) {
+        if (!(minor ? MinorScale : MajorScale)[std::size_t((pitch - tonic + 12) % 12)]) time += durations[std::size_t(pitch)];
+      }
+      outside[std::size_t(2 * tonic + minor)] = time;
+      least_outside = std::min(least_outside, time);
+    }
+  }
   Key best;
   double best_correlation = -std::numeric_limits<double>::infinity();
   for (int tonic = 0; tonic < 12; ++tonic) {
     for (const bool minor : {false, true}) {
+      if (outside[std::size_t(2 * tonic + minor)] > least_outside + OutsideAllowance * total) continue;
       const double r = correlation(durations, minor ? MinorProfile : MajorProfile, tonic);
       if (r > best_correlation) {
         best_correlation = r;

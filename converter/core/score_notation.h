@@ -17,9 +17,11 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
-// The major or minor key whose Krumhansl–Kessler profile correlates best with how long each pitch
-// class sounds (`durations[0]` for C, ...). C major when nothing sounds; among equal correlations
-// the first in the order C major, C minor, C♯ major, ...
+// The key of the notes, from how long each pitch class sounds (`durations[0]` for C, ...): among
+// the keys whose scale leaves the least time outside it (within 5 % of all the time; a minor key's
+// scale has its leading note), the one whose Temperley profile correlates best with the durations.
+// C major when nothing sounds; among equal correlations the first in the order C major, C minor,
+// C♯ major, ...
 Key estimate_key(const std::array<double, 12>& durations);
 
 struct SpelledPitch {

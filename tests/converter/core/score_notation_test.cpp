@@ -84,6 +84,12 @@ TEST(EstimateKey, ScalesAndMelodiesFindTheirKey) {
     EXPECT_EQ(key.fifths(), row.fifths) << row.name;
   }
   EXPECT_EQ(sonarod::converter::estimate_key({}), (Key{0, false}));
+  // A tune in D major that dwells on F sharp and A and never sounds C sharp: its notes still fit no
+  // signature but two sharps (one without the other's C sharp, G major, loses on the profile).
+  std::array<double, 12> dwelling{};
+  const std::pair<int, double> times[] = {{2, 1}, {4, 3}, {6, 5}, {7, 3}, {9, 6}, {11, 1}};
+  for (const auto& [pitch, time] : times) dwelling[std::size_t(pitch)] = time;
+  EXPECT_EQ(sonarod::converter::estimate_key(dwelling).fifths(), 2);
 }
 
 TEST(Spell, KeyNotesAndChromaticNotes) {
