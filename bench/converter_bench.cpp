@@ -7,6 +7,7 @@
 
 #include "converter/core/drawing.h"
 #include "converter/core/midi_writer.h"
+#include "converter/core/musicxml_writer.h"
 
 namespace {
 
@@ -57,7 +58,27 @@ void BM_ConvertMetreWithTempoChangesAndQuantising(benchmark::State& state) {
   convert(state, options);
 }
 
+// The same drawing as a MusicXML score: thousands of chords cut at every mark's start and end.
+void BM_ScoreMetreQuantisedToSixteenths(benchmark::State& state) {
+  sonarod::converter::ConversionOptions options;
+  options.metre_mode = true;
+  options.line_unit = sonarod::converter::LineUnit::Beat;
+  options.quantize = 120;
+  const std::vector<std::uint8_t>& file = dense_drawing_file();
+  std::size_t written = 0;
+  for (auto _ : state) {
+    sonarod::converter::Drawing drawing;
+    if (!sonarod::converter::parse_drawing(file.data(), file.size(), drawing)) state.SkipWithError("drawing not read");
+    const auto score = sonarod::converter::score_of(drawing, options);
+    if (!score) state.SkipWithError("drawing not converted");
+    written = score ? sonarod::converter::musicxml_document(*score, "dense").size() : 0;
+    benchmark::DoNotOptimize(written);
+  }
+  state.counters["musicxml_bytes"] = double(written);
+}
+
 BENCHMARK(BM_ConvertFreeTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreMetreQuantisedToSixteenths)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertMetreWithTempoChangesAndQuantising)->Unit(benchmark::kMillisecond);
 
 }  // namespace

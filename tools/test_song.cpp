@@ -54,6 +54,7 @@ TestSong compose_song(const SongRecipe& recipe) {
 
   // Key: a tonic whose scale fits the lead's range.
   const int tonic_class = pick(0, 11);
+  song.tonic_class = tonic_class;
   int tonic = recipe.lowest_note - ((recipe.lowest_note - tonic_class) % 12 + 12) % 12;
   if (tonic < recipe.lowest_note) tonic += 12;
   // Chord progressions as scale degrees of their roots.

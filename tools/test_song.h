@@ -89,6 +89,7 @@ struct TestSong {
   std::vector<double> downbeats_s;      // the first beat of every bar
   Metre metre;
   double detune_cents = 0;
+  int tonic_class = 0;                  // the major key's tonic, 0 = C
 };
 
 // A recipe of the clean kind: the lead over piano and bass, in 4/4 at a steady tempo, in tune.

@@ -77,7 +77,7 @@
 <context>
     <name>Messages</name>
     <message>
-        <location filename="../converter/core/conversion.h" line="+12"/>
+        <location filename="../converter/core/conversion.h" line="+13"/>
         <source>ファイルが見つかりません</source>
         <translation>File not found</translation>
     </message>
@@ -111,11 +111,21 @@
         <source>midファイル (*.mid)|*.mid</source>
         <translation>MIDI files (*.mid)|*.mid</translation>
     </message>
+    <message>
+        <location line="+1"/>
+        <source>MusicXMLファイル (*.musicxml)|*.musicxml</source>
+        <translation>MusicXML files (*.musicxml)|*.musicxml</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>圧縮MusicXMLファイル (*.mxl)|*.mxl</source>
+        <translation>Compressed MusicXML files (*.mxl)|*.mxl</translation>
+    </message>
 </context>
 <context>
     <name>sonarod::converter::ConverterWindow</name>
     <message>
-        <location filename="../converter/ui/converter_window.cpp" line="+31"/>
+        <location filename="../converter/ui/converter_window.cpp" line="+30"/>
         <source>ファイル (&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -140,7 +150,7 @@
         <translation>&amp;About</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+63"/>
         <source>sdw2mid  Ver.0.90  by the SonaroD developers
 
 ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1</source>

@@ -4,14 +4,14 @@
 
 #include "common/translated_text.h"
 #include "converter/core/conversion.h"
-#include "converter/core/midi_writer.h"
 
 namespace sonarod::converter {
 namespace {
 
 constexpr const char* Usage =
     "usage: sdw2mid [--timebase 120|240|480|960] [--metre] [--signature N/D] [--per-line beat|bar]\n"
-    "               [--rhythm-colour K] [--tempo-colour K] [--quantize Q] INPUT.sdw [-o OUTPUT.mid]\n"
+    "               [--rhythm-colour K] [--tempo-colour K] [--quantize Q] [--format midi|musicxml|mxl]\n"
+    "               INPUT.sdw [-o OUTPUT]\n"
     "       sdw2mid [--lang ja|en] [--window [INPUT.sdw]]   (the window; its open dialog on INPUT)\n"
     "       sdw2mid --help | --version\n"
     "  --timebase      ticks per quarter note (default 480)\n"
@@ -21,8 +21,12 @@ constexpr const char* Usage =
     "  --rhythm-colour colour code 1..16 of the rhythm lines (default 1)\n"
     "  --tempo-colour  colour code 1..16 of the lines that start a new tempo (default: no tempo changes)\n"
     "  --quantize      round note times to multiples of Q ticks, 1..960 (default 1)\n"
-    "  -o OUTPUT.mid   the MIDI file to write (default: INPUT with the extension .mid); a link is\n"
-    "                  followed and the file it names replaced; never the input file itself\n"
+    "  --format        what to write: midi (a Standard MIDI File), musicxml (a MusicXML score) or\n"
+    "                  mxl (the score compressed); default: what OUTPUT's extension says (.mid,\n"
+    "                  .musicxml, .mxl), else midi\n"
+    "  -o OUTPUT       the file to write (default: INPUT with the format's extension: .mid,\n"
+    "                  .musicxml or .mxl); a link is followed and the file it names replaced;\n"
+    "                  never the input file itself\n"
     "  --              the arguments after it are file names, even those that begin with \"-\"\n"
     "  --lang ja|en    the language of the messages and the window (default: Japanese under a ja*\n"
     "                  locale, English under any other)\n"
@@ -31,7 +35,7 @@ constexpr const char* Usage =
     "  9 grey, 10 red, 11 lime, 12 yellow, 13 blue, 14 fuchsia, 15 aqua, 16 white (the drawing\n"
     "  tool's colour grid, top row then bottom row)\n"
     "exit status:\n"
-    "  0  the MIDI file was written (\"出力しました\" on standard output)\n"
+    "  0  the file was written (\"出力しました\" on standard output)\n"
     "  1  the conversion failed: the drawing cannot be read or converted, or the output cannot be\n"
     "     written (the window's message on standard error)\n"
     "  2  a usage error (on standard error, with this text)\n";
@@ -58,6 +62,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
   ConversionOptions& options = line.options;
   std::vector<std::string> inputs;
   std::string metre_option;  // the first option that only the metre mode uses
+  std::optional<OutputFormat> format;
   bool options_end = false;  // after "--" every argument is a file name
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -75,7 +80,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     }
     const bool takes_value = argument == "--timebase" || argument == "--signature" || argument == "--per-line" ||
                              argument == "--rhythm-colour" || argument == "--tempo-colour" ||
-                             argument == "--quantize" || argument == "-o";
+                             argument == "--quantize" || argument == "--format" || argument == "-o";
     if (!takes_value) {
       if (argument.size() > 1 && argument[0] == '-') {
         error = "unknown option " + argument;
@@ -96,6 +101,15 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         return std::nullopt;
       }
       line.output = value;
+      continue;
+    }
+    if (argument == "--format") {
+      if (value != "midi" && value != "musicxml" && value != "mxl") {
+        error = bad_value;
+        return std::nullopt;
+      }
+      format = value == "midi" ? OutputFormat::Midi : value == "musicxml" ? OutputFormat::MusicXml
+                                                                          : OutputFormat::CompressedMusicXml;
       continue;
     }
     if (argument != "--timebase" && metre_option.empty()) metre_option = argument;
@@ -153,7 +167,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     return std::nullopt;
   }
   line.input = inputs[0];
-  if (line.output.empty()) line.output = proposed_midi_name(line.input);
+  line.format = format.value_or(format_of_name(line.output).value_or(OutputFormat::Midi));
+  if (line.output.empty()) line.output = proposed_output_name(line.input, line.format);
   return line;
 }
 
@@ -193,7 +208,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
           << common::translated(MessageOutputFailed) << "\n";
       return 1;
   }
-  if (!write_midi(line->output, drawing, line->options)) {
+  if (!write_output(line->output, line->format, line->input, drawing, line->options)) {
     err << common::translated(MessageOutputFailed) << "\n";
     return 1;
   }

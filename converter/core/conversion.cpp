@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "common/translated_text.h"
+#include "converter/core/midi_writer.h"
+#include "converter/core/musicxml_writer.h"
 
 namespace sonarod::converter {
 
@@ -43,7 +45,39 @@ std::string message_for(InputCheck check) {
 }
 
 std::string proposed_midi_name(const std::string& drawing_path) {
-  return std::filesystem::path(drawing_path).replace_extension(".mid").string();
+  return proposed_output_name(drawing_path, OutputFormat::Midi);
+}
+
+std::optional<OutputFormat> format_of_name(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension == ".mid") return OutputFormat::Midi;
+  if (extension == ".musicxml") return OutputFormat::MusicXml;
+  if (extension == ".mxl") return OutputFormat::CompressedMusicXml;
+  return std::nullopt;
+}
+
+std::string proposed_output_name(const std::string& drawing_path, OutputFormat format) {
+  const char* extension = format == OutputFormat::MusicXml           ? ".musicxml"
+                          : format == OutputFormat::CompressedMusicXml ? ".mxl"
+                                                                       : ".mid";
+  return std::filesystem::path(drawing_path).replace_extension(extension).string();
+}
+
+std::string output_filter() {
+  return common::translated(MidiFilter) + "|" + common::translated(MusicXmlFilter) + "|" +
+         common::translated(CompressedMusicXmlFilter);
+}
+
+std::string score_title(const std::string& drawing_path) {
+  return std::filesystem::path(drawing_path).stem().string();
+}
+
+bool write_output(const std::string& output, OutputFormat format, const std::string& drawing_path,
+                  const Drawing& drawing, const ConversionOptions& options) {
+  if (format == OutputFormat::Midi) return write_midi(output, drawing, options);
+  return write_musicxml(output, drawing, options, score_title(drawing_path),
+                        format == OutputFormat::CompressedMusicXml);
 }
 
 }  // namespace sonarod::converter

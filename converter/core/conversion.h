@@ -1,6 +1,7 @@
 // One conversion as the window and the command line run it, with the messages the user sees.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/translated_text.h"
@@ -18,6 +19,9 @@ inline constexpr const char* MessageOutputFailed = SONAROD_TEXT("Messages", "フ
 
 inline constexpr const char* DrawingFilter = SONAROD_TEXT("Messages", "sdwファイル (*.sdw)|*.sdw");
 inline constexpr const char* MidiFilter = SONAROD_TEXT("Messages", "midファイル (*.mid)|*.mid");
+inline constexpr const char* MusicXmlFilter = SONAROD_TEXT("Messages", "MusicXMLファイル (*.musicxml)|*.musicxml");
+inline constexpr const char* CompressedMusicXmlFilter =
+    SONAROD_TEXT("Messages", "圧縮MusicXMLファイル (*.mxl)|*.mxl");
 
 enum class InputCheck { Ready, Missing, Unreadable, TooFewRhythmLines };
 
@@ -39,5 +43,28 @@ OutputCheck check_output(const std::string& input, const std::string& output);
 // The MIDI file name proposed for a drawing file: its extension replaced by ".mid" (appended when
 // the name has none).
 std::string proposed_midi_name(const std::string& drawing_path);
+
+// What the converter writes: a Standard MIDI File, a MusicXML score, or the score compressed.
+enum class OutputFormat { Midi, MusicXml, CompressedMusicXml };
+
+// The format the output's name asks for by its extension: ".mid", ".musicxml", ".mxl" (in any
+// case); nothing for another extension or none.
+std::optional<OutputFormat> format_of_name(const std::string& path);
+
+// The output name proposed for a drawing file in `format`: its extension replaced by ".mid",
+// ".musicxml" or ".mxl".
+std::string proposed_output_name(const std::string& drawing_path, OutputFormat format);
+
+// The save dialog's choices: the MIDI file first, then the two scores.
+std::string output_filter();
+
+// The score's title for the drawing at `drawing_path`: its name without the folder and extension.
+std::string score_title(const std::string& drawing_path);
+
+// Converts the drawing and writes it at `output` in `format` (the score titled after the drawing
+// at `drawing_path`), replacing an existing file only once the new one is complete. False when it
+// cannot be written.
+bool write_output(const std::string& output, OutputFormat format, const std::string& drawing_path,
+                  const Drawing& drawing, const ConversionOptions& options);
 
 }  // namespace sonarod::converter

@@ -107,6 +107,7 @@ std::optional<FrameTimeline> build_frame_timeline(const Drawing& drawing, const 
   const std::optional<FrameTicks> ticks = frame_ticks(drawing, options);
   if (!ticks) return std::nullopt;
   FrameTimeline timeline;
+  timeline.start_tick = ticks->start_tick;
   timeline.end_tick = ticks->end_tick;
   if (options.metre_mode) timeline.tempo_changes = tempo_changes(drawing, options, *ticks);
   // The free-time mode neither quantises nor merges; its ticks strictly increase already.

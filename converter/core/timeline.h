@@ -78,6 +78,7 @@ std::optional<Timeline> build_timeline(const Drawing& drawing, const ConversionO
 // The timeline without its note events: the merged frames stand in for them, so a writer can take
 // the events one by one (for_each_note_event) without collecting them first.
 struct FrameTimeline {
+  std::int64_t start_tick = 0;  // the tick of the first frame taken, before quantising
   std::int64_t end_tick = 0;
   std::vector<TempoChange> tempo_changes;
   std::vector<MergedFrame> frames;

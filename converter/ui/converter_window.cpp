@@ -4,7 +4,6 @@
 #include <QMenuBar>
 
 #include "converter/core/conversion.h"
-#include "converter/core/midi_writer.h"
 #include "platform/qt/qt_dialogs.h"
 
 namespace sonarod::converter {
@@ -69,7 +68,7 @@ std::optional<std::string> ConverterWindow::choose_input_file() {
 }
 
 std::optional<std::string> ConverterWindow::choose_output_file(const std::string& input) {
-  return dialogs_->save_file({proposed_midi_name(input), common::translated(MidiFilter)});
+  return dialogs_->save_file({proposed_midi_name(input), output_filter()});
 }
 
 void ConverterWindow::convert() {
@@ -92,8 +91,11 @@ void ConverterWindow::convert() {
   }
   const std::optional<std::string> output = choose_output_file(*input);
   if (!output) return;
-  // Never over the drawing just read, nor over a FIFO or device.
-  const bool written = check_output(*input, *output) == OutputCheck::Writable && write_midi(*output, drawing, options);
+  // Never over the drawing just read, nor over a FIFO or device. The chosen name's extension says
+  // whether a MIDI file or a score is written.
+  const OutputFormat format = format_of_name(*output).value_or(OutputFormat::Midi);
+  const bool written = check_output(*input, *output) == OutputCheck::Writable &&
+                       write_output(*output, format, *input, drawing, options);
   dialogs_->message(common::translated(written ? MessageWritten : MessageOutputFailed));
 }
 

@@ -6,7 +6,9 @@
 
 #include "converter/core/drawing.h"
 #include "converter/core/midi_writer.h"
+#include "converter/core/musicxml_writer.h"
 #include "converter/core/options.h"
+#include "converter/core/score.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sonarod::converter::Drawing drawing;
@@ -39,6 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++chunks;
       }
       if (chunks != 9 || at != file->size()) __builtin_trap();
+    }
+    // The score: there exactly when the MIDI file is; every note inside its bars and of some length,
+    // on the grid of triplet thirty-seconds at least; a document that ends.
+    const auto score = sonarod::converter::score_of(drawing, options);
+    if (score.has_value() != convertible) __builtin_trap();
+    if (score) {
+      const std::int64_t end = score->bars * score->bar_ticks();
+      for (const auto& part : score->parts) {
+        for (const auto& note : part.notes) {
+          if (note.start < 0 || note.end <= note.start || note.end > end) __builtin_trap();
+          if (note.start % (score->divisions / 24) != 0 || note.end % (score->divisions / 24) != 0) __builtin_trap();
+        }
+      }
+      const std::string document = sonarod::converter::musicxml_document(*score, "");
+      if (document.rfind("</score-partwise>\n") != document.size() - 18) __builtin_trap();
     }
   }
   return 0;

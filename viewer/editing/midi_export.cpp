@@ -2,7 +2,6 @@
 
 #include "common/translated_text.h"
 #include "converter/core/conversion.h"
-#include "converter/core/midi_writer.h"
 #include "viewer/editing/drawing_file.h"
 
 namespace sonarod::viewer {
@@ -27,8 +26,10 @@ std::string export_midi(const Session& session, const std::string& path,
   if (options.metre_mode && converter::count_rhythm_lines(drawing, options) < 2) {
     return common::translated(converter::MessageTooFewRhythmLines);
   }
-  return common::translated(converter::write_midi(path, drawing, options) ? converter::MessageWritten
-                                                                          : converter::MessageOutputFailed);
+  // The chosen name's extension says whether a MIDI file or a score is written.
+  const converter::OutputFormat format = converter::format_of_name(path).value_or(converter::OutputFormat::Midi);
+  const bool written = converter::write_output(path, format, session.recording.drawing_path, drawing, options);
+  return common::translated(written ? converter::MessageWritten : converter::MessageOutputFailed);
 }
 
 }  // namespace sonarod::viewer

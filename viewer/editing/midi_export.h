@@ -18,8 +18,8 @@ converter::Drawing converter_drawing(const Session& session);
 // lines in metre mode), or empty when it can.
 std::string midi_export_refusal(const Session& session, const converter::ConversionOptions& options);
 
-// Converts the drawing and writes the MIDI file `path` (replacing an old file only once the new one
-// is complete). Returns the converter's message: "出力しました" when written, its refusal, or
+// Converts the drawing and writes the MIDI file `path`, or the MusicXML score when its extension is
+// ".musicxml" or ".mxl" (replacing an old file only once the new one is complete). Returns the converter's message: "出力しました" when written, its refusal, or
 // "ファイルの出力に失敗しました" when the file cannot be written (an old file then stays whole).
 std::string export_midi(const Session& session, const std::string& path,
                         const converter::ConversionOptions& options);

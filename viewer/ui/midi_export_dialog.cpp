@@ -57,8 +57,7 @@ void MidiExportDialog::export_drawing(Session& session, SettingsBinder& settings
     return;
   }
   const std::optional<std::string> path =
-      dialogs.save_file({converter::proposed_midi_name(session.recording.drawing_path),
-                         common::translated(converter::MidiFilter)});
+      dialogs.save_file({converter::proposed_midi_name(session.recording.drawing_path), converter::output_filter()});
   if (!path) return;
   dialogs.message(export_midi(session, *path, chosen));
 }

@@ -120,6 +120,58 @@ TEST(CommandLine, RunsTheConversionWithTheWindowsMessages) {
   }
 }
 
+TEST(CommandLine, TheFormatFollowsTheOptionElseTheExtension) {
+  using sonarod::converter::OutputFormat;
+  struct Row {
+    Arguments arguments;
+    OutputFormat format;
+    std::string output;        // the file written, in the scratch folder
+    std::string first_bytes;   // how that file begins
+  };
+  const Row rows[] = {
+      {{"take.sdw"}, OutputFormat::Midi, "take.mid", "MThd"},
+      {{"--format", "musicxml", "take.sdw"}, OutputFormat::MusicXml, "take.musicxml", "<?xml"},
+      {{"--format", "mxl", "take.sdw"}, OutputFormat::CompressedMusicXml, "take.mxl", "PK"},
+      {{"take.sdw", "-o", "score.musicxml"}, OutputFormat::MusicXml, "score.musicxml", "<?xml"},
+      {{"take.sdw", "-o", "Score.MXL"}, OutputFormat::CompressedMusicXml, "Score.MXL", "PK"},
+      {{"take.sdw", "-o", "song.mid"}, OutputFormat::Midi, "song.mid", "MThd"},
+      {{"take.sdw", "-o", "song.xml"}, OutputFormat::Midi, "song.xml", "MThd"},
+      {{"--format", "midi", "take.sdw", "-o", "x.musicxml"}, OutputFormat::Midi, "x.musicxml", "MThd"},
+      {{"take.sdw", "--format", "mxl", "-o", "x.mid"}, OutputFormat::CompressedMusicXml, "x.mid", "PK"},
+  };
+  for (const Row& row : rows) {
+    test_support::ScratchFolder folder;
+    DrawingBuilder(60).mark(40, 1, 25, 2).write(folder.file("take.sdw"));
+    Arguments arguments;
+    for (const std::string& a : row.arguments) arguments.push_back(a.find('.') != std::string::npos ? folder.file(a) : a);
+    std::string error;
+    const auto line = sonarod::converter::parse_command_line(arguments, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->format, row.format) << row.output;
+    EXPECT_EQ(line->output, folder.file(row.output));
+    std::ostringstream out, err;
+    ASSERT_EQ(sonarod::converter::run_command_line(arguments, out, err), 0) << err.str();
+    std::ifstream written(folder.file(row.output), std::ios::binary);
+    std::string head(row.first_bytes.size(), '\0');
+    written.read(head.data(), std::streamsize(head.size()));
+    EXPECT_EQ(head, row.first_bytes) << row.output;
+  }
+  std::string error;
+  EXPECT_FALSE(sonarod::converter::parse_command_line({"--format", "pdf", "a.sdw"}, error));
+  EXPECT_EQ(error, "bad value for --format: pdf");
+  EXPECT_FALSE(sonarod::converter::parse_command_line({"a.sdw", "--format"}, error));
+}
+
+TEST(CommandLine, AScoreIsNeverWrittenOverTheInput) {
+  test_support::ScratchFolder folder;
+  DrawingBuilder(60).mark(40, 1, 25, 2).write(folder.file("take.sdw"));
+  const auto before = std::filesystem::file_size(folder.file("take.sdw"));
+  std::ostringstream out, err;
+  EXPECT_EQ(sonarod::converter::run_command_line({"--format", "mxl", folder.file("take.sdw"), "-o", folder.file("take.sdw")}, out, err), 1);
+  EXPECT_NE(err.str().find("is the input file"), std::string::npos) << err.str();
+  EXPECT_EQ(std::filesystem::file_size(folder.file("take.sdw")), before);
+}
+
 TEST(CommandLine, ProposesTheMidiNameBesideTheDrawing) {
   test_support::ScratchFolder folder;
   DrawingBuilder(20).mark(40, 1, 5, 4).write(folder.file("take.one.sdw"));
@@ -162,6 +214,9 @@ TEST(CommandLine, HelpNamesTheExitStatuses) {
   const std::string help = out.str();
   EXPECT_NE(help.find("exit status"), std::string::npos) << help;
   for (const char* line : {"  0  ", "  1  ", "  2  ", "  --  "}) EXPECT_NE(help.find(line), std::string::npos) << line;
+  for (const char* format : {"--format midi|musicxml|mxl", ".musicxml", ".mxl"}) {
+    EXPECT_NE(help.find(format), std::string::npos) << format;
+  }
   EXPECT_EQ(err.str(), "");
 }
 

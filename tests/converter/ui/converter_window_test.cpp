@@ -127,7 +127,8 @@ TEST_F(ConverterWindow, OpenConvertsWithTheChosenOptions) {
 
   ASSERT_EQ(open_filters(), (std::vector<std::string>{"sdwファイル (*.sdw)|*.sdw"}));
   ASSERT_EQ(dialogs_->save_requests.size(), 1u);
-  EXPECT_EQ(dialogs_->save_requests[0].filter, "midファイル (*.mid)|*.mid");
+  EXPECT_EQ(dialogs_->save_requests[0].filter,
+            "midファイル (*.mid)|*.mid|MusicXMLファイル (*.musicxml)|*.musicxml|圧縮MusicXMLファイル (*.mxl)|*.mxl");
   EXPECT_EQ(dialogs_->save_requests[0].proposed_path, folder_.file("song.mid"));
   EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました"}));
 
@@ -139,6 +140,21 @@ TEST_F(ConverterWindow, OpenConvertsWithTheChosenOptions) {
   const std::vector<std::uint8_t> signature = {0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08};
   EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes.begin() + 14 + 8 + 7 + 1))
       << "6/8 in track 0";
+}
+
+TEST_F(ConverterWindow, AScoreNameWritesTheScore) {
+  const std::string input = folder_.file("song.sdw");
+  DrawingBuilder(100).mark(36, 10, 30, 1).write(input);
+  for (const std::string name : {"chosen.musicxml", "chosen.MXL"}) {
+    dialogs_->open_answers = {input};
+    dialogs_->save_answers = {folder_.file(name)};
+    window_->open_action()->trigger();
+    std::ifstream file(folder_.file(name), std::ios::binary);
+    std::string head(4, '\0');
+    file.read(head.data(), 4);
+    EXPECT_EQ(head, name.ends_with(".MXL") ? std::string("PK\x03\x04", 4) : "<?xm") << name;
+  }
+  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました", "出力しました"}));
 }
 
 // Started from the file manager on a drawing (`sdw2mid --window FILE`), the open dialog starts on

@@ -129,6 +129,23 @@ INSTANTIATE_TEST_SUITE_P(Options, MidiExport,
                            return std::string(info.param.name);
                          });
 
+TEST_F(MidiExport, AScoreNameWritesTheScoreSdw2midWrites) {
+  // The drawing saved under its own name, so that both scores carry the same title.
+  write_all(session.recording.drawing_path, drawing_file_bytes(session));
+  const converter::ConversionOptions options;
+  for (const std::string extension : {".musicxml", ".mxl"}) {
+    std::ostringstream out, err;
+    ASSERT_EQ(converter::run_command_line({session.recording.drawing_path, "-o", folder.file("sdw2mid" + extension)},
+                                          out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(export_midi(session, folder.file("viewer" + extension), options), converter::MessageWritten);
+    const std::string written = read_all(folder.file("viewer" + extension));
+    EXPECT_EQ(written.substr(0, 2), extension == ".mxl" ? "PK" : "<?");
+    EXPECT_EQ(written, read_all(folder.file("sdw2mid" + extension))) << extension;
+  }
+}
+
 TEST_F(MidiExport, ExportsTheDrawingOnScreenNotTheSavedFile) {
   write_all(session.recording.drawing_path, "an older drawing file");
   const converter::ConversionOptions options;
