@@ -130,15 +130,24 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
   if (frame_count <= 0) return notes;
 
   std::vector<float> scores = melody_salience(level_rows, row_stride, frame_count);
-  // Notes outside the draft's range never score (nor count towards the loud frames' level).
+  // The loud frames' level is the whole recording's, so that a narrowed range where nothing
+  // sounds stays silent.
+  const float reference = loud_salience(scores, frame_count);
+  // Notes outside the draft's range never score. Within
+  // a narrowed range a note scores no more than its own row's level plus range_fundamental_db: a
+  // note an octave or a twelfth below a louder one above the range collects that note's energy
+  // through its harmonics, but has none of its own.
+  const bool narrowed = settings.lowest_column > FirstNoteColumn || settings.highest_column < LastNoteColumn;
   for (int f = 0; f < frame_count; ++f) {
     float* row = scores.data() + std::size_t(f) * NoteCount;
+    const float* levels = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
     for (int n = 0; n < NoteCount; ++n) {
       if (FirstNoteColumn + n < settings.lowest_column || FirstNoteColumn + n > settings.highest_column)
         row[n] = -1000.0f;
+      else if (narrowed)
+        row[n] = std::min(row[n], levels[n] + settings.range_fundamental_db);
     }
   }
-  const float reference = loud_salience(scores, frame_count);
   std::array<float, NoteCount> sorted{};
   for (int f = 0; f < frame_count; ++f) {
     float* row = scores.data() + std::size_t(f) * NoteCount;

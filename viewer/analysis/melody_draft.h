@@ -66,6 +66,8 @@ struct DraftSettings {
   // within the range.
   int lowest_column = FirstNoteColumn;
   int highest_column = LastNoteColumn;
+  // Within a narrowed range, a note's score is at most its own row's level plus this many dB.
+  float range_fundamental_db = 10.0f;
 };
 
 // Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's
