@@ -2,9 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>DraftRangeDialog</name>
+    <message>
+        <location filename="../viewer/ui/draft_range_dialog.cpp" line="+26"/>
+        <source>下書きの音域</source>
+        <translation>Draft range</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>最高音</source>
+        <translation>Highest note</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>最低音</source>
+        <translation>Lowest note</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>全音域</source>
+        <translation>Whole range</translation>
+    </message>
+</context>
+<context>
     <name>DrawingToolWindow</name>
     <message>
-        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+53"/>
+        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+52"/>
         <source>描画ツール</source>
         <translation>Drawing tool</translation>
     </message>
@@ -854,6 +882,11 @@
     </message>
     <message>
         <location line="+5"/>
+        <source>下書きの音域 (&amp;R)...</source>
+        <translation>Draft &amp;range...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>MIDI (&amp;M)</source>
         <translation>&amp;MIDI</translation>
     </message>
@@ -1269,7 +1302,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <message>
         <location line="+17"/>
         <source>自動: 録音のチューニング (&amp;A)</source>
-        <translation>&amp;Automatic: the Recording's Tuning</translation>
+        <translation>&amp;Automatic: the Recording&apos;s Tuning</translation>
     </message>
     <message>
         <location line="+25"/>
