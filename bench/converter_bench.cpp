@@ -58,11 +58,14 @@ void BM_ConvertMetreWithTempoChangesAndQuantising(benchmark::State& state) {
   convert(state, options);
 }
 
-// The same drawing as a MusicXML score: thousands of chords cut at every mark's start and end.
+// The same drawing as a MusicXML score: thousands of chords cut at every mark's start and end, a
+// tempo mark every eight beats.
 void BM_ScoreMetreQuantisedToSixteenths(benchmark::State& state) {
   sonarod::converter::ConversionOptions options;
   options.metre_mode = true;
   options.line_unit = sonarod::converter::LineUnit::Beat;
+  options.tempo_changes = true;
+  options.tempo_colour = 3;
   options.quantize = 120;
   const std::vector<std::uint8_t>& file = dense_drawing_file();
   std::size_t written = 0;

@@ -137,9 +137,12 @@ class PartWriter {
     out_ += "      </attributes>\n";
   }
 
+  // The marks at `tick`; the cuts come in tick order, so the marks are passed through once.
   void write_tempo_at(std::int64_t tick) {
     if (!with_tempo_) return;
-    for (const TempoMark& mark : score_.tempo_marks) {
+    const auto& marks = score_.tempo_marks;
+    for (; next_tempo_ < marks.size() && marks[next_tempo_].tick <= tick; ++next_tempo_) {
+      const TempoMark& mark = marks[next_tempo_];
       if (mark.tick != tick) continue;
       out_ += "      <direction placement=\"above\"><direction-type><metronome><beat-unit>" +
               std::string(beat_unit(score_.denominator)) + "</beat-unit><per-minute>" +
@@ -220,6 +223,7 @@ class PartWriter {
   const ScorePart& part_;
   const bool with_tempo_;
   const std::int64_t bar_;
+  std::size_t next_tempo_ = 0;
 };
 
 std::string part_id(std::size_t index) { return "P" + std::to_string(index + 1); }
