@@ -87,7 +87,10 @@ void ConverterWindow::convert() {
   if (!output) return;
   // Never over the drawing just read, nor over a FIFO or device.
   const bool written = check_output(*input, *output) == OutputCheck::Writable && write_midi(*output, drawing, options);
-  dialogs_->message(common::translated(written ? MessageWritten : MessageOutputFailed));
+  std::string message = written ? written_message(*output) : common::translated(MessageOutputFailed);
+  if (const std::string left_out = left_out_message(marks_left_out(drawing, options)); written && !left_out.empty())
+    message += "\n" + left_out;
+  dialogs_->message(message);
 }
 
 void ConverterWindow::show_about() {

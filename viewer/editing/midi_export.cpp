@@ -21,14 +21,23 @@ std::string midi_export_refusal(const Session& session, const converter::Convers
   return {};
 }
 
+std::string midi_export_left_out(const Session& session, const converter::ConversionOptions& options) {
+  if (!options.metre_mode) return {};
+  return converter::left_out_message(converter::marks_left_out(converter_drawing(session), options));
+}
+
 std::string export_midi(const Session& session, const std::string& path,
                         const converter::ConversionOptions& options) {
   const converter::Drawing drawing = converter_drawing(session);
   if (options.metre_mode && converter::count_rhythm_lines(drawing, options) < 2) {
     return common::translated(converter::MessageTooFewRhythmLines);
   }
-  return common::translated(converter::write_midi(path, drawing, options) ? converter::MessageWritten
-                                                                          : converter::MessageOutputFailed);
+  if (!converter::write_midi(path, drawing, options)) return common::translated(converter::MessageOutputFailed);
+  std::string message = converter::written_message(path);
+  if (const std::string left_out = converter::left_out_message(converter::marks_left_out(drawing, options));
+      !left_out.empty())
+    message += "\n" + left_out;
+  return message;
 }
 
 }  // namespace sonarod::viewer
