@@ -275,6 +275,10 @@ OpeningParts MainWindow::opening_parts() {
     return LevelsRun{result.outcome, std::move(result.messages)};
   };
   parts.show_message = [this](const std::string& text) { dialogs_->message(text); };
+  parts.pause_playback = [this] {
+    if (session_.playback == PlaybackState::Playing) transport().toggle_pause();
+  };
+  parts.show_unchanged = [this] { transport().show_model(); };
   parts.close_requested = [this] { return close_after_analysis_; };
   parts.close = [this] { close(); };
   parts.opening_steps = [this](const std::string& path) {

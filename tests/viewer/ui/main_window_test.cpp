@@ -431,22 +431,26 @@ TEST_F(MainWindowTest, CancellingTheDialogKeepsTheOpenFile) {
   EXPECT_TRUE(transport_enabled(f));
 }
 
-TEST_F(MainWindowTest, ARefusedOrVanishedFileLeavesNoFileOpen) {
+// A file that cannot be opened leaves the recording that was open as it was: its caption, its
+// controls and its levels (it once left the window empty with its buttons disabled).
+TEST_F(MainWindowTest, ARefusedOrVanishedFileLeavesTheOpenOneAsItWas) {
   // Text under a recording's name (a 48 kHz WAV file is no longer refused: it is decoded).
   const std::string refused = recordings_.file("notes.wav");
   write_text(refused, "milk, eggs\n");
   for (const std::string& path : {refused, recordings_.file("vanished.wav")}) {
     MainWindow& f = start();
     open_with_dialog(tone());
+    session.recording.levels[15][36] = -7.0f;
+    const int frames = session.recording.frame_count;
     dialogs_.messages.clear();
     open_with_dialog(path);
     EXPECT_EQ(dialogs_.messages.size(), 1u) << path << ": the reader's message";
     EXPECT_NE(dialogs_.messages.at(0), CacheNotSaved);
-    EXPECT_EQ(session.playback, PlaybackState::NoFile);
-    EXPECT_EQ(f.windowTitle(), "SonaroD");
-    EXPECT_TRUE(transport_disabled(f));
-    EXPECT_EQ(session.recording.levels[15][36], -100.0f);
-    EXPECT_EQ(session.recording.frame_count, 1);
+    EXPECT_EQ(session.playback, PlaybackState::Ready);
+    EXPECT_EQ(shown_title(f), "SonaroD - song.wav");
+    EXPECT_TRUE(transport_enabled(f));
+    EXPECT_EQ(session.recording.levels[15][36], -7.0f);
+    EXPECT_EQ(session.recording.frame_count, frames);
   }
 }
 
