@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/translated_text.h"
 #include "platform/files/message_sink.h"
 #include "viewer/analysis/companion_file.h"
 #include "viewer/app/draft_arguments.h"
@@ -15,13 +16,16 @@
 namespace sonarod::viewer {
 namespace {
 
+constexpr const char* AlreadyExistsText =
+    SONAROD_TEXT("Messages", "既にあります. --force で置き換え, -o で別のファイルに書き出します");
+
 int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err) {
   const std::string output =
       arguments.output.empty() ? companion_path(arguments.file, ".sdw") : arguments.output;
   std::error_code ignored;
   if (arguments.output.empty() && !arguments.force &&
       std::filesystem::symlink_status(output, ignored).type() != std::filesystem::file_type::not_found) {
-    err << "SonaroD: " << output << " already exists; --force replaces it, -o writes elsewhere\n";
+    err << "SonaroD: " << output << ": " << common::translated(AlreadyExistsText) << "\n";
     return 1;
   }
 

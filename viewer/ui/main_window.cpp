@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/media/midi_out_factory.h"
@@ -92,6 +93,8 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   // A recording dropped on the window opens as if chosen in the open dialog (not while one opens).
   new FileDrop(*this, [this] { return !busy_.busy(); }, [this](const std::string& path) { open_file(path); });
   transport_bar_ = new TransportBar(session_, player_, play_line_timer_, *graph_view_);
+  // Never so narrow that a control of the strip below the graph is cut or covered.
+  setMinimumWidth(std::max(MinWindowWidth - WindowFrameWidth, transport_bar_->minimum_width()));
   key_commands_ = std::make_unique<KeyCommands>(*this, analysis_, transport());
   graph_view_->set_play_from([this](int frame) { transport().play_from_frame(frame); });
   key_commands_->set_guide([this] { open_support_page(); });

@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, OutOfRangeSettingsAreBroughtIntoRange) {
     EXPECT_EQ(session.view.row_height_px, c.width) << c.row_height_px;
     EXPECT_EQ(session.view.frame_pixels, c.frame_pixels) << c.scroll_speed;
     EXPECT_EQ(f.transport_bar().sensitivity_slider()->value(), 100);
-    EXPECT_EQ(f.width() + 8, 600);
+    EXPECT_EQ(f.width(), f.minimumWidth()) << "as narrow as the control strip allows";
   }
 }
 
@@ -506,16 +506,20 @@ TEST_F(MainWindowTest, LineWidthAndWindowWidthSetTheGeometry) {
   EXPECT_EQ(window_->canvas().play_line.height(), 74 * 12);
   EXPECT_EQ(f.graph_view().height(), 917 + ControlBandHeight);
 
+  // Outer widths: narrower than the control strip allows, just above it (rounded down to a multiple
+  // of 4), and wide. The position slider is always there.
+  const int narrowest = f.minimumWidth() + 8;
+  ASSERT_EQ(narrowest % 4, 0);
+  ASSERT_GT(narrowest, 700);
   const struct {
     int dragged, width;
-    bool slider;
-  } cases[] = {{590, 600, false}, {703, 700, true}, {699, 696, false}, {1003, 1000, true}};
+  } cases[] = {{590, narrowest}, {narrowest + 7, narrowest + 4}, {narrowest + 3, narrowest}, {1003, 1000}};
   for (const auto& c : cases) {
     f.resize(c.dragged - 8, f.height() + 50);
     EXPECT_EQ(f.width() + 8, c.width) << c.dragged;
     EXPECT_EQ(window_->canvas().graph.width(), c.width - 8) << c.dragged;
     EXPECT_EQ(f.graph_view().height(), 917 + ControlBandHeight) << "the height follows the row height";
-    EXPECT_EQ(f.transport_bar().position_slider()->isVisibleTo(&f), c.slider) << c.dragged;
+    EXPECT_TRUE(f.transport_bar().position_slider()->isVisibleTo(&f)) << c.dragged;
   }
 }
 
