@@ -21,12 +21,12 @@
     <message>
         <location line="+6"/>
         <source>分の</source>
-        <translation>th:</translation>
+        <translation>th notes,</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>拍子</source>
-        <translation>per bar</translation>
+        <translation>to a bar</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -103,6 +103,11 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>最初と最後のリズム線の外にあり出力しないマーク</source>
+        <translation>Marks outside the first and last rhythm lines, left out</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>sdwファイル (*.sdw)|*.sdw</source>
         <translation>Drawing files (*.sdw)|*.sdw</translation>
     </message>
@@ -140,7 +145,7 @@
         <translation>&amp;About</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+63"/>
         <source>sdw2mid  Ver.0.90  by the SonaroD developers
 
 ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1</source>

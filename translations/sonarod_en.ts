@@ -758,7 +758,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+140"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+139"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -805,7 +805,7 @@
     <message>
         <location line="+1"/>
         <source>表示 (&amp;V)</source>
-        <translation>&amp;View</translation>
+        <translation>&amp;Show</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -891,32 +891,32 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <message>
         <location filename="../viewer/editing/drawing_file.h" line="+23"/>
         <source>  に書けません</source>
-        <translation>  cannot be written</translation>
+        <translation> cannot be written</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>  が見つかりません</source>
-        <translation>  was not found</translation>
+        <translation> was not found</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>  が読めません</source>
-        <translation>  cannot be read</translation>
+        <translation> cannot be read</translation>
     </message>
     <message>
         <location filename="../viewer/editing/recovery_file.h" line="+35"/>
         <source>  は壊れているため復元できません</source>
-        <translation>  is damaged and cannot be restored</translation>
+        <translation> is damaged and cannot be restored</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>  は別の録音の描画のため復元できません</source>
-        <translation>  belongs to another recording and cannot be restored</translation>
+        <translation> belongs to another recording and cannot be restored</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>  の保存されていない描画が残っています. 復元しますか?</source>
-        <translation>  has an unsaved drawing left. Restore it?</translation>
+        <translation> has an unsaved drawing left. Restore it?</translation>
     </message>
     <message>
         <location filename="../viewer/opening/open_recording.h" line="+19"/>
@@ -926,7 +926,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <message>
         <location filename="../viewer/editing/drawing_guard.h" line="+27"/>
         <source>  の変更は保存されていません. 保存しますか?</source>
-        <translation>  has unsaved changes. Save them?</translation>
+        <translation> has unsaved changes. Save them?</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -973,11 +973,16 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <source>サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。</source>
         <translation>The connection to the sound server was lost. Playback goes on without sound.</translation>
     </message>
+    <message>
+        <location filename="../viewer/app/draft_command.cpp" line="+20"/>
+        <source>既にあります. --force で置き換え, -o で別のファイルに書き出します</source>
+        <translation>already exists; --force replaces it, -o writes elsewhere</translation>
+    </message>
 </context>
 <context>
     <name>MidiExportDialog</name>
     <message>
-        <location filename="../viewer/ui/midi_export_dialog.cpp" line="+21"/>
+        <location filename="../viewer/ui/midi_export_dialog.cpp" line="+25"/>
         <source>MIDI出力</source>
         <translation>MIDI Export</translation>
     </message>
@@ -995,7 +1000,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>MidiSettingsDialog</name>
     <message>
-        <location filename="../viewer/ui/midi_settings_dialog.cpp" line="+37"/>
+        <location filename="../viewer/ui/midi_settings_dialog.cpp" line="+38"/>
         <source>MIDI の設定</source>
         <translation>MIDI Settings</translation>
     </message>
@@ -1018,6 +1023,11 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <location line="+42"/>
         <source>描画データ再生時の発音遅れ補償 (×20ms)</source>
         <translation>Delay compensation of drawn notes (×20 ms)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
