@@ -151,6 +151,9 @@ void MainWindow::create_menus() {
 
   view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar());
   playback_menu_ = new PlaybackMenu(*menuBar(), [this]() -> Transport& { return transport(); }, player_);
+  playback_menu_->set_notes_level_target([this](float level) {
+    if (midi_out_) midi_out_->set_level(level);
+  });
 
   QMenu* drawing = menuBar()->addMenu(tr("描画ツール (&D)"));
   show_drawing_tool_action_ = item(drawing, tr("表示 (&V)"), [this] { show_drawing_tool(); });
@@ -391,6 +394,7 @@ void MainWindow::shut_down() {
 
 void MainWindow::open_midi_output() {
   midi_out_ = midi_outputs_(settings_->midi_port());
+  if (midi_out_) midi_out_->set_level(playback_menu_->notes_level());
   if (open_midi(session_, midi_out_.get())) midi_settings_action_->setEnabled(true);
 }
 

@@ -119,7 +119,8 @@ TEST_P(InterfaceLanguage, EveryPartOfTheWindowSpeaksIt) {
   }
   EXPECT_EQ(tool_buttons, 16);  // the fifteen of the strip and the melody draft
 
-  MidiSettingsDialog* midi = window.findChild<MidiSettingsDialog*>();
+  // The window's own dialog (a search by class would take any dialog: this one has no meta-object).
+  MidiSettingsDialog* midi = window.midi_settings_dialog();
   ASSERT_NE(midi, nullptr);
   EXPECT_EQ(midi->program_name(0)->text(), QString::fromUtf8(expected.first_instrument));
   midi->program_spin_box(3)->setValue(40);
