@@ -4,7 +4,7 @@
 <context>
     <name>ConversionOptionsPanel</name>
     <message>
-        <location filename="../converter/ui/conversion_options_panel.cpp" line="+43"/>
+        <location filename="../converter/ui/conversion_options_panel.cpp" line="+50"/>
         <source>タイムベース</source>
         <translation>Time base</translation>
     </message>
@@ -44,7 +44,7 @@
         <translation>a bar</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>とする</source>
         <translation>each</translation>
     </message>

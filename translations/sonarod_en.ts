@@ -758,7 +758,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+139"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+142"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -798,7 +798,7 @@
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+7"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+10"/>
         <source>描画ツール (&amp;D)</source>
         <translation>&amp;Drawing Tool</translation>
     </message>
@@ -1033,7 +1033,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>PlaybackMenu</name>
     <message>
-        <location filename="../viewer/ui/playback_menu.cpp" line="+17"/>
+        <location filename="../viewer/ui/playback_menu.cpp" line="+18"/>
         <source>再生 (&amp;P)</source>
         <translation>&amp;Playback</translation>
     </message>
@@ -1117,6 +1117,11 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <source>速度変更: 軽さ優先</source>
         <translation>Speed change: light on the CPU</translation>
     </message>
+    <message>
+        <location line="+14"/>
+        <source>音量 (&amp;V)...</source>
+        <translation>&amp;Volume...</translation>
+    </message>
 </context>
 <context>
     <name>RecentFilesMenu</name>
@@ -1129,7 +1134,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>TransportBar</name>
     <message>
-        <location filename="../viewer/ui/transport_bar.cpp" line="+71"/>
+        <location filename="../viewer/ui/transport_bar.cpp" line="+78"/>
         <source>感度</source>
         <translation>Sensitivity</translation>
     </message>
@@ -1200,6 +1205,29 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <location line="+9"/>
         <source>ライン幅 (&amp;L)</source>
         <translation>&amp;Row Height</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeDialog</name>
+    <message>
+        <location filename="../viewer/ui/volume_dialog.cpp" line="+35"/>
+        <source>音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>録音</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>描いた音とクリックした音</source>
+        <translation>Drawn and clicked notes</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>
