@@ -4,7 +4,7 @@
 <context>
     <name>ConversionOptionsPanel</name>
     <message>
-        <location filename="../converter/ui/conversion_options_panel.cpp" line="+43"/>
+        <location filename="../converter/ui/conversion_options_panel.cpp" line="+50"/>
         <source>タイムベース</source>
         <translation>Time base</translation>
     </message>
@@ -21,12 +21,12 @@
     <message>
         <location line="+6"/>
         <source>分の</source>
-        <translation>th:</translation>
+        <translation>th notes,</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>拍子</source>
-        <translation>per bar</translation>
+        <translation>to a bar</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -44,7 +44,7 @@
         <translation>a bar</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>とする</source>
         <translation>each</translation>
     </message>
@@ -100,6 +100,11 @@
         <location line="+1"/>
         <source>ファイルの出力に失敗しました</source>
         <translation>Writing the file failed</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>最初と最後のリズム線の外にあり出力しないマーク</source>
+        <translation>Marks outside the first and last rhythm lines, left out</translation>
     </message>
     <message>
         <location line="+2"/>

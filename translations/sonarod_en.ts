@@ -791,7 +791,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+139"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+142"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -831,14 +831,14 @@
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+11"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+10"/>
         <source>描画ツール (&amp;D)</source>
         <translation>&amp;Drawing Tool</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>表示 (&amp;V)</source>
-        <translation>&amp;View</translation>
+        <translation>&amp;Show</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -966,32 +966,32 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <message>
         <location filename="../viewer/editing/drawing_file.h" line="+23"/>
         <source>  に書けません</source>
-        <translation>  cannot be written</translation>
+        <translation> cannot be written</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>  が見つかりません</source>
-        <translation>  was not found</translation>
+        <translation> was not found</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>  が読めません</source>
-        <translation>  cannot be read</translation>
+        <translation> cannot be read</translation>
     </message>
     <message>
         <location filename="../viewer/editing/recovery_file.h" line="+35"/>
         <source>  は壊れているため復元できません</source>
-        <translation>  is damaged and cannot be restored</translation>
+        <translation> is damaged and cannot be restored</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>  は別の録音の描画のため復元できません</source>
-        <translation>  belongs to another recording and cannot be restored</translation>
+        <translation> belongs to another recording and cannot be restored</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>  の保存されていない描画が残っています. 復元しますか?</source>
-        <translation>  has an unsaved drawing left. Restore it?</translation>
+        <translation> has an unsaved drawing left. Restore it?</translation>
     </message>
     <message>
         <location filename="../viewer/opening/open_recording.h" line="+21"/>
@@ -1001,7 +1001,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <message>
         <location filename="../viewer/editing/drawing_guard.h" line="+27"/>
         <source>  の変更は保存されていません. 保存しますか?</source>
-        <translation>  has unsaved changes. Save them?</translation>
+        <translation> has unsaved changes. Save them?</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1052,12 +1052,15 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <location filename="../viewer/analysis/tuning.h" line="+1"/>
         <source>音程のある音が見つかりません</source>
         <translation>No pitched sound found</translation>
+        <location filename="../viewer/app/draft_command.cpp" line="+20"/>
+        <source>既にあります. --force で置き換え, -o で別のファイルに書き出します</source>
+        <translation>already exists; --force replaces it, -o writes elsewhere</translation>
     </message>
 </context>
 <context>
     <name>MidiExportDialog</name>
     <message>
-        <location filename="../viewer/ui/midi_export_dialog.cpp" line="+21"/>
+        <location filename="../viewer/ui/midi_export_dialog.cpp" line="+25"/>
         <source>MIDI出力</source>
         <translation>MIDI Export</translation>
     </message>
@@ -1075,7 +1078,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>MidiSettingsDialog</name>
     <message>
-        <location filename="../viewer/ui/midi_settings_dialog.cpp" line="+37"/>
+        <location filename="../viewer/ui/midi_settings_dialog.cpp" line="+38"/>
         <source>MIDI の設定</source>
         <translation>MIDI Settings</translation>
     </message>
@@ -1099,11 +1102,16 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <source>描画データ再生時の発音遅れ補償 (×20ms)</source>
         <translation>Delay compensation of drawn notes (×20 ms)</translation>
     </message>
+    <message>
+        <location line="+9"/>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>PlaybackMenu</name>
     <message>
-        <location filename="../viewer/ui/playback_menu.cpp" line="+17"/>
+        <location filename="../viewer/ui/playback_menu.cpp" line="+18"/>
         <source>再生 (&amp;P)</source>
         <translation>&amp;Playback</translation>
     </message>
@@ -1187,6 +1195,11 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <source>速度変更: 軽さ優先</source>
         <translation>Speed change: light on the CPU</translation>
     </message>
+    <message>
+        <location line="+14"/>
+        <source>音量 (&amp;V)...</source>
+        <translation>&amp;Volume...</translation>
+    </message>
 </context>
 <context>
     <name>RecentFilesMenu</name>
@@ -1199,7 +1212,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>TransportBar</name>
     <message>
-        <location filename="../viewer/ui/transport_bar.cpp" line="+71"/>
+        <location filename="../viewer/ui/transport_bar.cpp" line="+78"/>
         <source>感度</source>
         <translation>Sensitivity</translation>
     </message>
@@ -1313,6 +1326,29 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <location line="+0"/>
         <source>A4 の周波数 (Hz):</source>
         <translation>Frequency of A4 (Hz):</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeDialog</name>
+    <message>
+        <location filename="../viewer/ui/volume_dialog.cpp" line="+35"/>
+        <source>音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>録音</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>描いた音とクリックした音</source>
+        <translation>Drawn and clicked notes</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

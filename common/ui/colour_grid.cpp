@@ -17,6 +17,7 @@ void ColourGrid::set_foreground_index(int index) {
   if (index < 0 || index >= GridCellCount || index == foreground_index_) return;
   foreground_index_ = index;
   update();
+  emit foreground_changed(index);
 }
 
 QColor ColourGrid::cell_colour(int index) {

@@ -37,6 +37,8 @@ class ColourGrid : public QWidget {
  signals:
   // The left button has chosen cell `index`, also when it was the foreground already.
   void cell_clicked(int index);
+  // The foreground is now cell `index`, chosen by the mouse, a key or the program.
+  void foreground_changed(int index);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

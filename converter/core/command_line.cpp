@@ -9,8 +9,8 @@ namespace sonarod::converter {
 namespace {
 
 constexpr const char* Usage =
-    "usage: sdw2mid [--timebase 120|240|480|960] [--metre] [--signature N/D] [--per-line beat|bar]\n"
-    "               [--rhythm-colour K] [--tempo-colour K] [--quantize Q] [--format midi|musicxml|mxl]\n"
+    "usage: sdw2mid [--timebase 120|240|480|960] [--metre [--signature N/D] [--per-line beat|bar]\n"
+    "               [--rhythm-colour K] [--tempo-colour K] [--quantize Q]] [--format midi|musicxml|mxl]\n"
     "               INPUT.sdw [-o OUTPUT]\n"
     "       sdw2mid [--lang ja|en] [--window [INPUT.sdw]]   (the window; its open dialog on INPUT)\n"
     "       sdw2mid --help | --version\n"
@@ -21,6 +21,8 @@ constexpr const char* Usage =
     "  --rhythm-colour colour code 1..16 of the rhythm lines (default 1)\n"
     "  --tempo-colour  colour code 1..16 of the lines that start a new tempo (default: no tempo changes)\n"
     "  --quantize      round note times to multiples of Q ticks, 1..960 (default 1)\n"
+    "                  --signature, --per-line, --rhythm-colour, --tempo-colour and --quantize\n"
+    "                  belong to the metre mode: each needs --metre\n"
     "  --format        what to write: midi (a Standard MIDI File), musicxml (a MusicXML score) or\n"
     "                  mxl (the score compressed); default: what OUTPUT's extension says (.mid,\n"
     "                  .musicxml, .mxl), else midi\n"
@@ -28,14 +30,21 @@ constexpr const char* Usage =
     "                  .musicxml or .mxl); a link is followed and the file it names replaced;\n"
     "                  never the input file itself\n"
     "  --              the arguments after it are file names, even those that begin with \"-\"\n"
+    "  --window        the window, its open dialog starting on INPUT.sdw\n"
     "  --lang ja|en    the language of the messages and the window (default: Japanese under a ja*\n"
     "                  locale, English under any other)\n"
+    "  --help          this text; --version: the program's version\n"
     "  with no arguments sdw2mid opens its window\n"
+    "timing: the music starts at the first quarter note (fixed tempo, 120 per minute) or bar (metre)\n"
+    "  at or after tick 900, after the instrument set-up of every track: at time base 480 a drawing's\n"
+    "  frame 0 is at tick 960, one second in. In metre mode the file spans the first to the last rhythm\n"
+    "  line; marks outside them are left out and counted\n"
     "colour codes K: 1 black, 2 maroon, 3 green, 4 olive, 5 navy, 6 purple, 7 teal, 8 silver,\n"
     "  9 grey, 10 red, 11 lime, 12 yellow, 13 blue, 14 fuchsia, 15 aqua, 16 white (the drawing\n"
     "  tool's colour grid, top row then bottom row)\n"
     "exit status:\n"
-    "  0  the file was written (\"出力しました\" on standard output)\n"
+    "  0  the file was written (\"Written: OUTPUT\" on standard output); in metre mode the\n"
+    "     number of marks left out, when there are any, on standard error\n"
     "  1  the conversion failed: the drawing cannot be read or converted, or the output cannot be\n"
     "     written (the window's message on standard error)\n"
     "  2  a usage error (on standard error, with this text)\n";
@@ -212,7 +221,10 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     err << common::translated(MessageOutputFailed) << "\n";
     return 1;
   }
-  out << common::translated(MessageWritten) << "\n";
+  out << written_message(line->output) << "\n";
+  // Written, so the status is 0; the marks the file does not hold are said on standard error.
+  if (const std::string left_out = left_out_message(marks_left_out(drawing, line->options)); !left_out.empty())
+    err << left_out << "\n";
   return 0;
 }
 

@@ -19,6 +19,39 @@ InputCheck load_for_conversion(const std::string& path, const ConversionOptions&
   return InputCheck::Ready;
 }
 
+int marks_left_out(const Drawing& drawing, const ConversionOptions& options) {
+  if (!options.metre_mode) return 0;
+  int first = -1;
+  int last = -1;
+  for (int frame = 0; frame < drawing.frame_count; ++frame) {
+    if (!is_rhythm_line(drawing, options, frame)) continue;
+    if (first < 0) first = frame;
+    last = frame;
+  }
+  if (first < 0 || first == last) return 0;
+  int count = 0;
+  for (int column = common::FirstPenColumn; column <= common::LastPenColumn; ++column) {
+    int frame = 0;
+    while (frame < drawing.frame_count) {
+      const std::uint8_t value = drawing.rows[std::size_t(frame)][std::size_t(column)];
+      const int begin = frame;
+      while (frame < drawing.frame_count && drawing.rows[std::size_t(frame)][std::size_t(column)] == value) ++frame;
+      const int end = frame - 1;  // the run's last frame
+      if (value != 0 && (end < first || begin >= last)) ++count;
+    }
+  }
+  return count;
+}
+
+std::string written_message(const std::string& path) {
+  return common::translated(MessageWritten) + ": " + path;
+}
+
+std::string left_out_message(int count) {
+  if (count <= 0) return {};
+  return common::translated(MessageMarksLeftOut) + ": " + std::to_string(count);
+}
+
 OutputCheck check_output(const std::string& input, const std::string& output) {
   struct stat out_status {};
   if (::stat(output.c_str(), &out_status) != 0) return OutputCheck::Writable;  // not there yet

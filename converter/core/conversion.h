@@ -16,6 +16,8 @@ inline constexpr const char* MessageTooFewRhythmLines =
     SONAROD_TEXT("Messages", "リズムを示す縦線が２本未満です");
 inline constexpr const char* MessageWritten = SONAROD_TEXT("Messages", "出力しました");
 inline constexpr const char* MessageOutputFailed = SONAROD_TEXT("Messages", "ファイルの出力に失敗しました");
+inline constexpr const char* MessageMarksLeftOut =
+    SONAROD_TEXT("Messages", "最初と最後のリズム線の外にあり出力しないマーク");
 
 inline constexpr const char* DrawingFilter = SONAROD_TEXT("Messages", "sdwファイル (*.sdw)|*.sdw");
 inline constexpr const char* MidiFilter = SONAROD_TEXT("Messages", "midファイル (*.mid)|*.mid");
@@ -31,6 +33,19 @@ InputCheck load_for_conversion(const std::string& path, const ConversionOptions&
 
 // The message for a failed check; empty for Ready.
 std::string message_for(InputCheck check);
+
+// How many note marks the conversion leaves out. In metre mode the file spans the first to the last
+// rhythm line and the last line's frame ends every note, so a mark that lies wholly before the first
+// line, or begins on or after the last, is not written (a mark across a line is written shortened).
+// A mark is a run of frames holding one value in one pen column, as the converter's note events
+// see it. 0 in free-time mode and when the drawing has fewer than two rhythm lines.
+int marks_left_out(const Drawing& drawing, const ConversionOptions& options);
+
+// The message after a file was written: "出力しました: PATH".
+std::string written_message(const std::string& path);
+
+// The line that tells the user about left-out marks ("TEXT: COUNT"); empty when there are none.
+std::string left_out_message(int count);
 
 enum class OutputCheck { Writable, IsTheInput, NotAFile };
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <initializer_list>
 
 #include "common/palette.h"
@@ -19,6 +20,12 @@ QLabel* label(const QString& text, QWidget* parent, int x, int y) {
   result->move(x, y);
   result->adjustSize();
   return result;
+}
+
+// The x at which a control after `label` begins: its place in the design, or further right when the
+// label's text (a longer translation) would reach under it.
+int after(const QLabel* label, int design_x) {
+  return std::max(design_x, label->x() + label->fontMetrics().horizontalAdvance(label->text()) + 4);
 }
 
 QComboBox* combo_box(const QStringList& items, QWidget* parent, const QRect& geometry) {
@@ -41,7 +48,7 @@ bool StepSpinBox::typing_allowed() const {
 ConversionOptionsPanel::ConversionOptionsPanel(QWidget* parent) : QWidget(parent) {
   setFixedSize(Width, Height);
   time_base_label_ = label(tr("タイムベース"), this, 24, 22);
-  time_base_box_ = combo_box({"120", "240", "480", "960"}, this, QRect(112, 18, 80, 22));
+  time_base_box_ = combo_box({"120", "240", "480", "960"}, this, QRect(after(time_base_label_, 112), 18, 80, 22));
   free_time_button_ = new QRadioButton(tr("拍子を無視する"), this);
   free_time_button_->setGeometry(24, 56, 300, 20);
   free_time_button_->setChecked(true);
@@ -56,15 +63,16 @@ ConversionOptionsPanel::ConversionOptionsPanel(QWidget* parent) : QWidget(parent
   numerator_spin_->setRange(1, 16);
   numerator_spin_->setValue(4);
   numerator_spin_->set_typing_allowed(false);
-  numerator_spin_->setGeometry(110, 24, 52, 22);
-  metre_label_ = label(tr("拍子"), metre_group_, 168, 28);
+  numerator_spin_->setGeometry(after(denominator_label_, 110), 24, 52, 22);
+  metre_label_ = label(tr("拍子"), metre_group_, numerator_spin_->geometry().right() + 7, 28);
 
   rhythm_colour_grid_ = new common::ColourGrid(metre_group_);
   rhythm_colour_grid_->set_arrow_keys_allowed(true);
   rhythm_colour_grid_->setGeometry(24, 68, 160, 40);
   rhythm_colour_label_ = label(tr("色の縦線を"), metre_group_, 192, 80);
-  line_unit_box_ = combo_box({tr("１拍子"), tr("１小節")}, metre_group_, QRect(262, 76, 80, 22));
-  line_unit_label_ = label(tr("とする"), metre_group_, 348, 80);
+  line_unit_box_ = combo_box({tr("１拍子"), tr("１小節")}, metre_group_,
+                             QRect(after(rhythm_colour_label_, 262), 76, 80, 22));
+  line_unit_label_ = label(tr("とする"), metre_group_, line_unit_box_->geometry().right() + 7, 80);
 
   tempo_changes_check_ = new QCheckBox(tr("途中でテンポを変更する"), metre_group_);
   tempo_changes_check_->setGeometry(24, 128, 300, 20);
@@ -79,8 +87,8 @@ ConversionOptionsPanel::ConversionOptionsPanel(QWidget* parent) : QWidget(parent
   quantize_spin_->setRange(1, 960);
   quantize_spin_->setValue(1);
   quantize_spin_->set_typing_allowed(true);
-  quantize_spin_->setGeometry(72, 248, 64, 22);
-  quantize_multiple_label_ = label(tr("の倍数にそろえる"), metre_group_, 142, 252);
+  quantize_spin_->setGeometry(after(quantize_ticks_label_, 72), 248, 64, 22);
+  quantize_multiple_label_ = label(tr("の倍数にそろえる"), metre_group_, quantize_spin_->geometry().right() + 7, 252);
 
   set_metre_controls_enabled(false);
   connect(free_time_button_, &QRadioButton::clicked, this, [this] { choose_free_time(); });

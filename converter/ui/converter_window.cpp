@@ -96,7 +96,10 @@ void ConverterWindow::convert() {
   const OutputFormat format = format_of_name(*output).value_or(OutputFormat::Midi);
   const bool written = check_output(*input, *output) == OutputCheck::Writable &&
                        write_output(*output, format, *input, drawing, options);
-  dialogs_->message(common::translated(written ? MessageWritten : MessageOutputFailed));
+  std::string message = written ? written_message(*output) : common::translated(MessageOutputFailed);
+  if (const std::string left_out = left_out_message(marks_left_out(drawing, options)); written && !left_out.empty())
+    message += "\n" + left_out;
+  dialogs_->message(message);
 }
 
 void ConverterWindow::show_about() {

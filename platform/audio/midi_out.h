@@ -18,6 +18,9 @@ class MidiOut {
   virtual void short_message(std::uint32_t packed) = 0;
   // What the output is, for the user ("FluidSynth (FluidR3_GM.sf2)", "ALSA 128:0").
   virtual std::string description() const = 0;
+  // The level of the notes' sound, 1 the synthesiser's own level for this program (see
+  // FluidSynthOut::LevelOneGain); an output to another synthesiser leaves the level to it.
+  virtual void set_level(float /*level*/) {}
 };
 
 // True when `packed` is a channel message whose data bytes are all 0..127.

@@ -58,10 +58,15 @@ std::unique_ptr<FluidSynthOut> FluidSynthOut::open(const std::string& soundfont,
   if (out->synth_ == nullptr || fluid_synth_sfload(out->synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
     return nullptr;
   }
+  out->set_level(1.0f);
   out->soundfont_ = soundfont;
   out->outputs_ = std::move(outputs);
   out->start_own_output();
   return out;
+}
+
+void FluidSynthOut::set_level(float level) {
+  fluid_synth_set_gain(synth_, LevelOneGain * std::clamp(level, 0.0f, 4.0f));
 }
 
 FluidSynthOut::~FluidSynthOut() {

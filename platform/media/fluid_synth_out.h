@@ -42,6 +42,13 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   // the user-interface thread nor allocates.
   void short_message(std::uint32_t packed) override;
   std::string description() const override;
+  // FluidSynth's gain at level 1: 7.5 times its own default of 0.2 (+17.5 dB), so that a drawn
+  // note at velocity 100 stands out over a loud recording (at 0.2 a velocity-127 A4 peaked at
+  // −21.5 dBFS, under the −15.6 dBFS a pop mix averages; now a velocity-100 A4 peaks near −10
+  // dBFS); the stream's limiter keeps the sum below full scale.
+  static constexpr float LevelOneGain = 1.5f;
+  // Safe from any thread (the synthesiser's API is thread-safe); levels 0..4.
+  void set_level(float level) override;
 
   void attach() override;
   void detach() override;

@@ -57,7 +57,7 @@ TEST(Sdw2midProgram, SuccessOnStandardOutputErrorsOnStandardError) {
   DrawingBuilder(20).mark(40, 1, 5, 4).write(folder.file("-in.sdw"));
   const auto written = test_support::run_program(Program, {"--lang", "ja", "--", folder.file("-in.sdw")});
   EXPECT_EQ(written.exit_status, 0);
-  EXPECT_EQ(written.out, "出力しました\n");
+  EXPECT_EQ(written.out, "出力しました: " + folder.file("-in.mid") + "\n");
   EXPECT_EQ(written.err, "");
 
   const auto missing = test_support::run_program(Program, {"--lang", "ja", folder.file("missing.sdw")});
@@ -83,15 +83,15 @@ TEST(Sdw2midProgram, TheLocaleChoosesTheLanguageAndLangOverridesIt) {
   struct Case {
     const char* lang;
     std::vector<std::string> options;
-    const char* written;
+    std::string written;  // followed by the output's path
     const char* missing;
   };
   const Case cases[] = {
-      {"ja_JP.UTF-8", {}, "出力しました\n", "ファイルが見つかりません\n"},
-      {"en_US.UTF-8", {}, "Written\n", "File not found\n"},
-      {"C", {}, "Written\n", "File not found\n"},
-      {"ja_JP.UTF-8", {"--lang", "en"}, "Written\n", "File not found\n"},
-      {"en_GB.UTF-8", {"--lang=ja"}, "出力しました\n", "ファイルが見つかりません\n"},
+      {"ja_JP.UTF-8", {}, "出力しました: ", "ファイルが見つかりません\n"},
+      {"en_US.UTF-8", {}, "Written: ", "File not found\n"},
+      {"C", {}, "Written: ", "File not found\n"},
+      {"ja_JP.UTF-8", {"--lang", "en"}, "Written: ", "File not found\n"},
+      {"en_GB.UTF-8", {"--lang=ja"}, "出力しました: ", "ファイルが見つかりません\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("LANG=") + c.lang + " " + testing::PrintToString(c.options));
@@ -101,7 +101,7 @@ TEST(Sdw2midProgram, TheLocaleChoosesTheLanguageAndLangOverridesIt) {
     arguments.insert(arguments.end(), {folder.file("in.sdw"), "-o", folder.file("out.mid")});
     const auto written = test_support::run_program(Program, arguments, environment);
     EXPECT_EQ(written.exit_status, 0) << written.err;
-    EXPECT_EQ(written.out, c.written);
+    EXPECT_EQ(written.out, c.written + folder.file("out.mid") + "\n");
     arguments = c.options;
     arguments.push_back(folder.file("missing.sdw"));
     const auto missing = test_support::run_program(Program, arguments, environment);

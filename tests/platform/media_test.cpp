@@ -2,6 +2,8 @@
 // cannot be opened falls back to it, and nothing invalid reaches a device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -93,6 +95,34 @@ TEST(FluidSynthOut, MixesIntoThePlayersStreamAndLeavesItWhenDestroyed) {
   EXPECT_GT(sum, 0.0);
   out.reset();
   EXPECT_EQ(player.mix_in, nullptr) << "the player must not keep a dangling synthesiser";
+}
+
+// Peak of an A4, in dBFS, over its first half second as the stream mixes it, from a synthesiser
+// of its own.
+double note_peak_db(const std::string& font, int velocity, float level) {
+  auto synth = sonarod::platform::FluidSynthOut::open(font);
+  if (synth == nullptr) return -1000.0;
+  synth->set_level(level);
+  synth->attach();
+  std::vector<float> stream(2 * 22050, 0.0f);
+  synth->send_at(pack_short_message(0x90, 69, velocity), 0);
+  synth->mix_into(stream.data(), 22050, 2, 0);
+  float peak = 0.0f;
+  for (float v : stream) peak = std::max(peak, std::abs(v));
+  return 20.0 * std::log10(std::max(peak, 1e-9f));
+}
+
+// A drawn note sounded at −21.5 dBFS at velocity 127, under the −15.6 dBFS a pop mix averages, and
+// vanished over a loud recording. At level 1 a velocity-100 A4 stands above that average, and the
+// level scales the sound as set.
+TEST(FluidSynthOut, ANoteAtVelocity100IsHeardOverALoudRecording) {
+  const std::string font = sonarod::platform::find_soundfont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  const double at_level_one = note_peak_db(font, 100, 1.0f);
+  RecordProperty("velocity_100_peak_dbfs", std::to_string(at_level_one));
+  EXPECT_GT(at_level_one, -15.6 + 3.0);
+  EXPECT_LT(at_level_one, -1.0) << "room left for the recording under it";
+  EXPECT_NEAR(note_peak_db(font, 100, 0.5f), at_level_one - 6.02, 0.5);
 }
 
 TEST(MidiOutFactory, PortThatCannotBeOpenedFallsBackToTheSynthesiser) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/translated_text.h"
 #include "platform/files/message_sink.h"
 #include "viewer/analysis/companion_file.h"
 #include "viewer/app/draft_arguments.h"
@@ -34,6 +35,8 @@ std::string metre_line(const BeatDraft& draft) {
   return "metre " + std::to_string(metre.numerator()) + "/" + std::to_string(metre.denominator()) + " (" +
          std::to_string(metre.beats_per_bar) + beat + " a bar), " + tempo;
 }
+constexpr const char* AlreadyExistsText =
+    SONAROD_TEXT("Messages", "既にあります. --force で置き換え, -o で別のファイルに書き出します");
 
 int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err) {
   const std::string output =
@@ -41,7 +44,7 @@ int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err)
   std::error_code ignored;
   if (arguments.output.empty() && !arguments.force &&
       std::filesystem::symlink_status(output, ignored).type() != std::filesystem::file_type::not_found) {
-    err << "SonaroD: " << output << " already exists; --force replaces it, -o writes elsewhere\n";
+    err << "SonaroD: " << output << ": " << common::translated(AlreadyExistsText) << "\n";
     return 1;
   }
 

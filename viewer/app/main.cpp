@@ -7,6 +7,7 @@
 //   SonaroD --help, --version
 //   --lang ja|en anywhere before "--": the interface's language
 #include <QApplication>
+#include <QClipboard>
 #include <QTimer>
 #include <csignal>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "viewer/app/command_line_help.h"
 #include "viewer/app/draft_command.h"
 #include "viewer/app/tuning_command.h"
+#include "viewer/app/process_exit.h"
 #include "viewer/settings/settings_file.h"
 #include "viewer/app/termination_signals.h"
 #include "viewer/ui/main_window.h"
@@ -100,5 +102,11 @@ int main(int argc, char** argv) {
     // After the window is on the screen, so that the analysis progress can be seen.
     QTimer::singleShot(0, &window, [&window, path = arguments[0]] { window.open_file(path); });
   }
-  return application.exec();
+  const int status = application.exec();
+  // The window has closed and written all that must last: the rest is teardown, which the process
+  // does not wait for. Text the program put on the clipboard is the exception: Qt's teardown hands
+  // it to the desktop's clipboard manager, so that it is still there once the program is gone.
+  if (window.closed() && !QGuiApplication::clipboard()->ownsClipboard())
+    sonarod::viewer::end_process_after_close(status);
+  return status;
 }

@@ -71,6 +71,8 @@ class DrawingGuard {
   void keep_in_recovery_file();
   // The timer stops for good (the window closes).
   void stop() { timer_.stop(); }
+  // Waits until the recovery writer has done every write and removal asked of it.
+  void finish_recovery_jobs() { writer_.wait_until_idle(); }
 
   // --- The opening of a recording ------------------------------------------------------------------
   // The drawing of the recording that was open is no longer this guard's (the opening's reset).

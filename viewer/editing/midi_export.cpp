@@ -20,6 +20,11 @@ std::string midi_export_refusal(const Session& session, const converter::Convers
   return {};
 }
 
+std::string midi_export_left_out(const Session& session, const converter::ConversionOptions& options) {
+  if (!options.metre_mode) return {};
+  return converter::left_out_message(converter::marks_left_out(converter_drawing(session), options));
+}
+
 std::string export_midi(const Session& session, const std::string& path,
                         const converter::ConversionOptions& options) {
   const converter::Drawing drawing = converter_drawing(session);
@@ -28,8 +33,13 @@ std::string export_midi(const Session& session, const std::string& path,
   }
   // The chosen name's extension says whether a MIDI file or a score is written.
   const converter::OutputFormat format = converter::format_of_name(path).value_or(converter::OutputFormat::Midi);
-  const bool written = converter::write_output(path, format, session.recording.drawing_path, drawing, options);
-  return common::translated(written ? converter::MessageWritten : converter::MessageOutputFailed);
+  if (!converter::write_output(path, format, session.recording.drawing_path, drawing, options))
+    return common::translated(converter::MessageOutputFailed);
+  std::string message = converter::written_message(path);
+  if (const std::string left_out = converter::left_out_message(converter::marks_left_out(drawing, options));
+      !left_out.empty())
+    message += "\n" + left_out;
+  return message;
 }
 
 }  // namespace sonarod::viewer

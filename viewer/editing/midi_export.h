@@ -18,9 +18,15 @@ converter::Drawing converter_drawing(const Session& session);
 // lines in metre mode), or empty when it can.
 std::string midi_export_refusal(const Session& session, const converter::ConversionOptions& options);
 
+// The line about the marks this conversion leaves out (outside the first and last rhythm lines), or
+// empty when it writes every mark.
+std::string midi_export_left_out(const Session& session, const converter::ConversionOptions& options);
+
 // Converts the drawing and writes the MIDI file `path`, or the MusicXML score when its extension is
-// ".musicxml" or ".mxl" (replacing an old file only once the new one is complete). Returns the converter's message: "出力しました" when written, its refusal, or
-// "ファイルの出力に失敗しました" when the file cannot be written (an old file then stays whole).
+// ".musicxml" or ".mxl" (replacing an old file only once the new one is complete). Returns the
+// converter's message: "出力しました: PATH" when written (followed by the line about left-out marks
+// when there are any), its refusal, or "ファイルの出力に失敗しました" when the file cannot be written
+// (an old file then stays whole).
 std::string export_midi(const Session& session, const std::string& path,
                         const converter::ConversionOptions& options);
 

@@ -15,28 +15,40 @@ OpeningWorkflow::OpeningWorkflow(Session& session, DrawingHistory& history, Draw
 
 OpeningEnd OpeningWorkflow::open(const std::string& path) {
   if (!guard_.may_discard()) return OpeningEnd::Kept;
-  guard_.forget_recording();
-  session_.reset_file_state();
-  history_.clear();
+  call(parts_.pause_playback);
 
+  Recording& incoming = *incoming_;
+  incoming.levels.fill(ResetLevel);
+  incoming.frame_count = 1;
+  incoming.file_size_bytes = 0;
+  incoming.cache_path.clear();
+  incoming.drawing_path.clear();
   LevelsRun levels;
   {
-    // The worker writes the recording meanwhile: no command, no mouse on the graph, no drawing.
+    // The worker writes the incoming levels meanwhile: no command, no mouse on the graph, no drawing.
     const BusyMode::Scope busy = busy_.enter();
-    levels = parts_.run_levels(session_.recording, path);
+    levels = parts_.run_levels(incoming, path);
   }
   const bool closing = parts_.close_requested && parts_.close_requested();
   if (!levels_loaded(levels.outcome)) {
-    // Refused, cancelled or not cached: back to the no-file state, as after a refused file.
-    session_.reset_file_state();
+    // Refused, cancelled or not cached: the recording that was open stays as it was.
     for (const std::string& message : levels.messages) parts_.show_message(message);
-    call(parts_.show_no_file);
+    call(parts_.show_unchanged);
     if (closing) {
       call(parts_.close);
       return OpeningEnd::Closed;
     }
     return OpeningEnd::Failed;
   }
+  // The levels are there: the open recording gives way to the new one.
+  guard_.forget_recording();
+  session_.reset_file_state();
+  history_.clear();
+  Recording& recording = session_.recording;
+  recording.levels.swap(incoming.levels);
+  recording.frame_count = incoming.frame_count;
+  recording.file_size_bytes = incoming.file_size_bytes;
+  recording.cache_path = incoming.cache_path;
   for (const std::string& message : levels.messages) parts_.show_message(message);
   if (closing) {
     call(parts_.close);

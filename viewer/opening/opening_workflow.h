@@ -1,15 +1,18 @@
 // The opening of a recording in the window, step by step, without Qt: the unsaved-changes question,
-// the reset to the no-file state, the levels from the cache or the analysis (in the busy mode, on
-// the window's worker), the messages, the drawing file beside the recording, the transport made
-// ready, the recent files, the recovery offer. The window supplies what is its own through
+// the levels from the cache or the analysis (in the busy mode, on the window's worker, into a
+// recording of their own), the messages, then, only once the levels are there, the reset of the
+// file that was open, the drawing file beside the recording, the transport made ready, the recent
+// files, the recovery offer. A recording that cannot be opened leaves the open one, its drawing,
+// its undo steps and its place as they were. The window supplies what is its own through
 // OpeningParts; the drawing's safety is the DrawingGuard's. The views follow the session's notices
-// (FileReset at the reset and after a failure, FileOpened once the recording is there).
+// (FileReset when the new recording replaces the open one, FileOpened once it is there).
 //
 // On the user-interface thread. While the levels come (the busy mode), the parts' run_levels lets
 // the window's event loop go on; the busy mode's listeners refuse every command meanwhile.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +36,10 @@ struct OpeningParts {
   // Brings the levels of the recording at the path into the recording and returns when done.
   std::function<LevelsRun(Recording&, const std::string& path)> run_levels;
   std::function<void(const std::string&)> show_message;
-  // After a failed opening: the controls of the no-file state.
-  std::function<void()> show_no_file;
+  // Before the levels come: a recording that plays is paused, so it keeps its place.
+  std::function<void()> pause_playback;
+  // After a failed opening: the controls as they were before it (the progress text gone).
+  std::function<void()> show_unchanged;
   // Closing was asked for while the levels came: the window closes now instead of going on.
   std::function<bool()> close_requested;
   std::function<void()> close;
@@ -51,7 +56,7 @@ struct OpeningParts {
 enum class OpeningEnd {
   Kept,    // the user kept the drawing that was open: nothing changed
   Opened,  // the recording is open
-  Failed,  // refused, cancelled or not cached: the no-file state
+  Failed,  // refused, cancelled or not cached: what was open stays open
   Closed,  // closing was asked for while the levels came; the window was asked to close
 };
 
@@ -73,6 +78,9 @@ class OpeningWorkflow {
   DrawingGuard& guard_;
   BusyMode& busy_;
   OpeningParts parts_;
+  // The levels of the recording being opened, made once like the session's; they take the place of
+  // the session's only when the opening succeeds.
+  std::unique_ptr<Recording> incoming_ = std::make_unique<Recording>();
 };
 
 }  // namespace sonarod::viewer

@@ -19,6 +19,7 @@
 // being mixed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -97,6 +98,11 @@ class AudioPlayer final : public platform::AudioPlayer {
   platform::StretchEngine stretch_engine() const { return engine_; }
   // The loop's crossfade at its end, in stream frames.
   static constexpr int LoopCrossfadeFrames = StreamRenderer::LoopCrossfadeFrames;
+
+  // The level of the recording in the stream (1: as it is); the drawn and clicked notes have theirs
+  // in the synthesiser. A limiter keeps the sum under full scale.
+  void set_recording_level(float level) { renderer_.set_recording_level(std::clamp(level, 0.0f, 4.0f)); }
+  float recording_level() const { return renderer_.recording_level(); }
 
   // The source mixed into the stream while a file is open and audible (the synthesiser).
   void set_mix_in(platform::StreamMixIn* mix_in) override;

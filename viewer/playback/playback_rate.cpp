@@ -30,9 +30,12 @@ int next_fine_speed(int percent, int direction) { return clamp_speed(clamp_speed
 std::string speed_text(int percent) { return std::to_string(percent) + " %"; }
 
 std::string semitones_text(int semitones) {
-  if (semitones > 0) return "+" + std::to_string(semitones);
-  if (semitones < 0) return "\u2212" + std::to_string(-semitones);
-  return "0";
+  if (semitones == 0) return "0";
+  // The sign, then the number appended (a literal + a temporary string made GCC's optimiser warn of
+  // overlapping copies, -Wrestrict, in release builds).
+  std::string text = semitones > 0 ? "+" : "\u2212";
+  text += std::to_string(semitones > 0 ? semitones : -semitones);
+  return text;
 }
 
 }  // namespace sonarod::viewer

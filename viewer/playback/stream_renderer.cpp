@@ -32,6 +32,7 @@ void StreamRenderer::close() {
 
 void StreamRenderer::restart(const PlayCourse& course, platform::TimeStretcher* stretcher) {
   commands_.reset();
+  limiter_gain_ = 1.0f;
   course_ = course;
   course_frame_ = 0;
   written_ = 0;
@@ -119,12 +120,38 @@ void StreamRenderer::render_block(float* out, int frames) {
       }
     }
   }
+  apply_recording_level(out, frames);
   if (mix_gate_.try_lock()) {
     if (mix_in_ != nullptr) mix_in_->mix_into(out, frames, out_channels_, written_);
     mix_gate_.unlock();
   }
+  limit(out, frames);
   written_ += frames;
   rendered_frames_.store(written_, std::memory_order_release);
+}
+
+void StreamRenderer::apply_recording_level(float* out, int frames) const {
+  const float level = recording_level_.load(std::memory_order_relaxed);
+  if (level == 1.0f) return;
+  const std::size_t samples = static_cast<std::size_t>(frames) * out_channels_;
+  for (std::size_t i = 0; i < samples; ++i) out[i] *= level;
+}
+
+// A peak limiter without look-ahead: a frame whose loudest channel would pass the ceiling sets the
+// gain at once to what brings it there, so no sample ever does; the gain then returns towards 1
+// with a time constant of 100 ms, never above what the current frame allows.
+void StreamRenderer::limit(float* out, int frames) {
+  constexpr float Release = 1.0f / (0.1f * float(platform::StreamRate));
+  for (int i = 0; i < frames; ++i) {
+    float* frame = out + static_cast<std::size_t>(i) * out_channels_;
+    float peak = 0.0f;
+    for (int c = 0; c < out_channels_; ++c) peak = std::max(peak, std::abs(frame[c]));
+    const float allowed = peak > LimiterCeiling ? LimiterCeiling / peak : 1.0f;
+    limiter_gain_ = std::min(limiter_gain_ + (1.0f - limiter_gain_) * Release, allowed);
+    if (limiter_gain_ < 1.0f) {
+      for (int c = 0; c < out_channels_; ++c) frame[c] *= limiter_gain_;
+    }
+  }
 }
 
 void StreamRenderer::read_recording(std::int64_t first, int frames, float* out) {

@@ -82,6 +82,12 @@ class StreamRenderer {
   std::uint64_t commands_taken() const { return commands_taken_.load(std::memory_order_acquire); }
   // The source mixed into the stream (nullptr: none); see the note at the top.
   void set_mix_in(platform::StreamMixIn* mix_in);
+  // The level of the recording in the stream (1: as it is, 0..4), taken at the next block.
+  void set_recording_level(float level) { recording_level_.store(level, std::memory_order_relaxed); }
+  float recording_level() const { return recording_level_.load(std::memory_order_relaxed); }
+  // The highest sample the stream reaches (just under full scale): above it the limiter turns the
+  // whole frame down, and lets it come back over about 100 ms.
+  static constexpr float LimiterCeiling = 0.98f;
 
   // --- The stream's thread ----------------------------------------------------------------------
   // Fills `frames` frames of `out` (zeroed by the caller).
@@ -96,6 +102,9 @@ class StreamRenderer {
   // end read as silence), and the course's next `frames` input frames with the loop's crossfade.
   void read_recording(std::int64_t first, int frames, float* out);
   void read_course(float* out, int frames);
+  // The recording's level and the limiter over a rendered block.
+  void apply_recording_level(float* out, int frames) const;
+  void limit(float* out, int frames);
 
   platform::RecordingSource file_;
   int out_channels_ = 2;
@@ -116,6 +125,8 @@ class StreamRenderer {
   std::atomic<std::uint64_t> placed_through_{0};
   std::atomic<std::uint64_t> commands_taken_{0};
   std::atomic<std::int64_t> placed_frames_[QueueCapacity] = {};
+  std::atomic<float> recording_level_{1.0f};
+  float limiter_gain_ = 1.0f;  // the stream thread's: the limiter's gain at the last frame
   platform::PriorityMutex mix_gate_;  // held around every use of mix_in_
   platform::StreamMixIn* mix_in_ = nullptr;
 };

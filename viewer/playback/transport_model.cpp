@@ -27,8 +27,12 @@ int step_menu_item(int ms) {
 }
 
 std::string step_button_caption(TransportStep step, int step_ms) {
-  if (step == TransportStep::Forward) return "+" + step_text(step_ms) + " s";
-  return "-" + step_text(-step_ms) + " s";
+  // The sign, then the number appended (a literal + a temporary string made GCC's optimiser warn
+  // of overlapping copies, -Wrestrict, in release builds).
+  std::string caption = step == TransportStep::Forward ? "+" : "-";
+  caption += step_text(step == TransportStep::Forward ? step_ms : -step_ms);
+  caption += " s";
+  return caption;
 }
 
 TransportModel::TransportModel() {

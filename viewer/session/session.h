@@ -45,6 +45,8 @@ class FrameTable {
   Cell* data() { return cells_.get(); }
   const Cell* data() const { return cells_.get(); }
   void fill(Cell value) { std::fill(cells_.get(), cells_.get() + CellCount, value); }
+  // Exchanges the cells with `other` without copying them.
+  void swap(FrameTable& other) noexcept { cells_.swap(other.cells_); }
 
  private:
   std::unique_ptr<Cell[]> cells_;

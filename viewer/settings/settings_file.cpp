@@ -54,6 +54,8 @@ ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   s.speed_percent = f.read_integer("Playback", "Speed", d.speed_percent);
   s.semitones = f.read_integer("Playback", "Pitch", d.semitones);
   s.finer_stretch = f.read_string("Playback", "Engine", d.finer_stretch ? "finer" : "faster") != "faster";
+  s.recording_volume = f.read_integer("Playback", "RecordingVolume", d.recording_volume);
+  s.notes_volume = f.read_integer("Playback", "NotesVolume", d.notes_volume);
   s.language = f.read_string("View", "Language", d.language);
   s.row_height_px = f.read_integer("Window", "LineWidth", d.row_height_px);
   s.window_width_px = f.read_integer("Window", "Width", d.window_width_px);
@@ -72,6 +74,8 @@ ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   s.velocity = std::clamp(s.velocity, 0, 127);
   s.speed_percent = std::clamp(s.speed_percent, 25, 200);
   s.semitones = std::clamp(s.semitones, -12, 12);
+  s.recording_volume = std::clamp(s.recording_volume, 0, 200);
+  s.notes_volume = std::clamp(s.notes_volume, 0, 200);
   s.row_height_px = std::clamp(s.row_height_px, MinRowHeightPx, MaxRowHeightPx);
   s.window_width_px = std::clamp(s.window_width_px, MinWindowWidthPx, MaxWindowWidthPx);
   s.left_px = std::clamp(s.left_px, -MaxPlacePx, MaxPlacePx);
@@ -83,6 +87,8 @@ void write_playback_settings(IniFile& f, const ViewerSettings& s) {
   f.write_integer("Playback", "Speed", s.speed_percent);
   f.write_integer("Playback", "Pitch", s.semitones);
   f.write_string("Playback", "Engine", s.finer_stretch ? "finer" : "faster");
+  f.write_integer("Playback", "RecordingVolume", s.recording_volume);
+  f.write_integer("Playback", "NotesVolume", s.notes_volume);
 }
 
 bool stores_window_place(const IniFile& f) {

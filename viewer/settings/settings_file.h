@@ -45,6 +45,10 @@ struct ViewerSettings {
   int speed_percent = 100;    // Speed: 25..200
   int semitones = 0;          // Pitch: −12..12
   bool finer_stretch = true;  // Engine: "finer" or "faster"
+  // The balance of what is heard, in per cent of each one's usual level: the recording, and the
+  // drawn and clicked notes (the synthesiser's level 1 at 100).
+  int recording_volume = 100;  // RecordingVolume: 0..200
+  int notes_volume = 100;      // NotesVolume: 0..200
   // The interface's language, "ja" or "en"; empty (or anything else) follows the locale. Read
   // only, like Port: the window never changes it.
   std::string language;  // [View] Language

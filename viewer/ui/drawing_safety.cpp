@@ -97,6 +97,9 @@ void DrawingSafety::shut_down() {
   // The reset that follows is no change the history should act on (it would remove the recovery file).
   history_.set_listener({});
   guard_.stop();
+  // Every recovery write or removal asked for is done before the window goes: the process may end
+  // right after it.
+  guard_.finish_recovery_jobs();
 }
 
 }  // namespace sonarod::viewer

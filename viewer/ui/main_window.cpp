@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/media/midi_out_factory.h"
@@ -93,6 +94,8 @@ MainWindow::MainWindow(Session& session, MainWindowEnvironment environment)
   // A recording dropped on the window opens as if chosen in the open dialog (not while one opens).
   new FileDrop(*this, [this] { return !busy_.busy(); }, [this](const std::string& path) { open_file(path); });
   transport_bar_ = new TransportBar(session_, player_, play_line_timer_, *graph_view_);
+  // Never so narrow that a control of the strip below the graph is cut or covered.
+  setMinimumWidth(std::max(MinWindowWidth - WindowFrameWidth, transport_bar_->minimum_width()));
   key_commands_ = std::make_unique<KeyCommands>(*this, analysis_, transport());
   graph_view_->set_play_from([this](int frame) { transport().play_from_frame(frame); });
   key_commands_->set_guide([this] { open_support_page(); });
@@ -153,6 +156,9 @@ void MainWindow::create_menus() {
   tuning_status_ = new TuningStatus(menuBar(), [this](ReferencePitch own) { analyse_again(ReferenceChoice{false, own}); });
   menuBar()->setCornerWidget(tuning_status_, Qt::TopRightCorner);
   playback_menu_ = new PlaybackMenu(*menuBar(), [this]() -> Transport& { return transport(); }, player_);
+  playback_menu_->set_notes_level_target([this](float level) {
+    if (midi_out_) midi_out_->set_level(level);
+  });
 
   QMenu* drawing = menuBar()->addMenu(tr("描画ツール (&D)"));
   show_drawing_tool_action_ = item(drawing, tr("表示 (&V)"), [this] { show_drawing_tool(); });
@@ -309,6 +315,10 @@ OpeningParts MainWindow::opening_parts() {
     return LevelsRun{result.outcome, std::move(result.messages)};
   };
   parts.show_message = [this](const std::string& text) { dialogs_->message(text); };
+  parts.pause_playback = [this] {
+    if (session_.playback == PlaybackState::Playing) transport().toggle_pause();
+  };
+  parts.show_unchanged = [this] { transport().show_model(); };
   parts.close_requested = [this] { return close_after_analysis_; };
   parts.close = [this] { close(); };
   parts.opening_steps = [this](const std::string& path) {
@@ -420,6 +430,7 @@ void MainWindow::shut_down() {
 
 void MainWindow::open_midi_output() {
   midi_out_ = midi_outputs_(settings_->midi_port());
+  if (midi_out_) midi_out_->set_level(playback_menu_->notes_level());
   if (open_midi(session_, midi_out_.get())) midi_settings_action_->setEnabled(true);
 }
 

@@ -110,6 +110,9 @@ class MainWindow : public QMainWindow, private SessionListener {
   // a close nobody is there to answer (a termination signal). Unsaved changes stay in the
   // recovery file (close_without_asking).
   void close_unattended() { safety_->close_unattended(); }
+  // The window has closed (shut_down has run): the settings, the recovery file and the fallback
+  // cache are as they are to stay.
+  bool closed() const { return closed_; }
   void show_drawing_tool();
   void show_midi_settings();
   // Shows the user guide in its window (ヘルプ → "サポートページ (&S)", F1).

@@ -9,6 +9,7 @@
 #include "converter/core/options.h"
 #include "platform/files/dialogs.h"
 
+class QLabel;
 class QPushButton;
 
 namespace sonarod::converter {
@@ -28,6 +29,9 @@ class MidiExportDialog : public QDialog {
 
   // Shows `options` in the controls.
   void show_options(const converter::ConversionOptions& options);
+  // While shown for `session`, the line beside the buttons says how many marks the options on screen
+  // leave out (outside the first and last rhythm lines), again at every change of those options.
+  void show_left_out_for(const Session* session);
   // The options as the controls show them.
   converter::ConversionOptions options() const;
 
@@ -40,11 +44,16 @@ class MidiExportDialog : public QDialog {
   converter::ConversionOptionsPanel* options_panel() const { return panel_; }
   QPushButton* export_button() const { return export_button_; }
   QPushButton* cancel_button() const { return cancel_button_; }
+  QLabel* left_out_label() const { return left_out_label_; }
 
  private:
   converter::ConversionOptionsPanel* panel_ = nullptr;
   QPushButton* export_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
+  QLabel* left_out_label_ = nullptr;
+  const Session* left_out_session_ = nullptr;
+
+  void update_left_out();
 };
 
 }  // namespace sonarod::viewer

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "common/midi_status.h"
@@ -35,7 +36,7 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
       session_(session),
       pen_midi_(std::move(pen_midi)) {
   setWindowTitle(tr("MIDI の設定"));
-  setFixedSize(345 + NameWidth, 369);
+  setFixedSize(345 + NameWidth, 405);
 
   auto* group = new QGroupBox(tr("　音色と音量　"), this);
   group->setObjectName("sounds_group");
@@ -93,6 +94,12 @@ MidiSettingsDialog::MidiSettingsDialog(Session& session, const std::array<QColor
   look_ahead_spin_box_->setRange(0, 30);
   look_ahead_spin_box_->setValue(0);
   look_ahead_spin_box_->setGeometry(270 + NameWidth, 334, 64, 22);
+  // Every change applies at once; the button only closes the dialog.
+  close_button_ = new QPushButton(tr("閉じる"), this);
+  close_button_->setObjectName("close_button");
+  close_button_->setGeometry(width() - 96, 370, 88, 26);
+  close_button_->setDefault(true);
+  connect(close_button_, &QPushButton::clicked, this, &QDialog::accept);
 
   preview_timer_.setInterval(PreviewMs);
   preview_timer_.setSingleShot(false);

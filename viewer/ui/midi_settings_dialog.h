@@ -19,6 +19,7 @@
 class QFrame;
 class QLabel;
 class QSlider;
+class QPushButton;
 class QSpinBox;
 
 namespace sonarod::viewer {
@@ -48,6 +49,7 @@ class MidiSettingsDialog : public QDialog {
   QFrame* colour_swatch(int index) const { return colour_swatches_[std::size_t(index)]; }
   // The look-ahead of drawn-note playback, in frames (0..30).
   QSpinBox* look_ahead_spin_box() const { return look_ahead_spin_box_; }
+  QPushButton* close_button() const { return close_button_; }
   // Ends the preview note one second after the first program change.
   const QTimer& preview_timer() const { return preview_timer_; }
 
@@ -72,6 +74,7 @@ class MidiSettingsDialog : public QDialog {
   std::array<QSlider*, 9> velocity_sliders_{};
   std::array<QFrame*, 16> colour_swatches_{};
   QSpinBox* look_ahead_spin_box_ = nullptr;
+  QPushButton* close_button_ = nullptr;
   QTimer preview_timer_;
 };
 

@@ -9,6 +9,7 @@
 #include "viewer/settings/settings_file.h"
 #include "viewer/playback/playback_rate.h"
 #include "viewer/playback/transport.h"
+#include "viewer/ui/volume_dialog.h"
 
 namespace sonarod::viewer {
 
@@ -50,15 +51,40 @@ PlaybackMenu::PlaybackMenu(QMenuBar& menu_bar, std::function<Transport&()> trans
   finer_action_->setChecked(true);
   connect(finer_action_, &QAction::triggered, this, [this] { choose_engine(true); });
   connect(faster_action_, &QAction::triggered, this, [this] { choose_engine(false); });
+  menu->addSeparator();
+  volume_dialog_ = new VolumeDialog([this](float level) { player_.set_recording_level(level); },
+                                    [this](float level) {
+                                      if (notes_level_target_) notes_level_target_(level);
+                                    },
+                                    menu_bar.window());
+  volume_action_ = menu->addAction(tr("音量 (&V)..."));
+  connect(volume_action_, &QAction::triggered, this, [this] {
+    volume_dialog_->show();
+    volume_dialog_->raise();
+  });
 }
+
+void PlaybackMenu::set_notes_level_target(std::function<void(float)> target) {
+  notes_level_target_ = std::move(target);
+  if (notes_level_target_) notes_level_target_(notes_level());
+}
+
+float PlaybackMenu::notes_level() const { return float(volume_dialog_->notes_volume()) / 100.0f; }
 
 void PlaybackMenu::choose_engine(bool finer) {
   (finer ? finer_action_ : faster_action_)->setChecked(true);
   player_.set_stretch_engine(finer ? platform::StretchEngine::Finer : platform::StretchEngine::Faster);
 }
 
-void PlaybackMenu::apply_settings(const ViewerSettings& settings) { choose_engine(settings.finer_stretch); }
+void PlaybackMenu::apply_settings(const ViewerSettings& settings) {
+  choose_engine(settings.finer_stretch);
+  volume_dialog_->set_volumes(settings.recording_volume, settings.notes_volume);
+}
 
-void PlaybackMenu::store_settings(ViewerSettings& settings) const { settings.finer_stretch = finer_action_->isChecked(); }
+void PlaybackMenu::store_settings(ViewerSettings& settings) const {
+  settings.finer_stretch = finer_action_->isChecked();
+  settings.recording_volume = volume_dialog_->recording_volume();
+  settings.notes_volume = volume_dialog_->notes_volume();
+}
 
 }  // namespace sonarod::viewer

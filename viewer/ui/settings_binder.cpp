@@ -72,7 +72,8 @@ void SettingsBinder::save_playback_at_close(const SettingsParts& parts) {
   parts.transport_bar.store_settings(now);
   parts.playback_menu.store_settings(now);
   if (now.speed_percent == playback_written_.speed_percent && now.semitones == playback_written_.semitones &&
-      now.finer_stretch == playback_written_.finer_stretch) {
+      now.finer_stretch == playback_written_.finer_stretch && now.recording_volume == playback_written_.recording_volume &&
+      now.notes_volume == playback_written_.notes_volume) {
     return;
   }
   write_playback_settings(file_, now);

@@ -25,6 +25,13 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // The design width of the client area, from which the right-hand controls keep their distance.
 constexpr int DesignClientWidth = 796;
+// The left edge of the time label and the position slider, right of the six buttons.
+constexpr int TimeColumn = 216;
+// The shortest position slider, and the room kept between neighbouring controls.
+constexpr int MinPositionSliderWidth = 120;
+constexpr int ControlGap = 8;
+
+int text_width(const QLabel* label) { return label->sizeHint().width(); }
 
 }  // namespace
 
@@ -159,6 +166,29 @@ QPushButton* TransportBar::step_button(TransportStep step) const {
   return forward_button_;
 }
 
+// The time label holds the longest time it shows ("1200.0 s").
+int TransportBar::time_label_width() const {
+  return std::max(60, time_label_->fontMetrics().horizontalAdvance(QStringLiteral("0000.0 s")) + 4);
+}
+
+// The speed and pitch boxes, each after its label, follow the time label on the top row; this is
+// where the pitch box ends.
+int TransportBar::top_row_end() const {
+  const int x = std::max(272, TimeColumn + time_label_width() + 4);
+  return x + text_width(speed_label_) + 3 + 60 + 6 + text_width(pitch_label_) + 3 + 44;
+}
+
+// The two picture sliders with their labels before them and the scroll-speed button, kept at the
+// right edge: their width from the left edge of the longer label.
+int TransportBar::right_group_width() const {
+  return DesignClientWidth - 516 + std::max(text_width(sensitivity_label_), text_width(colour_label_));
+}
+
+int TransportBar::minimum_width() const {
+  const int width = std::max(top_row_end(), TimeColumn + MinPositionSliderWidth) + ControlGap + right_group_width();
+  return (width + 3) / 4 * 4;  // the window's width keeps to multiples of 4
+}
+
 void TransportBar::place(int graph_height, int client_width) {
   setGeometry(0, graph_height, client_width, ControlBandHeight);
   const int right = client_width - DesignClientWidth;
@@ -168,11 +198,12 @@ void TransportBar::place(int graph_height, int client_width) {
   forward_button_->move(8, 35);
   back_button_->move(72, 35);
   second_back_button_->move(136, 35);
-  time_label_->move(216, 11);
-  // The speed and pitch boxes after the time label (room for "1200.0 s"), each after its label;
-  // the labels of the two picture sliders end where their slider begins. Labels take the width of
-  // their text, so a longer translation moves its control, not over it.
-  int x = 272;
+  time_label_->setGeometry(TimeColumn, 11, time_label_width(), time_label_->sizeHint().height());
+  // The speed and pitch boxes after the time label, each after its label; the labels of the two
+  // picture sliders end where their slider begins. Labels take the width of their text, so a
+  // longer translation moves its control, not over it; the window is never narrower than
+  // minimum_width(), where every control still stands whole and apart.
+  int x = std::max(272, TimeColumn + time_label_width() + 4);
   speed_label_->adjustSize();
   speed_label_->move(x, 7);
   x += speed_label_->width() + 3;
@@ -182,7 +213,8 @@ void TransportBar::place(int graph_height, int client_width) {
   pitch_label_->move(x, 7);
   x += pitch_label_->width() + 3;
   pitch_box_->setGeometry(x, 3, 44, 22);
-  position_slider_->setGeometry(216, 27, std::max(client_width - 216 - 350, 10), 33);
+  const int right_group_left = client_width - right_group_width();
+  position_slider_->setGeometry(TimeColumn, 27, std::max(right_group_left - ControlGap - TimeColumn, 10), 33);
   sensitivity_label_->adjustSize();
   sensitivity_label_->move(516 + right - sensitivity_label_->width(), 15);
   sensitivity_slider_->move(520 + right, 11);

@@ -64,6 +64,9 @@ class TransportBar : public QWidget, public TransportView {
   // Lies under a graph `graph_height` pixels high across `client_width` pixels; the controls keep
   // their distance from the graph's bottom edge, the right-hand ones from the right edge.
   void place(int graph_height, int client_width);
+  // The narrowest client width at which every control stands whole, none over another, in the
+  // language of the labels.
+  int minimum_width() const;
   // The steps and the two sliders from the settings, set quietly (nothing is drawn yet).
   void apply_settings(const ViewerSettings& settings);
   void store_settings(ViewerSettings& settings) const;
@@ -86,6 +89,9 @@ class TransportBar : public QWidget, public TransportView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  int time_label_width() const;
+  int top_row_end() const;
+  int right_group_width() const;
   void create_controls();
   void create_step_menu();
   void connect_transport();

@@ -88,13 +88,13 @@ struct RunCase {
 
 TEST(CommandLine, RunsTheConversionWithTheWindowsMessages) {
   const std::vector<RunCase> cases = {
-      {"free time", {"IN", "-o", "OUT"}, 0, "出力しました\n", true},
-      {"metre mode", {"--metre", "--rhythm-colour", "3", "IN", "-o", "OUT"}, 0, "出力しました\n", true},
+      {"free time", {"IN", "-o", "OUT"}, 0, "出力しました: OUT\n", true},
+      {"metre mode", {"--metre", "--rhythm-colour", "3", "IN", "-o", "OUT"}, 0, "出力しました: OUT\n", true},
       {"missing input", {"MISSING", "-o", "OUT"}, 1, "ファイルが見つかりません\n", false},
       {"cut-short input", {"SHORT", "-o", "OUT"}, 1, "ファイルが正常に読めません\n", false},
       {"one rhythm line", {"--metre", "IN", "-o", "OUT"}, 1, "リズムを示す縦線が２本未満です\n", false},
       {"tempo lines count as rhythm lines",
-       {"--metre", "--tempo-colour", "3", "IN", "-o", "OUT"}, 0, "出力しました\n", true},
+       {"--metre", "--tempo-colour", "3", "IN", "-o", "OUT"}, 0, "出力しました: OUT\n", true},
       {"unwritable output", {"IN", "-o", "NOFOLDER"}, 1, "ファイルの出力に失敗しました\n", false},
   };
   for (const RunCase& c : cases) {
@@ -114,7 +114,9 @@ TEST(CommandLine, RunsTheConversionWithTheWindowsMessages) {
     std::ostringstream out, err;
     EXPECT_EQ(sonarod::converter::run_command_line(arguments, out, err), c.status) << c.what;
     // Success on standard output; a failure is an error message, on standard error.
-    EXPECT_EQ(c.status == 0 ? out.str() : err.str(), c.message) << c.what;
+    std::string message = c.message;  // "OUT" stands for the output's path here too
+    if (const auto at = message.find("OUT"); at != std::string::npos) message.replace(at, 3, folder.file("out.mid"));
+    EXPECT_EQ(c.status == 0 ? out.str() : err.str(), message) << c.what;
     EXPECT_EQ(c.status == 0 ? err.str() : out.str(), "") << c.what;
     EXPECT_EQ(std::filesystem::exists(folder.file("out.mid")), c.output_written) << c.what;
   }
@@ -286,7 +288,7 @@ TEST(CommandLine, NeverReplacesTheInputALinkOrASpecialFile) {
     ASSERT_EQ(::lstat(output.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << "the output keeps its kind (link, FIFO, file)";
     if (c.status == 0) {
-      EXPECT_EQ(out.str(), "出力しました\n");
+      EXPECT_EQ(out.str(), "出力しました: " + output + "\n") << "the name given, not the file the link names";
       EXPECT_EQ(content_of(output).substr(0, 4), "MThd") << "the file the link names holds the MIDI file";
       EXPECT_TRUE(std::filesystem::is_symlink(output));
     } else {

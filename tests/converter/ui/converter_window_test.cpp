@@ -97,7 +97,7 @@ TEST_F(ConverterWindow, AWindowAtItsStartChoicesTakesTheMetreTheDrawingKeeps) {
   dialogs_->open_answers = {input};
   dialogs_->save_answers = {folder_.file("drafted.mid")};
   window_->convert();
-  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました"}));
+  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました: " + folder_.file("drafted.mid")}));
   EXPECT_TRUE(window_->metre_lines_button()->isChecked());
   EXPECT_EQ(window_->numerator_spin()->value(), 3);
   EXPECT_EQ(window_->denominator_box()->currentText(), "4");
@@ -130,7 +130,7 @@ TEST_F(ConverterWindow, OpenConvertsWithTheChosenOptions) {
   EXPECT_EQ(dialogs_->save_requests[0].filter,
             "midファイル (*.mid)|*.mid|MusicXMLファイル (*.musicxml)|*.musicxml|圧縮MusicXMLファイル (*.mxl)|*.mxl");
   EXPECT_EQ(dialogs_->save_requests[0].proposed_path, folder_.file("song.mid"));
-  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました"}));
+  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました: " + folder_.file("chosen.mid")}));
 
   std::ifstream file(folder_.file("chosen.mid"), std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -154,7 +154,20 @@ TEST_F(ConverterWindow, AScoreNameWritesTheScore) {
     file.read(head.data(), 4);
     EXPECT_EQ(head, name.ends_with(".MXL") ? std::string("PK\x03\x04", 4) : "<?xm") << name;
   }
-  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました", "出力しました"}));
+  EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました: " + folder_.file("chosen.musicxml"),
+                                                         "出力しました: " + folder_.file("chosen.MXL")}));
+// Marks after the last rhythm line are not in the file; the message after writing says how many.
+TEST_F(ConverterWindow, TheMessageSaysHowManyMarksWereLeftOut) {
+  const std::string input = folder_.file("song.sdw");
+  DrawingBuilder(100).line(10, 1).line(60, 1).mark(36, 20, 30, 1).mark(40, 70, 80, 1).mark(41, 0, 5, 2).write(input);
+  window_->metre_lines_button()->click();
+  dialogs_->open_answers = {input};
+  dialogs_->save_answers = {folder_.file("song.mid")};
+  window_->open_action()->trigger();
+  ASSERT_EQ(dialogs_->messages.size(), 1u);
+  EXPECT_EQ(dialogs_->messages[0], "出力しました: " + folder_.file("song.mid") + "\n" +
+                                       sonarod::converter::left_out_message(2));
+  EXPECT_TRUE(std::filesystem::exists(folder_.file("song.mid")));
 }
 
 // Started from the file manager on a drawing (`sdw2mid --window FILE`), the open dialog starts on

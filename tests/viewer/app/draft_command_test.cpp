@@ -202,7 +202,7 @@ TEST_F(DraftCommand, NeverReplacesTheRecordingsDrawingWithoutForce) {
   const CommandResult refused = draft({song_});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "SonaroD: " + drawing + " already exists; --force replaces it, -o writes elsewhere\n");
+            "SonaroD: " + drawing + ": 既にあります. --force で置き換え, -o で別のファイルに書き出します\n");
   EXPECT_EQ(read_all(drawing), "mine");
 
   const CommandResult elsewhere = draft({"-o", folder_.file("draft.sdw"), song_});

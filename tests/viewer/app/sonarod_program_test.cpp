@@ -40,9 +40,14 @@ TEST(SonaroDProgram, DraftWritesTheDrawingOnceAndRefusesToReplaceIt) {
   const auto first = test_support::run_program(Program, {"--draft", "--colour", "3", folder.file("song.wav")}, {});
   EXPECT_EQ(first.exit_status, 0) << first.err;
   ASSERT_TRUE(fs::exists(folder.file("song.sdw")));
-  const auto second = test_support::run_program(Program, {"--draft", folder.file("song.wav")}, {});
+  // The refusal in the language asked for.
+  const auto second = test_support::run_program(Program, {"--lang", "en", "--draft", folder.file("song.wav")}, {});
   EXPECT_EQ(second.exit_status, 1);
-  EXPECT_NE(second.err.find("already exists"), std::string::npos) << second.err;
+  EXPECT_EQ(second.err, "SonaroD: " + folder.file("song.sdw") +
+                            ": already exists; --force replaces it, -o writes elsewhere\n");
+  const auto japanese = test_support::run_program(Program, {"--lang", "ja", "--draft", folder.file("song.wav")}, {});
+  EXPECT_EQ(japanese.exit_status, 1);
+  EXPECT_NE(japanese.err.find(": 既にあります"), std::string::npos) << japanese.err;
   const auto usage = test_support::run_program(Program, {"--draft", "--colour", "0", folder.file("song.wav")}, {});
   EXPECT_EQ(usage.exit_status, 2);
   EXPECT_NE(usage.err.find("usage: SonaroD --draft"), std::string::npos) << usage.err;

@@ -105,7 +105,7 @@ TEST_P(MidiExport, WritesTheFileSdw2midWritesFromTheSameDrawing) {
       << out.str() << err.str();
 
   EXPECT_EQ(midi_export_refusal(session, options), "");
-  EXPECT_EQ(export_midi(session, folder.file("viewer.mid"), options), converter::MessageWritten);
+  EXPECT_EQ(export_midi(session, folder.file("viewer.mid"), options), "出力しました: " + folder.file("viewer.mid"));
   const std::string written = read_all(folder.file("viewer.mid"));
   EXPECT_GT(written.size(), 100u);
   EXPECT_EQ(written, read_all(folder.file("sdw2mid.mid")));
@@ -139,19 +139,32 @@ TEST_F(MidiExport, AScoreNameWritesTheScoreSdw2midWrites) {
                                           out, err),
               0)
         << err.str();
-    EXPECT_EQ(export_midi(session, folder.file("viewer" + extension), options), converter::MessageWritten);
+    EXPECT_EQ(export_midi(session, folder.file("viewer" + extension), options),
+              converter::written_message(folder.file("viewer" + extension)));
     const std::string written = read_all(folder.file("viewer" + extension));
     EXPECT_EQ(written.substr(0, 2), extension == ".mxl" ? "PK" : "<?");
     EXPECT_EQ(written, read_all(folder.file("sdw2mid" + extension))) << extension;
   }
+// The marks before the first rhythm line (frame 20) and from the last (570) on are not exported;
+// the dialog's line and the message after writing say how many.
+TEST_F(MidiExport, SaysHowManyMarksLieOutsideTheRhythmLines) {
+  for (int f = 2; f <= 10; ++f) session.drawing[f][50] = 1;
+  for (int f = 580; f <= 590; ++f) session.drawing[f][51] = 4;
+  const converter::ConversionOptions options = metre(4, 2, converter::LineUnit::Bar, 480, 1, false);
+  EXPECT_EQ(midi_export_left_out(session, options), converter::left_out_message(2));
+  EXPECT_EQ(midi_export_left_out(session, converter::ConversionOptions{}), "") << "free time writes them all";
+  EXPECT_EQ(export_midi(session, folder.file("a.mid"), options),
+            "出力しました: " + folder.file("a.mid") + "\n" + converter::left_out_message(2));
+  EXPECT_EQ(export_midi(session, folder.file("b.mid"), converter::ConversionOptions{}),
+            converter::written_message(folder.file("b.mid")));
 }
 
 TEST_F(MidiExport, ExportsTheDrawingOnScreenNotTheSavedFile) {
   write_all(session.recording.drawing_path, "an older drawing file");
   const converter::ConversionOptions options;
-  ASSERT_EQ(export_midi(session, folder.file("a.mid"), options), converter::MessageWritten);
+  ASSERT_EQ(export_midi(session, folder.file("a.mid"), options), converter::written_message(folder.file("a.mid")));
   session.drawing[590][60] = 4;  // a change that is not saved
-  ASSERT_EQ(export_midi(session, folder.file("b.mid"), options), converter::MessageWritten);
+  ASSERT_EQ(export_midi(session, folder.file("b.mid"), options), converter::written_message(folder.file("b.mid")));
   EXPECT_NE(read_all(folder.file("a.mid")), read_all(folder.file("b.mid")));
   EXPECT_EQ(read_all(session.recording.drawing_path), "an older drawing file");
 }

@@ -83,7 +83,8 @@ class Opening : public ::testing::Test {
     parts.show_message = [this](const std::string& text) {
       log.push_back(std::string(busy.busy() ? "busy " : "") + "message " + text);
     };
-    parts.show_no_file = [this] { log.push_back("no file"); };
+    parts.pause_playback = [this] { log.push_back("pause"); };
+    parts.show_unchanged = [this] { log.push_back("unchanged"); };
     parts.close_requested = [this] { return close_requested_; };
     parts.close = [this] { log.push_back("close"); };
     parts.opening_steps = [this](const std::string&) {
@@ -136,8 +137,8 @@ TEST_F(Opening, TheLevelsComeInTheBusyModeAndTheRecordingOpensAfterIt) {
   levels_ = [](Recording&, LevelsRun& run) { run.messages.push_back("from the worker"); };
   EXPECT_EQ(workflow().open(song), OpeningEnd::Opened);
   EXPECT_FALSE(busy.busy());
-  EXPECT_EQ(log, (std::vector<std::string>{"notice reset", "levels while busy", "message from the worker", "steps",
-                                           "notice opened", "opened song.wav", "settled"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"pause", "levels while busy", "notice reset", "message from the worker",
+                                           "steps", "notice opened", "opened song.wav", "settled"}));
   EXPECT_EQ(session.playback, PlaybackState::Ready);
   EXPECT_EQ(session.recording.frame_count, Frames);
   EXPECT_EQ(session.recording.drawing_path, folder_.file("song.sdw"));
@@ -145,24 +146,67 @@ TEST_F(Opening, TheLevelsComeInTheBusyModeAndTheRecordingOpensAfterIt) {
   EXPECT_FALSE(guard.modified());
 }
 
-// Whatever the levels step left in the recording and the drawing, a failed opening ends in the
-// no-file state, and its messages come once the busy mode is over.
-TEST_F(Opening, AFailedOpeningEndsInTheNoFileStateWithItsMessages) {
-  for (const LevelsOutcome outcome : {LevelsOutcome::Refused, LevelsOutcome::Cancelled, LevelsOutcome::CacheNotSaved}) {
+// Whatever the levels step left in the recording it was given, a failed opening changes nothing:
+// with no file open the window stays empty; with a file open, that recording, its drawing, its undo
+// steps, its place and its loop stay as they were. Its messages come once the busy mode is over.
+TEST_F(Opening, AFailedOpeningLeavesWhatWasOpenAsItWas) {
+  const LevelsOutcome failures[] = {LevelsOutcome::Refused, LevelsOutcome::Cancelled, LevelsOutcome::CacheNotSaved};
+  auto fail_to_open = [this](LevelsOutcome outcome) {
     log.clear();
-    levels_ = [this, outcome](Recording&, LevelsRun& run) {
+    levels_ = [outcome](Recording& recording, LevelsRun& run) {
       run.outcome = outcome;
       run.messages = {"why"};
-      session.drawing[5][A4] = 3;  // a mark the levels step left behind
+      recording.frame_count = 7;  // what a broken file may leave behind
+      recording.levels[30][A4] = 99.0f;
     };
-    EXPECT_EQ(workflow().open(tone("song.wav")), OpeningEnd::Failed) << int(outcome);
-    EXPECT_EQ(log, (std::vector<std::string>{"notice reset", "levels while busy", "notice reset", "message why",
-                                             "no file"}))
-        << int(outcome);
+    EXPECT_EQ(workflow().open(tone("broken.wav")), OpeningEnd::Failed);
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "levels while busy", "message why", "unchanged"}))
+        << "no reset notice: the views keep what they show";
+    levels_ = nullptr;
+  };
+  for (const LevelsOutcome outcome : failures) {
+    SCOPED_TRACE("no file open, outcome " + std::to_string(int(outcome)));
+    fail_to_open(outcome);
     EXPECT_EQ(session.playback, PlaybackState::NoFile);
     EXPECT_EQ(session.recording.frame_count, 1);
+    EXPECT_EQ(session.recording.levels[30][A4], ResetLevel);
     EXPECT_EQ(pen_cells(), 0);
   }
+
+  ASSERT_EQ(workflow().open(tone("good.wav")), OpeningEnd::Opened);
+  history.apply_as_one_step("mark", [this] { session.drawing[10][A4] = 5; });
+  session.view.first_frame = 12;
+  session.loop = {5, 30};
+  const float level = session.recording.levels[30][A4];
+  ASSERT_NE(level, 99.0f);
+  for (const LevelsOutcome outcome : failures) {
+    SCOPED_TRACE("a file open, outcome " + std::to_string(int(outcome)));
+    dialogs.question_answers = {1};  // "保存しない": the opening goes on, and fails
+    fail_to_open(outcome);
+    EXPECT_EQ(session.playback, PlaybackState::Ready);
+    EXPECT_EQ(session.recording.frame_count, Frames);
+    EXPECT_EQ(session.recording.levels[30][A4], level);
+    EXPECT_EQ(session.recording.drawing_path, folder_.file("good.sdw"));
+    EXPECT_EQ(session.drawing[10][A4], 5);
+    EXPECT_TRUE(history.can_undo());
+    EXPECT_TRUE(guard.modified());
+    EXPECT_EQ(session.view.first_frame, 12);
+    EXPECT_EQ(session.loop, (PlaybackLoop{5, 30}));
+  }
+}
+
+// A good recording after a failed one opens with its own levels, not the failed one's leftovers.
+TEST_F(Opening, AFailedOpeningLeavesNothingForTheNextOne) {
+  levels_ = [](Recording& recording, LevelsRun& run) {
+    run.outcome = LevelsOutcome::Refused;
+    recording.frame_count = 7;
+    recording.levels[Frames + 3][A4] = 99.0f;
+  };
+  EXPECT_EQ(workflow().open(tone("broken.wav")), OpeningEnd::Failed);
+  levels_ = nullptr;
+  EXPECT_EQ(workflow().open(tone("good.wav")), OpeningEnd::Opened);
+  EXPECT_EQ(session.recording.frame_count, Frames);
+  EXPECT_EQ(session.recording.levels[Frames + 3][A4], ResetLevel);
 }
 
 TEST_F(Opening, ClosingAskedForWhileTheLevelsCameClosesInsteadOfOpening) {

@@ -152,7 +152,9 @@ TEST_P(ListeningAtSpeed, TheLineFollowsTheStretchedSoundAndDrawnNotesSoundWithIt
   auto synth = sonarod::platform::open_midi_out("", &player, sonarod::platform::pulse_audio_outputs());
   ASSERT_NE(synth, nullptr);
   ASSERT_TRUE(open_midi(*session, synth.get()));
-  session->midi.velocity[1] = 100;  // under the bursts
+  // Under the bursts: at a quarter of the usual notes' level a velocity-100 A4 peaks near 0.08.
+  synth->set_level(0.25f);
+  session->midi.velocity[1] = 100;
   LineRecorder view;
   PlayLineTimer timer(session->playback);
   Transport transport(*session, player, view, timer);

@@ -76,6 +76,8 @@ TEST_F(SettingsFile, EveryNumberIsBroughtIntoRange) {
   };
   const Case cases[] = {
       {"Player", "Forward", "2147483647", &ViewerSettings::forward_step_ms, 600000},
+      {"Playback", "RecordingVolume", "500", &ViewerSettings::recording_volume, 200},
+      {"Playback", "NotesVolume", "-3", &ViewerSettings::notes_volume, 0},
       {"Player", "Forward", "-2147483648", &ViewerSettings::forward_step_ms, -600000},
       {"Player", "Back1", "-2147483648", &ViewerSettings::back_step_ms, -600000},
       {"Player", "Back1", "-600000", &ViewerSettings::back_step_ms, -600000},

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -18,6 +20,7 @@
 
 #include "common/ui/colour_grid.h"
 #include "converter/core/command_line.h"
+#include "converter/core/conversion.h"
 #include "converter/ui/conversion_options_panel.h"
 #include "platform/files/program_folder.h"
 #include "platform/files/scripted_dialogs.h"
@@ -341,7 +344,7 @@ TEST_F(DrawingSafety, MidiExportFromTheFileMenuMatchesSdw2midAndRemembersTheChoi
   });
   dialogs_.save_answers = {recordings_.file("viewer.mid")};
   f().export_midi_action()->trigger();
-  ASSERT_EQ(dialogs_.messages, std::vector<std::string>{"出力しました"});
+  ASSERT_EQ(dialogs_.messages, std::vector<std::string>{"出力しました: " + recordings_.file("viewer.mid")});
   EXPECT_EQ(dialogs_.save_requests.back().proposed_path, recordings_.file("song.mid"));
   EXPECT_FALSE(fs::exists(drawing_path())) << "the unsaved drawing is exported, not saved";
 
@@ -370,6 +373,46 @@ TEST_F(DrawingSafety, MidiExportFromTheFileMenuMatchesSdw2midAndRemembersTheChoi
   EXPECT_EQ(time_base_shown, "960");
   EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"ファイルの出力に失敗しました"});
   EXPECT_NE(read_all(program_.file("SonaroD.ini")).find("TimeBase=960"), std::string::npos);
+}
+
+// Before anything is written the dialog says how many marks the chosen options leave out, and
+// follows the choices: free time writes every mark, another rhythm colour moves the lines.
+TEST_F(DrawingSafety, TheExportDialogShowsTheMarksLeftOutBeforeWriting) {
+  open();
+  stroke(10, 40);
+  stroke(60, 90, A4 + 4);
+  for (int frame = 150; frame <= 160; ++frame) session.drawing[frame][A4 + 2] = 1;
+  for (int frame : {50, 100}) session.drawing[frame][0] = 1;
+  session.drawing[170][0] = 3;
+  struct Shown {
+    bool visible;
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  QTimer::singleShot(0, &f(), [&] {
+    MidiExportDialog& dialog = *f().midi_export_dialog();
+    converter::ConversionOptionsPanel& panel = *dialog.options_panel();
+    auto note = [&] {
+      shown.push_back({dialog.left_out_label()->isVisibleTo(&dialog), dialog.left_out_label()->text().toStdString()});
+    };
+    note();  // free time
+    panel.metre_lines_button()->click();
+    note();  // lines at 50 and 100: the marks at 10..40 and 150..160 are outside
+    panel.rhythm_colour_grid()->set_foreground_index(2);  // only one line of colour 3
+    note();
+    panel.tempo_changes_check()->setChecked(true);  // tempo lines of colour 1 count as rhythm lines
+    note();  // lines at 50, 100 and 170: only 10..40 is outside
+    dialog.cancel_button()->click();
+  });
+  f().export_midi_action()->trigger();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_FALSE(shown[0].visible);
+  EXPECT_TRUE(shown[1].visible);
+  EXPECT_EQ(shown[1].text, converter::left_out_message(2));
+  EXPECT_FALSE(shown[2].visible) << "fewer than two lines: the export refuses with its own message";
+  EXPECT_TRUE(shown[3].visible);
+  EXPECT_EQ(shown[3].text, converter::left_out_message(1));
+  EXPECT_TRUE(dialogs_.save_requests.empty()) << "cancelled: nothing asked, nothing written";
 }
 
 TEST_F(DrawingSafety, LoadingTheDrawingFileIsOneStepAndLeavesNoUnsavedChanges) {

@@ -38,6 +38,8 @@
 #include "viewer/ui/graph_view.h"
 #include "viewer/ui/midi_settings_dialog.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/playback_menu.h"
+#include "viewer/ui/volume_dialog.h"
 #include "viewer/ui/transport_bar.h"
 
 namespace sonarod::viewer {
@@ -50,12 +52,15 @@ using Messages = std::vector<std::uint32_t>;
 // The window owns its MIDI output; this one hands every message to the test's recorder.
 class RecorderOutput final : public sonarod::platform::MidiOut {
  public:
-  explicit RecorderOutput(sonarod::platform::MidiRecorder& recorder) : recorder_(recorder) {}
+  RecorderOutput(sonarod::platform::MidiRecorder& recorder, std::vector<float>& levels)
+      : recorder_(recorder), levels_(levels) {}
   void short_message(std::uint32_t packed) override { recorder_.short_message(packed); }
   std::string description() const override { return "recorder"; }
+  void set_level(float level) override { levels_.push_back(level); }
 
  private:
   sonarod::platform::MidiRecorder& recorder_;
+  std::vector<float>& levels_;
 };
 
 class PlayingWindow : public ::testing::Test {
@@ -89,7 +94,7 @@ class PlayingWindow : public ::testing::Test {
     environment.midi_outputs = [this, with_midi](const std::string& port) {
       using Output = std::unique_ptr<sonarod::platform::MidiOut>;
       ports_.push_back(port);
-      return with_midi ? Output(std::make_unique<RecorderOutput>(midi_)) : Output();
+      return with_midi ? Output(std::make_unique<RecorderOutput>(midi_, notes_levels_)) : Output();
     };
     window_ = std::make_unique<MainWindow>(session, environment);
     return *window_;
@@ -156,6 +161,7 @@ class PlayingWindow : public ::testing::Test {
   sonarod::platform::ScriptedDialogs dialogs_;
   sonarod::platform::ManualClock clock_;
   sonarod::platform::MidiRecorder midi_;
+  std::vector<float> notes_levels_;  // the levels the window gave the MIDI output
   std::vector<std::string> ports_;
   std::string song_;
   std::unique_ptr<MainWindow> window_;
@@ -578,6 +584,38 @@ TEST_F(PlayingWindow, SpeedPitchAndLoopThroughBoxesKeysAndTheGraph) {
   start();
   EXPECT_EQ(window_->transport_bar().speed_box()->value(), 50) << "the next start plays at the speed chosen";
   EXPECT_EQ(window_->transport_bar().pitch_box()->value(), 1);
+}
+
+// 再生 → 音量: the recording's and the notes' volumes apply at once (the recording's level to the
+// player's stream, the notes' to the MIDI output) and are there again at the next start.
+TEST_F(PlayingWindow, TheVolumesOfTheRecordingAndTheNotesApplyAndAreRemembered) {
+  MainWindow& f = start();
+  VolumeDialog& volumes = *f.playback_menu().volume_dialog();
+  EXPECT_EQ(volumes.recording_volume(), 100);
+  EXPECT_EQ(volumes.notes_volume(), 100);
+  ASSERT_FALSE(notes_levels_.empty());
+  EXPECT_FLOAT_EQ(notes_levels_.back(), 1.0f) << "the output opened at the notes' level";
+  f.playback_menu().volume_action()->trigger();
+  EXPECT_TRUE(volumes.isVisible());
+  volumes.recording_slider()->setValue(40);
+  volumes.notes_slider()->setValue(150);
+  EXPECT_FLOAT_EQ(f.player().recording_level(), 0.4f);
+  EXPECT_FLOAT_EQ(notes_levels_.back(), 1.5f);
+  volumes.close_button()->click();
+  EXPECT_FALSE(volumes.isVisible());
+
+  ASSERT_TRUE(window_->close());
+  window_.reset();
+  std::ifstream ini(program_.file("SonaroD.ini"));
+  const std::string text((std::istreambuf_iterator<char>(ini)), {});
+  EXPECT_NE(text.find("RecordingVolume=40\nNotesVolume=150\n"), std::string::npos) << text;
+  notes_levels_.clear();
+  MainWindow& again = start();
+  EXPECT_EQ(again.playback_menu().volume_dialog()->recording_volume(), 40);
+  EXPECT_EQ(again.playback_menu().volume_dialog()->notes_volume(), 150);
+  EXPECT_FLOAT_EQ(again.player().recording_level(), 0.4f);
+  ASSERT_FALSE(notes_levels_.empty());
+  EXPECT_FLOAT_EQ(notes_levels_.back(), 1.5f);
 }
 
 }  // namespace

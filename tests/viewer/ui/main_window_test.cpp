@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, OutOfRangeSettingsAreBroughtIntoRange) {
     EXPECT_EQ(session.view.row_height_px, c.width) << c.row_height_px;
     EXPECT_EQ(session.view.frame_pixels, c.frame_pixels) << c.scroll_speed;
     EXPECT_EQ(f.transport_bar().sensitivity_slider()->value(), 100);
-    EXPECT_EQ(f.width() + 8, 600);
+    EXPECT_EQ(f.width(), f.minimumWidth()) << "as narrow as the control strip allows";
   }
 }
 
@@ -431,22 +431,26 @@ TEST_F(MainWindowTest, CancellingTheDialogKeepsTheOpenFile) {
   EXPECT_TRUE(transport_enabled(f));
 }
 
-TEST_F(MainWindowTest, ARefusedOrVanishedFileLeavesNoFileOpen) {
+// A file that cannot be opened leaves the recording that was open as it was: its caption, its
+// controls and its levels (it once left the window empty with its buttons disabled).
+TEST_F(MainWindowTest, ARefusedOrVanishedFileLeavesTheOpenOneAsItWas) {
   // Text under a recording's name (a 48 kHz WAV file is no longer refused: it is decoded).
   const std::string refused = recordings_.file("notes.wav");
   write_text(refused, "milk, eggs\n");
   for (const std::string& path : {refused, recordings_.file("vanished.wav")}) {
     MainWindow& f = start();
     open_with_dialog(tone());
+    session.recording.levels[15][36] = -7.0f;
+    const int frames = session.recording.frame_count;
     dialogs_.messages.clear();
     open_with_dialog(path);
     EXPECT_EQ(dialogs_.messages.size(), 1u) << path << ": the reader's message";
     EXPECT_NE(dialogs_.messages.at(0), CacheNotSaved);
-    EXPECT_EQ(session.playback, PlaybackState::NoFile);
-    EXPECT_EQ(f.windowTitle(), "SonaroD");
-    EXPECT_TRUE(transport_disabled(f));
-    EXPECT_EQ(session.recording.levels[15][36], -100.0f);
-    EXPECT_EQ(session.recording.frame_count, 1);
+    EXPECT_EQ(session.playback, PlaybackState::Ready);
+    EXPECT_EQ(shown_title(f), "SonaroD - song.wav");
+    EXPECT_TRUE(transport_enabled(f));
+    EXPECT_EQ(session.recording.levels[15][36], -7.0f);
+    EXPECT_EQ(session.recording.frame_count, frames);
   }
 }
 
@@ -502,16 +506,20 @@ TEST_F(MainWindowTest, LineWidthAndWindowWidthSetTheGeometry) {
   EXPECT_EQ(window_->canvas().play_line.height(), 74 * 12);
   EXPECT_EQ(f.graph_view().height(), 917 + ControlBandHeight);
 
+  // Outer widths: narrower than the control strip allows, just above it (rounded down to a multiple
+  // of 4), and wide. The position slider is always there.
+  const int narrowest = f.minimumWidth() + 8;
+  ASSERT_EQ(narrowest % 4, 0);
+  ASSERT_GT(narrowest, 700);
   const struct {
     int dragged, width;
-    bool slider;
-  } cases[] = {{590, 600, false}, {703, 700, true}, {699, 696, false}, {1003, 1000, true}};
+  } cases[] = {{590, narrowest}, {narrowest + 7, narrowest + 4}, {narrowest + 3, narrowest}, {1003, 1000}};
   for (const auto& c : cases) {
     f.resize(c.dragged - 8, f.height() + 50);
     EXPECT_EQ(f.width() + 8, c.width) << c.dragged;
     EXPECT_EQ(window_->canvas().graph.width(), c.width - 8) << c.dragged;
     EXPECT_EQ(f.graph_view().height(), 917 + ControlBandHeight) << "the height follows the row height";
-    EXPECT_EQ(f.transport_bar().position_slider()->isVisibleTo(&f), c.slider) << c.dragged;
+    EXPECT_TRUE(f.transport_bar().position_slider()->isVisibleTo(&f)) << c.dragged;
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QPushButton>
+#include <QTimer>
 #include <QSlider>
 #include <QSpinBox>
 #include <cstring>
@@ -49,6 +51,23 @@ class MidiSettingsDialogTest : public ::testing::Test {
   MidiSettingsDialog dialog{
       session, test_palette(), {[this] { return pen_midi; }, [this](bool down) { pen_midi = down; }}};
 };
+
+// The dialog applies every change at once; its button closes it, inside the dialog and whole.
+TEST_F(MidiSettingsDialogTest, TheCloseButtonClosesTheDialog) {
+  QPushButton* close = dialog.close_button();
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->text(), QString::fromUtf8("閉じる"));
+  EXPECT_TRUE(dialog.rect().contains(close->geometry()));
+  EXPECT_GE(close->width(), close->fontMetrics().horizontalAdvance(close->text()));
+  bool shown_while_running = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    shown_while_running = dialog.isVisible();
+    close->click();
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_TRUE(shown_while_running);
+  EXPECT_FALSE(dialog.isVisible());
+}
 
 TEST_F(MidiSettingsDialogTest, SwatchesShowTheTwoColoursOfEachChannel) {
   const auto colours = test_palette();

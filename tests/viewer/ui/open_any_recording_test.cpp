@@ -129,6 +129,35 @@ TEST_F(OpenAnyRecording, ABadRecordingLeavesTheNoFileStateWithOneMessage) {
   EXPECT_TRUE(window.recent_files().paths().empty()) << "a file that did not open is not listed";
 }
 
+// With a FLAC file open, drawn on and playing, a broken "MP3" gets its message and nothing else: the
+// FLAC file stays open with its drawing, its caption, its controls and its place (paused there).
+TEST_F(OpenAnyRecording, ABadRecordingLeavesTheOpenOneAsItWas) {
+  MainWindow& window = start();
+  const std::string good = recording("song.flac", "-c:a flac");
+  window.open_file(good);
+  ASSERT_EQ(session.playback, PlaybackState::Ready);
+  session.drawing[20][40] = 3;
+  window.transport_bar().play_button()->click();
+  ASSERT_EQ(session.playback, PlaybackState::Playing);
+  const std::string title = window.windowTitle().toStdString();
+
+  const std::string broken = recordings_.file("broken.mp3");
+  std::ofstream(broken) << "ID3 but nothing more\n";
+  ASSERT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(broken))}));
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"サポート外のファイルです: broken.mp3"});
+  EXPECT_EQ(session.playback, PlaybackState::Paused) << "kept where it was heard";
+  EXPECT_EQ(window.windowTitle().toStdString(), title);
+  EXPECT_EQ(session.recording.frame_count, 50);
+  EXPECT_EQ(session.recording.drawing_path, recordings_.file("song.flac.sdw"));
+  EXPECT_EQ(session.drawing[20][40], 3);
+  EXPECT_TRUE(window.transport_bar().play_button()->isEnabled());
+  EXPECT_EQ(window.recent_files().paths(), std::vector<std::string>{good});
+
+  window.transport_bar().pause_button()->click();  // resumes the FLAC file
+  EXPECT_EQ(session.playback, PlaybackState::Playing);
+  EXPECT_TRUE(window.player().is_open());
+}
+
 TEST_F(OpenAnyRecording, TheRecentFilesListTheNewestFirstAndForgetThoseThatAreGone) {
   MainWindow& window = start();
   const std::string a = recording("a.ogg", "-c:a libvorbis");
