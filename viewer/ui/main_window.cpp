@@ -336,7 +336,6 @@ OpeningParts MainWindow::opening_parts() {
     safety_->drawing_changed();
     tuning_status_->show_recording(session_.recording);
   };
-  parts.show_no_file = [this] { tuning_status_->clear(); };
   parts.settled = [this] { transport_bar_->play_button()->setFocus(); };
   return parts;
 }

@@ -156,6 +156,8 @@ TEST_F(ConverterWindow, AScoreNameWritesTheScore) {
   }
   EXPECT_EQ(dialogs_->messages, (std::vector<std::string>{"出力しました: " + folder_.file("chosen.musicxml"),
                                                          "出力しました: " + folder_.file("chosen.MXL")}));
+}
+
 // Marks after the last rhythm line are not in the file; the message after writing says how many.
 TEST_F(ConverterWindow, TheMessageSaysHowManyMarksWereLeftOut) {
   const std::string input = folder_.file("song.sdw");

@@ -145,6 +145,8 @@ TEST_F(MidiExport, AScoreNameWritesTheScoreSdw2midWrites) {
     EXPECT_EQ(written.substr(0, 2), extension == ".mxl" ? "PK" : "<?");
     EXPECT_EQ(written, read_all(folder.file("sdw2mid" + extension))) << extension;
   }
+}
+
 // The marks before the first rhythm line (frame 20) and from the last (570) on are not exported;
 // the dialog's line and the message after writing say how many.
 TEST_F(MidiExport, SaysHowManyMarksLieOutsideTheRhythmLines) {

@@ -483,6 +483,8 @@ TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
   EXPECT_TRUE(session.tool_switches.click);
   f().click_action()->trigger();
   EXPECT_FALSE(session.tool_switches.click);
+}
+
 TEST_F(DrawingWindows, TheDraftKeepsToTheChosenPitchRange) {
   open();  // a steady A4 over 300 frames
   EXPECT_TRUE(f().draft_range_action()->isEnabled());
