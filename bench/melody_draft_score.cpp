@@ -6,13 +6,17 @@
 // notes (onset within 50 ms, same semitone, each note once).
 //
 //   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|all]
-//                                  [part=tuning|held-out|both] [setting=value ...]
+//                                  [part=tuning|held-out|both] [detune=keep|none] [mp3=keep|none]
+//                                  [setting=value ...]
 //
 // songs= and part= choose collections of tools/test_song (default: the clean songs' tuning part);
-// set=N instead takes the clean songs of set N (0 is the set the draft was tuned on). Settings:
-// silence, contrast, per_semitone, note_change, voicing, low_column, low_penalty, dip, onset_search,
-// onset_rise, onset_reach, onset_after, min_frames (see DraftSettings). Prints precision, recall and
-// F per song and the mean F of each collection and part.
+// set=N instead takes the clean songs of set N (0 is the set the draft was tuned on); detune=none
+// plays every song at A4 = 440 Hz (to see what the detuning costs); mp3=none analyses the WAV of
+// the songs handed over as MP3 (to compare the two). Settings: silence, contrast, per_semitone,
+// note_change, voicing, low_column, low_penalty, dip, modulation, modulation_frames, top_bonus,
+// top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
+// min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
+// collection and part.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +44,8 @@ struct Choice {
   int clean_set = -1;  // set=N: the clean songs of that set only
   std::string songs = "clean";
   std::string part = "tuning";
+  bool in_tune = false;  // detune=none: every song played at A4 = 440 Hz (its name ends "-in-tune")
+  bool wav_only = false;  // mp3=none: the songs handed over as MP3 analysed from their WAV instead
 };
 
 bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::string& assignment) {
@@ -54,6 +60,10 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     choice.songs = text;
   else if (name == "part")
     choice.part = text;
+  else if (name == "detune" && (text == "none" || text == "keep"))
+    choice.in_tune = text == "none";
+  else if (name == "mp3" && (text == "none" || text == "keep"))
+    choice.wav_only = text == "none";
   else if (name == "silence")
     settings.silence_below_db = float(value);
   else if (name == "contrast")
@@ -70,6 +80,14 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.low_note_penalty = float(value);
   else if (name == "dip")
     settings.repeat_dip_db = float(value);
+  else if (name == "modulation")
+    settings.modulation_share = float(value);
+  else if (name == "modulation_frames")
+    settings.modulation_frames = int(value);
+  else if (name == "top_bonus")
+    settings.top_voice_bonus_db = float(value);
+  else if (name == "top_window")
+    settings.top_voice_window_db = float(value);
   else if (name == "onset_search")
     settings.onset_search_frames = int(value);
   else if (name == "onset_rise")
@@ -113,6 +131,15 @@ std::vector<SongGroup> groups_of(const Choice& choice) {
     if (choice.part != "tuning")
       groups.push_back({std::string(named.name) + " held-out",
                         tools::song_collection(named.collection, tools::SongPart::HeldOut)});
+  }
+  if (choice.in_tune) {
+    for (SongGroup& group : groups) {
+      for (tools::SongRecipe& recipe : group.recipes) {
+        if (recipe.detune_cents == 0) continue;
+        recipe.detune_cents = 0;
+        recipe.name += "-in-tune";
+      }
+    }
   }
   return groups;
 }
@@ -184,15 +211,14 @@ int main(int argc, char** argv) {
         }
       }
       std::string recording_path = wav;
-      if (recipe.mp3) {
+      if (recipe.mp3 && !choice.wav_only) {
         recording_path = (folder / (recipe.name + ".mp3")).string();
         if (!std::filesystem::exists(recording_path) && !encode_mp3(wav, recording_path)) {
           std::fprintf(stderr, "%s: cannot encode MP3 (the ffmpeg tool)\n", recipe.name.c_str());
           return 1;
         }
       }
-      recording->levels.fill(viewer::ResetLevel);
-      recording->frame_count = 1;
+      session->reset_file_state();  // also forgets the last song's tuning
       viewer::LevelsOptions options;
       options.use_fallback_cache = false;
       if (!viewer::levels_loaded(viewer::load_levels(*recording, recording_path, options))) {

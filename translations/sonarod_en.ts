@@ -2,9 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>DraftRangeDialog</name>
+    <message>
+        <location filename="../viewer/ui/draft_range_dialog.cpp" line="+26"/>
+        <source>下書きの音域</source>
+        <translation>Draft range</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>最高音</source>
+        <translation>Highest note</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>最低音</source>
+        <translation>Lowest note</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>全音域</source>
+        <translation>Whole range</translation>
+    </message>
+</context>
+<context>
     <name>DrawingToolWindow</name>
     <message>
-        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+53"/>
+        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+54"/>
         <source>描画ツール</source>
         <translation>Drawing tool</translation>
     </message>
@@ -763,7 +791,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+139"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+140"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -803,7 +831,7 @@
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+7"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+11"/>
         <source>描画ツール (&amp;D)</source>
         <translation>&amp;Drawing Tool</translation>
     </message>
@@ -819,6 +847,11 @@
     </message>
     <message>
         <location line="+4"/>
+        <source>下書きの音域 (&amp;R)...</source>
+        <translation>Draft &amp;range...</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>拍を下書き (&amp;B)</source>
         <translation>Draft &amp;beats</translation>
     </message>
@@ -893,12 +926,14 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <name>Messages</name>
     <message>
         <location filename="../viewer/analysis/decoded_reader.cpp" line="+22"/>
+        <location filename="../viewer/analysis/tuning.h" line="+59"/>
         <location filename="../viewer/analysis/wav_reader.cpp" line="+19"/>
         <source>ファイルがオープンできません.</source>
         <translation>The file cannot be opened.</translation>
     </message>
     <message>
         <location filename="../viewer/analysis/decoded_reader.h" line="+23"/>
+        <location filename="../viewer/analysis/tuning.h" line="+1"/>
         <location filename="../viewer/analysis/wav_reader.cpp" line="+1"/>
         <source>サポート外のファイルです</source>
         <translation>Unsupported file</translation>
@@ -959,7 +994,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>  has an unsaved drawing left. Restore it?</translation>
     </message>
     <message>
-        <location filename="../viewer/opening/open_recording.h" line="+19"/>
+        <location filename="../viewer/opening/open_recording.h" line="+21"/>
         <source>データファイルが保存できません. 中止します.</source>
         <translation>The data file cannot be saved. Stopping.</translation>
     </message>
@@ -1012,6 +1047,11 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <location line="+2"/>
         <source>サウンドサーバーとの接続が切れました。音を出さずに再生を続けます。</source>
         <translation>The connection to the sound server was lost. Playback goes on without sound.</translation>
+    </message>
+    <message>
+        <location filename="../viewer/analysis/tuning.h" line="+1"/>
+        <source>音程のある音が見つかりません</source>
+        <translation>No pitched sound found</translation>
     </message>
 </context>
 <context>
@@ -1190,9 +1230,27 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     </message>
 </context>
 <context>
+    <name>TuningStatus</name>
+    <message>
+        <location filename="../viewer/ui/tuning_status.cpp" line="+37"/>
+        <source>チューニング %1 セント (A4 = %2 Hz)</source>
+        <translation>tuned %1 cents (A4 = %2 Hz)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>, 解析は A4 = %1 Hz</source>
+        <translation>, analysed at A4 = %1 Hz</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>A4 = %1 Hz で解析</source>
+        <translation>Analyse at A4 = %1 Hz</translation>
+    </message>
+</context>
+<context>
     <name>ViewMenu</name>
     <message>
-        <location filename="../viewer/ui/view_menu.cpp" line="+26"/>
+        <location filename="../viewer/ui/view_menu.cpp" line="+29"/>
         <source>表示 (&amp;V)</source>
         <translation>&amp;View</translation>
     </message>
@@ -1227,9 +1285,34 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>&amp;Note Number</translation>
     </message>
     <message>
+        <location line="+10"/>
+        <source>基準ピッチ (&amp;P)</source>
+        <translation>Reference &amp;Pitch</translation>
+    </message>
+    <message>
         <location line="+9"/>
+        <source>その他 (&amp;O)...</source>
+        <translation>&amp;Other...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>ライン幅 (&amp;L)</source>
         <translation>&amp;Row Height</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>自動: 録音のチューニング (&amp;A)</source>
+        <translation>&amp;Automatic: the Recording&apos;s Tuning</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>基準ピッチ</source>
+        <translation>Reference Pitch</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>A4 の周波数 (Hz):</source>
+        <translation>Frequency of A4 (Hz):</translation>
     </message>
 </context>
 </TS>

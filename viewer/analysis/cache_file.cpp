@@ -40,6 +40,12 @@ void put_le64(std::uint8_t* bytes, std::uint64_t value) {
 
 constexpr int IdentityOffset = 8;
 constexpr std::uint64_t NoIdentity = 0;  // caches written before the identity
+constexpr int ReferenceOffset = 16;
+
+// The reference word: 0 at 440 Hz, else the reference in tenths of a hertz.
+std::int32_t reference_word(ReferencePitch reference) {
+  return reference.standard() ? 0 : reference.tenths_hz;
+}
 
 // Whether a file in the folder of `wav_path` other than the recording could have made the cache
 // of an earlier version: a regular file whose cache has the same name and whose size is the one
@@ -123,13 +129,14 @@ bool write_cache(const std::string& wav_path, Recording& recording, bool use_fal
   put_le32(header, recording.file_size_bytes);
   put_le32(header + 4, recording.frame_count);
   put_le64(header + IdentityOffset, recording_identity(wav_path));
+  put_le32(header + ReferenceOffset, reference_word(recording.reference));
   const bool written =
       file.write(header, sizeof header) &&
       file.write(recording.levels.data(), static_cast<std::size_t>(CacheRowBytes) * recording.frame_count);
   return file.commit() && written;
 }
 
-bool read_cache(const std::string& wav_path, Recording& recording) {
+bool read_cache(const std::string& wav_path, Recording& recording, ReferencePitch reference) {
   std::error_code error;
   if (!std::filesystem::exists(wav_path, error)) return false;
   const std::string cache_path = companion_path(wav_path, ".sac");
@@ -145,7 +152,7 @@ bool read_cache(const std::string& wav_path, Recording& recording) {
   const int frames = read_levels(cache_path, recording.levels, [&](const std::uint8_t* header) {
     const std::int32_t recorded_frames = get_le32(header + 4);
     if (get_le32(header) != recording.file_size_bytes || recorded_frames < 0 ||
-        recorded_frames > FrameCapacity)
+        recorded_frames > FrameCapacity || get_le32(header + ReferenceOffset) != reference_word(reference))
       return -1;
     const std::uint64_t identity = get_le64(header + IdentityOffset);
     if (identity == NoIdentity ? another_file_may_own(wav_path, recording.file_size_bytes)
@@ -156,6 +163,7 @@ bool read_cache(const std::string& wav_path, Recording& recording) {
   if (frames < 0) return false;
   recording.frame_count = frames;
   recording.cache_path = cache_path;
+  recording.reference = reference;
   return true;
 }
 

@@ -56,30 +56,34 @@ void to_levels(FrameTable<float>& levels, int first, int end) {
   }
 }
 
-// The samples of a run of frames on the 44.1 kHz time base, forwards and reversed. Timeline
-// index t is the instant t − 12816 samples after the first sample, so frame f's window (the
-// sample window of frame f) is timeline[f × 882 .. f × 882 + 25631] and its instant is at
-// f × 882 + 12816; the 12816 samples before the first are zeros.
+// The samples of a run of frames on the 44.1 kHz time base, forwards and reversed. The timeline
+// keeps `reach` samples on either side of every instant (12816 at 440 Hz, the longest window's
+// half; more for the longer windows of a lower reference). Timeline index t is the instant
+// t − reach samples after the first sample, so frame f's samples are timeline[f × 882 ..
+// f × 882 + 2 reach − 1] and its instant is at f × 882 + reach; the reach samples before the first
+// are zeros.
 class Timeline {
  public:
-  explicit Timeline(int max_frames)
-      : capacity_(static_cast<std::size_t>(max_frames - 1) * HopSamples + SampleWindowLength),
+  Timeline(int max_frames, int reach)
+      : reach_(reach),
+        capacity_(static_cast<std::size_t>(max_frames - 1) * HopSamples + 2 * static_cast<std::size_t>(reach)),
         samples_(capacity_ + KernelLanes, 0.0f),
-        mirror_(capacity_ + KernelLanes, 0.0f) {}
+        mirror_(capacity_ + KernelLanes, 0.0f),
+        end_(reach) {}
 
   // Makes the windows of frames [first, first + count) available: the samples that `previous`
   // (the timeline of the chunk before, or this one) already holds are copied, the rest read on from
-  // `reader`. Without a previous chunk the timeline starts with its 12816 zeros.
+  // `reader`. Without a previous chunk the timeline starts with its reach of zeros.
   void cover(TimelineReader& reader, const Timeline* previous, int first, int count) {
     const long start = static_cast<long>(first) * HopSamples;
-    const long end = static_cast<long>(first + count - 1) * HopSamples + SampleWindowLength;
-    long held_end = WindowCentre;
+    const long end = static_cast<long>(first + count - 1) * HopSamples + 2L * reach_;
+    long held_end = reach_;
     if (previous != nullptr) {
       std::memmove(samples_.data(), previous->samples_.data() + (start - previous->start_),
                    (previous->end_ - start) * sizeof(float));
       held_end = previous->end_;
     } else {
-      std::fill_n(samples_.data(), WindowCentre, 0.0f);
+      std::fill_n(samples_.data(), reach_, 0.0f);
     }
     start_ = start;
     reader.read_timeline(samples_.data() + (held_end - start_), static_cast<int>(end - held_end));
@@ -95,19 +99,20 @@ class Timeline {
   const float* mirror(int f) const { return mirror_.data() + (end_ - start_ - 1 - index_of_instant(f)); }
 
  private:
-  long index_of_instant(int f) const { return static_cast<long>(f) * HopSamples + WindowCentre - start_; }
+  long index_of_instant(int f) const { return static_cast<long>(f) * HopSamples + reach_ - start_; }
 
+  int reach_;
   std::size_t capacity_;
   std::vector<float> samples_;
   std::vector<float> mirror_;  // samples_ reversed: mirror_[end − start − 1 − i] = samples_[i]
   long start_ = 0;             // timeline index of samples_[0]
-  long end_ = WindowCentre;    // timeline index after the last sample held; before it only zeros
+  long end_;                   // timeline index after the last sample held; before it only zeros
 };
 
 // Analyses frames [first, first + count), whose windows `timeline` holds.
-void analyze_frames(FrameTable<float>& levels, const Timeline& timeline, int first, int count) {
+void analyze_frames(FrameTable<float>& levels, const NoteKernel* kernels, const Timeline& timeline, int first,
+                    int count) {
   if (count <= 0) return;
-  const NoteKernel* kernels = note_kernels();
   for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
     kernel_powers(kernels[c], timeline.instant(first), timeline.mirror(first), count, &levels[first][c],
                   ColumnCount);
@@ -132,8 +137,8 @@ namespace {
 // frame count once it is final, up to the levels' capacity while it is not; rows analysed past the
 // final count are set back to the reset level.
 bool analyze_timeline(TimelineReader& reader, Recording& recording, const ProgressSink& progress_sink,
-                      int threads, const std::atomic<bool>* cancel) {
-  note_kernels();
+                      int threads, const std::atomic<bool>* cancel, ReferencePitch reference, FrameSpan span) {
+  const ReferenceKernels kernels(reference);
   const auto frame_limit = [&reader] { return reader.length_known() ? reader.frame_count() : FrameCapacity; };
   int frame_count = frame_limit();
   Progress progress(progress_sink, std::max(1, static_cast<int>(reader.frame_count())));
@@ -147,8 +152,8 @@ bool analyze_timeline(TimelineReader& reader, Recording& recording, const Progre
   // Two timelines take turns: while the threads analyse the chunk in one, the calling thread reads
   // the next chunk into the other (and announces its progress), then joins the analysis. The
   // threads take pieces of the chunk as they come free, so the reading costs no one a wait.
-  Timeline timelines[2] = {Timeline(std::min(ChunkFrames, frame_count)),
-                           Timeline(std::min(ChunkFrames, frame_count))};
+  Timeline timelines[2] = {Timeline(std::min(ChunkFrames, frame_count), kernels.reach()),
+                           Timeline(std::min(ChunkFrames, frame_count), kernels.reach())};
   const Timeline* current = &timelines[0];
   int chunk_first = 0;
   int chunk_count = std::min(ChunkFrames, frame_count);
@@ -158,9 +163,9 @@ bool analyze_timeline(TimelineReader& reader, Recording& recording, const Progre
   const auto take_pieces = [&] {
     const int pieces = (chunk_count + PieceFrames - 1) / PieceFrames;
     for (int piece = next_piece++; piece < pieces; piece = next_piece++) {
-      const int first = chunk_first + piece * PieceFrames;
-      analyze_frames(recording.levels, *current, first,
-                     std::min(PieceFrames, chunk_first + chunk_count - first));
+      const int first = std::max(chunk_first + piece * PieceFrames, span.first);
+      const int end = std::min({chunk_first + piece * PieceFrames + PieceFrames, chunk_first + chunk_count, span.end});
+      analyze_frames(recording.levels, kernels.kernels(), *current, first, end - first);
     }
   };
   const auto work = [&] {
@@ -221,26 +226,30 @@ bool analyze_timeline(TimelineReader& reader, Recording& recording, const Progre
     std::fill_n(&recording.levels[f][FirstNoteColumn], LastNoteColumn - FirstNoteColumn + 1, ResetLevel);
   }
   recording.frame_count = frame_count;
+  recording.reference = reference;
   return true;
 }
 
 }  // namespace
 
 bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress,
-                 int threads, const std::atomic<bool>* cancel) {
+                 int threads, const std::atomic<bool>* cancel, ReferencePitch reference) {
   WavReader reader;
   if (!reader.open(path, recording)) return false;
-  return analyze_timeline(reader, recording, progress, threads, cancel);
+  return analyze_timeline(reader, recording, progress, threads, cancel, reference, {});
 }
 
 bool analyze_recording(const std::string& path, Recording& recording, const ProgressSink& progress,
-                       int threads, const std::atomic<bool>* cancel) {
-  if (WavReader::takes(path)) return analyze_wav(path, recording, progress, threads, cancel);
+                       int threads, const std::atomic<bool>* cancel, ReferencePitch reference, FrameSpan span) {
+  if (WavReader::takes(path)) {
+    WavReader reader;
+    if (!reader.open(path, recording)) return false;
+    return analyze_timeline(reader, recording, progress, threads, cancel, reference, span);
+  }
   DecodedReader reader;
   if (!reader.open(path, recording)) return false;
-  return analyze_timeline(reader, recording, progress, threads, cancel);
+  return analyze_timeline(reader, recording, progress, threads, cancel, reference, span);
 }
-
 
 
 bool analyze_wav_plain(const std::string& path, Recording& recording, const ProgressSink& progress_sink) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "viewer/session/reference_pitch.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -21,17 +22,26 @@ inline constexpr double PowerFloor = 1.0e-6;
 // refused the file (its message has been shown); nothing of the levels is then written. Runs on
 // `threads` threads (0: all cores); the levels do not depend on the number of threads. The
 // progress texts come in order on the calling thread. When `cancel` becomes true the analysis
-// stops at the next chunk of frames and returns false, the levels left partly written.
+// stops at the next chunk of frames and returns false, the levels left partly written. The note
+// filters are tuned to `reference` (A4; 440 Hz unless asked), the frames keep their instants.
 bool analyze_wav(const std::string& path, Recording& recording, const ProgressSink& progress = {},
-                 int threads = 0, const std::atomic<bool>* cancel = nullptr);
+                 int threads = 0, const std::atomic<bool>* cancel = nullptr, ReferencePitch reference = {});
+
+// The frames [first, end) an analysis computes; the others are read past and left as they are.
+struct FrameSpan {
+  int first = 0;
+  int end = FrameCapacity;
+};
 
 // The analysis of any recording: a 16-bit WAV file at 44100 or 22050 Hz through the WAV reader, as
 // analyze_wav; every other recording decoded, its first channel resampled to 44.1 kHz. The frame
 // count is that of the whole 20 ms frames of the recording; one longer than the levels' capacity
 // (60001 frames, 20 minutes) is refused, as is a file that cannot be decoded to its end. On a
-// refusal its message (naming the file) has been shown and false is returned.
+// refusal its message (naming the file) has been shown and false is returned. Only the frames of
+// `span` are computed (the melody draft of a passage needs no more).
 bool analyze_recording(const std::string& path, Recording& recording, const ProgressSink& progress = {},
-                       int threads = 0, const std::atomic<bool>* cancel = nullptr);
+                       int threads = 0, const std::atomic<bool>* cancel = nullptr,
+                       ReferencePitch reference = {}, FrameSpan span = {});
 
 // The same analysis frame by frame with the folded evaluation (note_power) on one thread: the
 // reference that the fast analysis is checked against.

@@ -38,6 +38,14 @@ float note_strength(const float* row, int note, int spread) {
   return 20.0f * std::log10(std::max(sum, 1.0e-9f));
 }
 
+// Whether a note `above` semitones over another lies where one of its harmonics 2 to 8 falls (the
+// 5th to 8th, which lie between rows, with the rows either side).
+bool near_harmonic(int above) {
+  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
+  return std::any_of(std::begin(Harmonics), std::end(Harmonics),
+                     [above](int h) { return above == h || (h >= 28 && std::abs(above - h) <= 1); });
+}
+
 // Splits the run first..last of note index `note` where the note's strength dips by `dip_db`
 // below the peak before it and rises again by as much, and appends the pieces to `notes`.
 void split_run(const float* level_rows, int row_stride, int first, int last, int note,
@@ -47,27 +55,47 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   for (int f = first; f <= last; ++f)
     strength[std::size_t(f - first)] = note_strength(level_rows + std::size_t(f) * row_stride, note, 1);
   auto level = [&](int f) { return strength[std::size_t(f - first)]; };
-  int start = first;
-  float peak = level(first);
-  int f = first + 1;
-  while (f < last) {
-    const float here = level(f);
-    peak = std::max(peak, here);
-    const bool valley = here <= level(f - 1) && here < level(f + 1);
-    if (valley && peak - here >= settings.repeat_dip_db) {
-      // The strength must come back up by as much before the run ends.
-      float rise = here;
-      int g = f + 1;
-      for (; g <= last && level(g) >= level(g - 1); ++g) rise = level(g);
-      if (rise - here >= settings.repeat_dip_db) {
-        notes.push_back({start, f, column});
-        start = f + 1;
-        peak = rise;
-        f = g;
-        continue;
+  // The valleys where the strength dips by at least `dip_db` below the peak before it and rises
+  // again by as much before the run ends.
+  auto valleys_of = [&](float dip_db) {
+    std::vector<int> valleys;
+    float peak = level(first);
+    int f = first + 1;
+    while (f < last) {
+      const float here = level(f);
+      peak = std::max(peak, here);
+      const bool valley = here <= level(f - 1) && here < level(f + 1);
+      if (valley && peak - here >= dip_db) {
+        float rise = here;
+        int g = f + 1;
+        for (; g <= last && level(g) >= level(g - 1); ++g) rise = level(g);
+        if (rise - here >= dip_db) {
+          valleys.push_back(f);
+          peak = rise;
+          f = g;
+          continue;
+        }
       }
+      ++f;
     }
-    ++f;
+    return valleys;
+  };
+  std::vector<int> valleys = valleys_of(settings.repeat_dip_db);
+  // Two or more dips, on average closer than modulation_frames, are a sound whose level swings
+  // all along (a synthesiser's or an organ's tremolo, beating voices): then only dips deeper than
+  // modulation_share × the spread between the quartiles of the run's strength split it.
+  const int length = last - first + 1;
+  if (settings.modulation_share > 0.0f && valleys.size() >= 2 &&
+      length <= settings.modulation_frames * int(valleys.size() + 1)) {
+    std::vector<float> sorted(strength.begin() + 3, strength.end());
+    std::sort(sorted.begin(), sorted.end());
+    const float spread = sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4];
+    valleys = valleys_of(std::max(settings.repeat_dip_db, settings.modulation_share * spread));
+  }
+  int start = first;
+  for (const int valley : valleys) {
+    notes.push_back({start, valley, column});
+    start = valley + 1;
   }
   notes.push_back({start, last, column});
 }
@@ -80,6 +108,14 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
   if (frame_count <= 0) return notes;
 
   std::vector<float> scores = melody_salience(level_rows, row_stride, frame_count);
+  // Notes outside the draft's range never score (nor count towards the loud frames' level).
+  for (int f = 0; f < frame_count; ++f) {
+    float* row = scores.data() + std::size_t(f) * NoteCount;
+    for (int n = 0; n < NoteCount; ++n) {
+      if (FirstNoteColumn + n < settings.lowest_column || FirstNoteColumn + n > settings.highest_column)
+        row[n] = -1000.0f;
+    }
+  }
   const float reference = loud_salience(scores, frame_count);
   std::array<float, NoteCount> sorted{};
   for (int f = 0; f < frame_count; ++f) {
@@ -95,9 +131,25 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       continue;
     }
     for (int n = 0; n < NoteCount; ++n) {
+      if (row[n] <= -1000.0f) continue;  // outside the draft's range
       row[n] -= reference;
       const int below = settings.low_note_column - (FirstNoteColumn + n);
       if (below > 0) row[n] -= settings.low_note_penalty * float(below);
+    }
+    if (settings.top_voice_bonus_db > 0.0f) {
+      // Of the lines near the strongest in strength, the upper carries the tune: the highest note
+      // scoring within top_voice_window_db of the frame's best (and a peak among its neighbours),
+      // unless it lies where a harmonic of the best note falls, gains top_voice_bonus_db.
+      const int strongest = int(std::max_element(row, row + NoteCount) - row);
+      const float floor = row[strongest] - settings.top_voice_window_db;
+      for (int n = NoteCount - 2; n > strongest; --n) {
+        const int above = n - strongest;
+        if (near_harmonic(above)) continue;
+        if (row[n] >= floor && row[n] >= row[n - 1] && row[n] >= row[n + 1]) {
+          row[n] += settings.top_voice_bonus_db;
+          break;
+        }
+      }
     }
   }
   const std::vector<int> path = melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);

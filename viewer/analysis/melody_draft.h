@@ -11,6 +11,7 @@
 
 #include "viewer/analysis/melody_path.h"
 #include "viewer/session/draft_note.h"
+#include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
 
@@ -30,7 +31,11 @@ struct DraftSettings {
   // A run of one note is split where its strength (harmonics 1 to 3, each with the rows a semitone
   // either side, so that vibrato does not count) falls by at least this many dB and rises again.
   float repeat_dip_db = 8.0f;
-  // The onset of a note the path reaches from another note or from silence is moved back, at
+  // Two or more such dips in one run, on average less than modulation_frames apart, are the
+  // sound's own tremolo or beating: then a dip must also reach modulation_share × the spread
+  // between the quartiles of the run's strength. A share of 0: no such check.
+  float modulation_share = 3.5f;
+  int modulation_frames = 16;  // The onset of a note the path reaches from another note or from silence is moved back, at
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
   // where the strength of f + 1 exceeds that of f − 1 most, by at least onset_rise_db), plus
   // onset_after_foot frames; here the strength takes the rows onset_spread semitones either side
@@ -44,8 +49,18 @@ struct DraftSettings {
   float onset_reach_db = 15.0f;
   int onset_spread = 0;
   float foot_window_share = 1.0f;
+  // Of the lines near in strength, the upper carries the tune: in every frame the highest note
+  // scoring within top_voice_window_db of the best (a peak among its neighbour rows, and not where
+  // a harmonic of the best note falls) gains top_voice_bonus_db. 0: no such preference.
+  float top_voice_bonus_db = 3.0f;
+  float top_voice_window_db = 4.0f;
   // Notes of fewer frames are dropped.
   int min_note_frames = MinDraftNoteFrames;
+  // The draft's pitch range: note columns lowest_column..highest_column (2..75, both included).
+  // Narrowing it moves the draft to another voice of an ensemble: the line is then the strongest
+  // within the range.
+  int lowest_column = FirstNoteColumn;
+  int highest_column = LastNoteColumn;
 };
 
 // Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's

@@ -1,5 +1,6 @@
 #include "viewer/analysis/note_kernels.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -128,6 +129,50 @@ const NoteKernel* note_kernels() {
     }
   });
   return kernels;
+}
+
+ReferenceKernels::ReferenceKernels(ReferencePitch reference) : reference_(reference), reach_(WindowCentre) {
+  if (reference.standard()) {
+    kernels_ = note_kernels();
+    return;
+  }
+  const double ratio = reference.ratio();
+  const auto padded = [](int half) { return (half + KernelLanes - 1) / KernelLanes * KernelLanes; };
+  // Window lengths in samples (not whole numbers) and the halves they hold.
+  double lengths[ColumnCount] = {};
+  std::size_t total = 0;
+  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+    lengths[c] = NoteWindowLength[c] / ratio;
+    own_[c].half = static_cast<int>(std::floor(lengths[c] / 2.0)) + 1;  // distances 0 .. L/2
+    own_[c].half_padded = padded(own_[c].half);
+    total += 2 * static_cast<std::size_t>(own_[c].half_padded);
+    reach_ = std::max(reach_, own_[c].half_padded);
+  }
+  storage_.assign(total, 0.0f);
+  float* next = storage_.data();
+  constexpr long double TwoPi = 2.0L * 3.141592653589793238462643383279502884L;
+  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+    NoteKernel& kernel = own_[c];
+    const long double length = lengths[c];
+    kernel.length = static_cast<int>(std::lround(lengths[c]));
+    // Every sample of the window has its partner on the other side of the instant.
+    kernel.end_weight = 0.0f;
+    kernel.inverse_n_squared = static_cast<float>(1.0L / (length * length));
+    float* re = next;
+    float* im = next + kernel.half_padded;
+    next += 2 * kernel.half_padded;
+    for (int u = 0; u < kernel.half; ++u) {
+      const long double weight = 27.0L / 23.0L + std::cos(TwoPi * u / length);
+      // 36 periods per window: the phase in turns is 36 u / L; only its fraction matters.
+      const long double turns = 36.0L * u / length;
+      const long double phase = TwoPi * (turns - std::floor(turns));
+      re[u] = static_cast<float>(weight * std::cos(phase) * (u == 0 ? 0.5L : 1.0L));
+      im[u] = static_cast<float>(weight * std::sin(phase));
+    }
+    kernel.re = re;
+    kernel.im = im;
+  }
+  kernels_ = own_;
 }
 
 void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames,

@@ -12,6 +12,9 @@
 // sums are formed in the same order.
 #pragma once
 
+#include <vector>
+
+#include "viewer/session/reference_pitch.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -35,6 +38,35 @@ struct NoteKernel {
 // The kernels by note column 2..75, built (about 1.8 MB) on the first call, from any thread, and
 // never changed afterwards.
 const NoteKernel* note_kernels();
+
+// The kernels of every note at a reference pitch. At 440 Hz they are note_kernels() themselves.
+// At another reference every note's frequency is multiplied by the reference's ratio r exactly,
+// and its window is the 36 periods of that frequency, N_c / r samples long, so the filters keep
+// their relative bandwidth. N_c / r is seldom a whole number: the window is taken symmetric
+// about the instant (every sample within half a window of it, both ends included), its Hamming
+// weight and phase computed at each sample's distance from the instant, and the power divided
+// by (N_c / r)². Rounding the window to whole samples changes a note's bandwidth by at most one
+// sample's worth, never its frequency.
+class ReferenceKernels {
+ public:
+  explicit ReferenceKernels(ReferencePitch reference);
+  ReferenceKernels(const ReferenceKernels&) = delete;
+  ReferenceKernels& operator=(const ReferenceKernels&) = delete;
+
+  ReferencePitch reference() const { return reference_; }
+  // By note column 2..75.
+  const NoteKernel* kernels() const { return kernels_; }
+  // The samples a frame's kernels read on either side of its instant, at least 12816 (the
+  // longest window at 440 Hz): the analysis keeps this many samples around every instant.
+  int reach() const { return reach_; }
+
+ private:
+  ReferencePitch reference_;
+  const NoteKernel* kernels_ = nullptr;
+  NoteKernel own_[ColumnCount];
+  std::vector<float> storage_;
+  int reach_ = 0;
+};
 
 // Vector units the evaluation can use; `best` is the widest this processor supports.
 enum class VectorUnit { Portable, Avx2, Avx512 };

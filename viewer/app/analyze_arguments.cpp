@@ -21,6 +21,14 @@ std::optional<AnalyzeArguments> parse_analyze_arguments(const std::vector<std::s
         return std::nullopt;
       }
       parsed.threads = threads;
+    } else if (!options_end && argument == "--reference") {
+      const std::optional<ReferenceChoice> reference =
+          parse_reference_choice(i + 1 < arguments.size() ? arguments[++i] : "");
+      if (!reference) {
+        error = "--reference needs auto or a frequency of A4 from 415 to 466 Hz";
+        return std::nullopt;
+      }
+      parsed.reference = *reference;
     } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
       error = "unknown option " + argument;
       return std::nullopt;

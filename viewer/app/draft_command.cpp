@@ -55,8 +55,11 @@ int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err)
 
   session->playback = PlaybackState::Ready;
   session->recording.drawing_path = output;
+  DraftSettings settings;
+  settings.lowest_column = arguments.lowest_column;
+  settings.highest_column = arguments.highest_column;
   const FrameRange whole{0, session->recording.frame_count - 1};
-  const int notes = arguments.melody ? draft_into_drawing(*session, arguments.colour, whole) : 0;
+  const int notes = arguments.melody ? draft_into_drawing(*session, arguments.colour, whole, settings) : 0;
   const BeatDraftResult beats =
       arguments.beats ? draft_beats_into_drawing(*session, arguments.line_colour, whole) : BeatDraftResult{};
   if (!save_drawing(*session, {})) return 1;

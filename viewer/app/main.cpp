@@ -3,6 +3,7 @@
 //   SonaroD FILE          the window, opening the recording FILE as "開く (&O)" would
 //   SonaroD --analyze FILE...   no window: analyse and write the caches
 //   SonaroD --draft FILE        no window: draft the melody into a drawing file
+//   SonaroD --tuning FILE...    no window: print each recording's tuning
 //   SonaroD --help, --version
 //   --lang ja|en anywhere before "--": the interface's language
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "viewer/app/application_name.h"
 #include "viewer/app/command_line_help.h"
 #include "viewer/app/draft_command.h"
+#include "viewer/app/tuning_command.h"
 #include "viewer/settings/settings_file.h"
 #include "viewer/app/termination_signals.h"
 #include "viewer/ui/main_window.h"
@@ -68,6 +70,11 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
     return sonarod::viewer::run_draft_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+  }
+  if (!arguments.empty() && arguments[0] == "--tuning") {
+    QCoreApplication application(argc, argv);
+    const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
+    return sonarod::viewer::run_tuning_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
     std::cerr << sonarod::viewer::SonaroDUsage;

@@ -76,4 +76,13 @@ ToolState DrawingToolState::tool_state() const {
   return state;
 }
 
+void DrawingToolState::set_draft_range(int first_column, int second_column) {
+  const auto valid = [](int column) { return column >= FirstNoteColumn && column <= LastNoteColumn; };
+  if (valid(first_column) && valid(second_column)) {
+    draft_lowest_column_ = std::min(first_column, second_column);
+    draft_highest_column_ = std::max(first_column, second_column);
+  }
+  changed();
+}
+
 }  // namespace sonarod::viewer

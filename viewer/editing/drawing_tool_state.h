@@ -71,6 +71,14 @@ class DrawingToolState {
   // Chooses one of QuantizeDivisions; any other value is ignored. True when it was one.
   bool choose_quantize_division(int division);
 
+  // --- The melody draft's pitch range ----------------------------------------------------------------
+  // Note columns 2..75 (B1..C8), at first all of them: the draft takes the strongest line within
+  // them (by default the top voice that carries the tune).
+  int draft_lowest_column() const { return draft_lowest_column_; }
+  int draft_highest_column() const { return draft_highest_column_; }
+  // Sets the range, the two columns in either order; a column outside 2..75 leaves it as it was.
+  void set_draft_range(int first_column, int second_column);
+
   // The whole state as the editing operations take it.
   ToolState tool_state() const;
 
@@ -84,6 +92,8 @@ class DrawingToolState {
   int colour_cell_;
   bool quantize_ = false;
   int quantize_division_ = 16;
+  int draft_lowest_column_ = FirstNoteColumn;
+  int draft_highest_column_ = LastNoteColumn;
   std::function<void()> listener_;
 };
 

@@ -1,9 +1,11 @@
 #include "viewer/opening/melody_draft_command.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "viewer/editing/melody_marks.h"
+#include "viewer/opening/draft_levels.h"
 
 namespace sonarod::viewer {
 
@@ -11,7 +13,9 @@ int draft_into_drawing(Session& session, int colour_code, FrameRange range, cons
   range.first = std::max(range.first, 0);
   range.last = std::min(range.last, session.recording.frame_count - 1);
   if (range.first > range.last) return 0;
-  std::vector<DraftNote> notes = draft_melody(session.recording.levels[range.first], ColumnCount,
+  std::unique_ptr<Recording> own_tuning;
+  const FrameTable<float>& levels = levels_at_own_tuning(session.recording, own_tuning, {range.first, range.last + 1});
+  std::vector<DraftNote> notes = draft_melody(levels[range.first], ColumnCount,
                                               range.last - range.first + 1, settings);
   for (DraftNote& note : notes) {
     note.first_frame += range.first;

@@ -1,16 +1,33 @@
 #include "viewer/opening/open_recording.h"
 
+#include <cmath>
+
 #include "common/translated_text.h"
 #include "platform/files/message_sink.h"
 #include "viewer/analysis/cache_file.h"
 #include "viewer/analysis/companion_file.h"
 #include "viewer/analysis/loudness.h"
+#include "viewer/analysis/tuning.h"
 
 namespace sonarod::viewer {
 
+ReferencePitch automatic_reference(const std::optional<double>& tuning_cents) {
+  if (!tuning_cents || std::abs(*tuning_cents) < AutomaticReferenceCents) return {};
+  return ReferencePitch::from_cents(*tuning_cents);
+}
+
 LevelsOutcome load_levels(Recording& recording, const std::string& path, const LevelsOptions& options) {
-  if (read_cache(path, recording)) return LevelsOutcome::FromCache;
-  if (!analyze_recording(path, recording, options.progress, options.threads, options.cancel)) {
+  if (options.estimate_tuning || options.automatic_reference) {
+    // A file that cannot be read is refused, with its message, by the reader below.
+    std::string unread;
+    const std::optional<TuningEstimate> estimate = estimate_recording_tuning(path, unread);
+    if (estimate && estimate->found()) recording.tuning_cents = estimate->cents;
+  }
+  const ReferencePitch reference =
+      options.automatic_reference ? automatic_reference(recording.tuning_cents) : options.reference;
+  recording.path = path;
+  if (read_cache(path, recording, reference)) return LevelsOutcome::FromCache;
+  if (!analyze_recording(path, recording, options.progress, options.threads, options.cancel, reference)) {
     return options.cancel != nullptr && options.cancel->load() ? LevelsOutcome::Cancelled
                                                                : LevelsOutcome::Refused;
   }

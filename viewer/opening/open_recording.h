@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/translated_text.h"
 #include "viewer/analysis/frame_analysis.h"
 #include "viewer/editing/drawing_file.h"
+#include "viewer/session/reference_pitch.h"
 #include "viewer/session/session.h"
 
 namespace sonarod::viewer {
@@ -33,11 +35,25 @@ struct LevelsOptions {
   int threads = 0;                            // analysis threads; 0: all cores
   ProgressSink progress;                      // the analysis's progress texts, on the analysing thread
   const std::atomic<bool>* cancel = nullptr;  // set to stop the analysis
+  // The reference pitch (A4) the levels are made at. When `automatic_reference`, the recording's
+  // own tuning instead, once estimated at least AutomaticReferenceCents from 440 Hz (closer, the
+  // levels and cache stay those of 440 Hz).
+  ReferencePitch reference;
+  bool automatic_reference = false;
+  // Whether the recording's tuning is estimated (into the recording's tuning_cents); always when
+  // the reference is automatic.
+  bool estimate_tuning = false;
 };
 
+// How far from 440 Hz a recording's estimated tuning must be for the automatic reference to move.
+inline constexpr double AutomaticReferenceCents = 3.0;
+
+// The reference pitch of the automatic choice for a recording whose tuning was estimated (or not).
+ReferencePitch automatic_reference(const std::optional<double>& tuning_cents);
+
 // Expects the no-file state (Session::reset_file_state) and touches nothing but the recording:
-// reads the cache of `path` when it is valid; otherwise analyses `path`, normalises the levels
-// and writes the cache. On Refused, Cancelled and CacheNotSaved the levels may be partly written:
+// estimates its tuning when asked, reads the cache of `path` when it is valid for the reference
+// pitch; otherwise analyses `path` at that reference, normalises the levels and writes the cache. On Refused, Cancelled and CacheNotSaved the levels may be partly written:
 // the caller returns to the no-file state.
 LevelsOutcome load_levels(Recording& recording, const std::string& path, const LevelsOptions& options);
 

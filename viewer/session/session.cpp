@@ -20,6 +20,9 @@ void Session::reset_file_state() {
   view.first_frame = 0;
   recording.frame_count = 1;
   recording.levels.fill(ResetLevel);
+  recording.path.clear();
+  recording.reference = {};
+  recording.tuning_cents.reset();
   drawing.fill(0);
   drawing_metre = {};
   if (listener_ != nullptr) listener_->after_file_reset();

@@ -14,10 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "viewer/session/note_grid.h"
+#include "viewer/session/reference_pitch.h"
 
 namespace sonarod::platform {
 class MidiOut;
@@ -57,6 +59,11 @@ struct Recording {
   std::int32_t file_size_bytes = 0;  // bytes of the recording when analysed or its cache tested
   std::string cache_path;            // the analysis cache in use, or empty
   std::string drawing_path;          // the drawing file beside the recording
+  std::string path;                  // the recording's own file, once its levels are there
+  ReferencePitch reference;          // the reference pitch the levels were made at
+  // How far the recording's A4 lies from 440 Hz in cents, once estimated (nothing when it was not
+  // estimated or no pitched sound was found).
+  std::optional<double> tuning_cents;
 };
 
 // The user's drawing, by frame: cell 0 the vertical line code of the frame, cell 1 unused (0),

@@ -39,6 +39,8 @@ ViewerSettings read_settings(const IniFile& f, const ViewerSettings& d) {
   s.right_scale = f.read_bool("View", "RightNote", d.right_scale);
   s.show_frequency = f.read_bool("View", "HelpFreq", d.show_frequency);
   s.show_note_number = f.read_bool("View", "HelpNote", d.show_note_number);
+  s.reference = parse_reference_choice(f.read_string("View", "Reference", reference_choice_text(d.reference)))
+                    .value_or(d.reference);
   s.forward_step_ms = f.read_integer("Player", "Forward", d.forward_step_ms);
   s.back_step_ms = f.read_integer("Player", "Back1", d.back_step_ms);
   s.second_back_step_ms = f.read_integer("Player", "Back2", d.second_back_step_ms);
@@ -107,6 +109,7 @@ void write_settings(IniFile& f, const ViewerSettings& s) {
   f.write_bool("View", "RightNote", s.right_scale);
   f.write_bool("View", "HelpFreq", s.show_frequency);
   f.write_bool("View", "HelpNote", s.show_note_number);
+  f.write_string("View", "Reference", reference_choice_text(s.reference));
   f.write_integer("Player", "Forward", s.forward_step_ms);
   f.write_integer("Player", "Back1", s.back_step_ms);
   f.write_integer("Player", "Back2", s.second_back_step_ms);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converter/core/options.h"
+#include "viewer/session/reference_pitch.h"
 #include "viewer/settings/ini_file.h"
 
 namespace sonarod::viewer {
@@ -22,6 +23,9 @@ struct ViewerSettings {
   bool right_scale = false;       // RightNote
   bool show_frequency = false;    // HelpFreq
   bool show_note_number = false;  // HelpNote
+  // The reference pitch recordings are analysed at: "auto" (each recording's own tuning) or A4
+  // in Hz, 415..466; 440 unless chosen.
+  ReferenceChoice reference;  // Reference
   // [Player] steps of the skip buttons
   int forward_step_ms = 5000;      // Forward
   int back_step_ms = -5000;        // Back1

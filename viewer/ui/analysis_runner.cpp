@@ -27,6 +27,9 @@ AnalysisRunner::Result AnalysisRunner::run(Recording& recording, const std::stri
 
   LevelsOptions options;
   options.cancel = &cancel_;
+  options.reference = reference_.pitch;
+  options.automatic_reference = reference_.automatic;
+  options.estimate_tuning = true;
   options.progress = [&receiver, &progress](const std::string& text) {
     QMetaObject::invokeMethod(&receiver, [&progress, text] { progress(text); }, Qt::QueuedConnection);
   };

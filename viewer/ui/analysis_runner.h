@@ -26,6 +26,9 @@ class AnalysisRunner {
   // Runs the levels loader for `path` into `recording` on a worker thread; `progress` receives the
   // progress texts on the calling (user-interface) thread. Call on the user-interface thread.
   Result run(Recording& recording, const std::string& path, const std::function<void(const std::string&)>& progress);
+  // The reference pitch the levels are made at from the next run on (the recording's tuning is
+  // estimated on the worker in every run, for the window to show).
+  void set_reference(ReferenceChoice reference) { reference_ = reference; }
   // Asks the running analysis to stop at its next chunk of frames.
   void cancel() { cancel_ = true; }
   bool running() const { return running_; }
@@ -33,6 +36,7 @@ class AnalysisRunner {
  private:
   LevelsLoader load_;
   std::atomic<bool> cancel_{false};
+  ReferenceChoice reference_;
   bool running_ = false;
 };
 

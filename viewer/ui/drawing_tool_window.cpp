@@ -19,6 +19,7 @@
 #include "viewer/editing/line_shift.h"
 #include "viewer/opening/beat_draft_command.h"
 #include "viewer/opening/melody_draft_command.h"
+#include "viewer/ui/draft_range_dialog.h"
 #include "viewer/playback/midi.h"
 
 namespace sonarod::viewer {
@@ -313,7 +314,15 @@ void DrawingToolWindow::draft_melody() {
   if (session_.playback == PlaybackState::NoFile) return;
   const FrameRange range = draft_range(session_);
   const std::uint8_t colour = state_.colour_code();
-  as_one_step("melody draft", [&] { draft_into_drawing(session_, colour, range); });
+  DraftSettings settings;
+  settings.lowest_column = state_.draft_lowest_column();
+  settings.highest_column = state_.draft_highest_column();
+  as_one_step("melody draft", [&] { draft_into_drawing(session_, colour, range, settings); });
+}
+
+void DrawingToolWindow::choose_draft_range() {
+  DraftRangeDialog dialog(state_.draft_lowest_column(), state_.draft_highest_column(), this);
+  if (dialog.exec() == QDialog::Accepted) state_.set_draft_range(dialog.lowest_column(), dialog.highest_column());
 }
 
 void DrawingToolWindow::draft_beats() {

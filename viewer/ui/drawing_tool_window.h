@@ -101,6 +101,8 @@ class DrawingToolWindow : public QWidget {
   // selected, as pen marks in the chosen colour around the marks already there; one undo step.
   // Nothing while no file is open.
   void draft_melody();
+  // The draft's pitch range, chosen in the DraftRangeDialog (modal) and kept in the state.
+  void choose_draft_range();
   // Drafts the beats over the selection's frames, or the whole recording when nothing is selected,
   // as lines in the chosen colour through the lines of that colour already there, and keeps the
   // metre in the drawing; one undo step. Nothing while no file is open.

@@ -26,6 +26,7 @@
 #include "viewer/ui/recent_files_menu.h"
 #include "viewer/ui/transport_bar.h"
 #include "viewer/ui/playback_menu.h"
+#include "viewer/ui/tuning_status.h"
 #include "viewer/ui/view_menu.h"
 
 namespace sonarod::viewer {
@@ -147,6 +148,10 @@ void MainWindow::create_menus() {
   safety_->add_edit_menu(*menuBar());
 
   view_menu_ = new ViewMenu(session_, *graph_view_, *menuBar());
+  // Another reference analyses the open recording again at it.
+  view_menu_->on_reference_chosen([this] { analyse_again({}); });
+  tuning_status_ = new TuningStatus(menuBar(), [this](ReferencePitch own) { analyse_again(ReferenceChoice{false, own}); });
+  menuBar()->setCornerWidget(tuning_status_, Qt::TopRightCorner);
   playback_menu_ = new PlaybackMenu(*menuBar(), [this]() -> Transport& { return transport(); }, player_);
 
   QMenu* drawing = menuBar()->addMenu(tr("描画ツール (&D)"));
@@ -154,6 +159,9 @@ void MainWindow::create_menus() {
   draft_melody_action_ = drawing->addAction(tr("メロディを下書き (&M)"));
   connect(draft_melody_action_, &QAction::triggered, this, [this] {
     if (drawing_tool_ && !busy_.busy()) drawing_tool_->draft_melody();
+  });
+  draft_range_action_ = item(drawing, tr("下書きの音域 (&R)..."), [this] {
+    if (drawing_tool_ && !busy_.busy()) drawing_tool_->choose_draft_range();
   });
   draft_beats_action_ = drawing->addAction(tr("拍を下書き (&B)"));
   connect(draft_beats_action_, &QAction::triggered, this, [this] {
@@ -283,11 +291,19 @@ void MainWindow::open_recording() {
 
 void MainWindow::open_file(const std::string& path) {
   if (opening_->open(path) != OpeningEnd::Kept) open_dialog_.chosen_file = path;
+  next_reference_.reset();
+}
+
+void MainWindow::analyse_again(std::optional<ReferenceChoice> reference) {
+  if (session_.playback == PlaybackState::NoFile || session_.recording.path.empty()) return;
+  next_reference_ = reference;
+  open_file(std::string(session_.recording.path));
 }
 
 OpeningParts MainWindow::opening_parts() {
   OpeningParts parts;
   parts.run_levels = [this](Recording& recording, const std::string& path) {
+    analysis_.set_reference(next_reference_.value_or(view_menu_->reference_choice()));
     AnalysisRunner::Result result =
         analysis_.run(recording, path, [this](const std::string& text) { transport_bar_->show_progress(text); });
     return LevelsRun{result.outcome, std::move(result.messages)};
@@ -308,7 +324,9 @@ OpeningParts MainWindow::opening_parts() {
     // "[*]" shows as a leading "*" while the drawing has unsaved changes.
     setWindowTitle("[*]SonaroD - " + QFileInfo(qs(path)).fileName());
     safety_->drawing_changed();
+    tuning_status_->show_recording(session_.recording);
   };
+  parts.show_no_file = [this] { tuning_status_->clear(); };
   parts.settled = [this] { transport_bar_->play_button()->setFocus(); };
   return parts;
 }

@@ -54,6 +54,7 @@ class MidiExportDialog;
 class MidiSettingsDialog;
 class RecentFilesMenu;
 class TransportBar;
+class TuningStatus;
 class PlaybackMenu;
 class ViewMenu;
 
@@ -119,6 +120,10 @@ class MainWindow : public QMainWindow, private SessionListener {
   // settings file, where confirmed choices are stored), the MIDI file to write, the converter's
   // message. The drawing is exported as it is on screen, saved or not.
   void export_midi_file();
+  // Opens the open recording again, its levels made at `reference` (the View menu's choice when
+  // none): after another reference was chosen, or the tuning offer taken.
+  void analyse_again(std::optional<ReferenceChoice> reference);
+  TuningStatus* tuning_status() const { return tuning_status_; }
 
   // --- The drawing's safety (DrawingSafety) ------------------------------------------------------
   // Whether the drawing may be thrown away: true when it has no unsaved changes, or when the user
@@ -177,6 +182,7 @@ class MainWindow : public QMainWindow, private SessionListener {
   // The View and row-height menus: view_menu().
   QAction* show_drawing_tool_action() const { return show_drawing_tool_action_; }
   QAction* draft_melody_action() const { return draft_melody_action_; }
+  QAction* draft_range_action() const { return draft_range_action_; }
   QAction* draft_beats_action() const { return draft_beats_action_; }
   // The drawing menu's moves of the lines after a point: half a beat later, earlier, one beat
   // later, earlier.
@@ -231,6 +237,9 @@ class MainWindow : public QMainWindow, private SessionListener {
   GraphView* graph_view_ = nullptr;
   TransportBar* transport_bar_ = nullptr;
   ViewMenu* view_menu_ = nullptr;
+  TuningStatus* tuning_status_ = nullptr;
+  // The reference of the next opening when it is not the View menu's (the tuning offer taken).
+  std::optional<ReferenceChoice> next_reference_;
   PlaybackMenu* playback_menu_ = nullptr;
   RecentFilesMenu* recent_files_ = nullptr;
   DrawingToolWindow* drawing_tool_ = nullptr;  // created right after this window's start-up
@@ -245,6 +254,7 @@ class MainWindow : public QMainWindow, private SessionListener {
   QAction* export_midi_action_ = nullptr;
   QAction* show_drawing_tool_action_ = nullptr;
   QAction* draft_melody_action_ = nullptr;  // the drawing tool's melody draft
+  QAction* draft_range_action_ = nullptr;   // and its pitch range
   QAction* draft_beats_action_ = nullptr;   // the drawing tool's beat draft
   std::vector<QAction*> shift_lines_actions_;
   QAction* click_action_ = nullptr;  // the click on the rhythm lines during playback

@@ -1,7 +1,10 @@
 #include "viewer/ui/view_menu.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QActionGroup>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -40,6 +43,20 @@ ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar)
   connect(show_frequency_action_, &QAction::toggled, this, [this] { update_pointer_text(); });
   connect(show_note_number_action_, &QAction::toggled, this, [this] { update_pointer_text(); });
 
+  view->addSeparator();
+  reference_menu_ = view->addMenu(tr("基準ピッチ (&P)"));
+  reference_group_ = new QActionGroup(this);
+  reference_group_->setExclusive(true);
+  reference_action(ReferenceChoice{true, {}});
+  reference_menu_->addSeparator();
+  for (const int tenths : {4150, 4300, 4320, 4350, 4400, 4420, 4430, 4440, 4660}) {
+    reference_action(ReferenceChoice{false, ReferencePitch{tenths}});
+  }
+  reference_menu_->addSeparator();
+  other_reference_action_ = reference_menu_->addAction(tr("その他 (&O)..."));
+  connect(other_reference_action_, &QAction::triggered, this, [this] { ask_reference(); });
+  reference_action(reference_)->setChecked(true);
+
   QMenu* row_heights = menu_bar.addMenu(tr("ライン幅 (&L)"));
   auto* exclusive = new QActionGroup(this);
   exclusive->setExclusive(true);
@@ -51,6 +68,47 @@ ViewMenu::ViewMenu(Session& session, GraphView& graph, QMenuBar& menu_bar)
     connect(action, &QAction::triggered, this, [this, px] { choose_row_height(px); });
     row_height_actions_[std::size_t(px)] = action;
   }
+}
+
+QAction* ViewMenu::reference_action(ReferenceChoice choice) {
+  for (const auto& [offered, action] : reference_actions_) {
+    if (offered == choice) return action;
+  }
+  const QString caption = choice.automatic ? tr("自動: 録音のチューニング (&A)")
+                                           : QString("A4 = %1 Hz").arg(QString::fromStdString(reference_text(choice.pitch)));
+  auto* action = new QAction(caption, reference_menu_);
+  action->setCheckable(true);
+  reference_group_->addAction(action);
+  // The offered frequencies in order, before the separator and "other".
+  QAction* before = other_reference_action_ != nullptr ? reference_menu_->actions().at(reference_menu_->actions().size() - 2)
+                                                       : nullptr;
+  reference_menu_->insertAction(before, action);
+  connect(action, &QAction::triggered, this, [this, choice] {
+    if (choice == reference_) return;
+    reference_ = choice;
+    if (reference_chosen_) reference_chosen_();
+  });
+  reference_actions_.emplace_back(choice, action);
+  return action;
+}
+
+void ViewMenu::set_reference_choice(ReferenceChoice choice) {
+  reference_ = choice;
+  reference_action(choice)->setChecked(true);
+}
+
+void ViewMenu::ask_reference() {
+  bool accepted = false;
+  const double hz = QInputDialog::getDouble(graph_.window(), tr("基準ピッチ"), tr("A4 の周波数 (Hz):"),
+                                            reference_.pitch.hz(), LowestReferenceTenths / 10.0,
+                                            HighestReferenceTenths / 10.0, 1, &accepted);
+  const ReferenceChoice asked{false, ReferencePitch{static_cast<int>(std::lround(hz * 10.0))}};
+  if (!accepted || asked == reference_) {
+    reference_action(reference_)->setChecked(true);
+    return;
+  }
+  set_reference_choice(asked);
+  if (reference_chosen_) reference_chosen_();
 }
 
 // --- Start-up ------------------------------------------------------------------------------------
@@ -87,6 +145,7 @@ void ViewMenu::apply_settings(const ViewerSettings& settings) {
   show_right_scale_action_->setChecked(settings.right_scale);
   show_frequency_action_->setChecked(settings.show_frequency);
   show_note_number_action_->setChecked(settings.show_note_number);
+  set_reference_choice(settings.reference);
 }
 
 void ViewMenu::store_settings(ViewerSettings& settings) const {
@@ -96,6 +155,7 @@ void ViewMenu::store_settings(ViewerSettings& settings) const {
   settings.right_scale = show_right_scale_action_->isChecked();
   settings.show_frequency = show_frequency_action_->isChecked();
   settings.show_note_number = show_note_number_action_->isChecked();
+  settings.reference = reference_;
 }
 
 // --- State ---------------------------------------------------------------------------------------

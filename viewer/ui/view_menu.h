@@ -1,7 +1,8 @@
 // The View and row-height menus: what the graph shows. The loudness correction and the pitch-class
 // colours (each offered once its data file has been read), the note scale strips left and right
 // (offered once the glyph picture has been read), what the pointer tooltip adds to the note name,
-// and the height of the note rows (the heights the screen has room for).
+// the height of the note rows (the heights the screen has room for), and the reference pitch the
+// recordings are analysed at (A4 in Hz, or each recording's own tuning).
 //
 // Its commands change the session (the row height, the levels corrected or not) or the graph view's
 // colours and tell the session's listeners (SessionChange::View, SessionChange::Shown): the graph
@@ -11,11 +12,17 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <array>
+#include <functional>
+#include <vector>
+
+#include "viewer/session/reference_pitch.h"
 
 #include "viewer/render/graph_rendering.h"
 #include "viewer/render/view_geometry.h"
 
 class QAction;
+class QActionGroup;
+class QMenu;
 class QMenuBar;
 
 namespace sonarod::viewer {
@@ -40,6 +47,13 @@ class ViewMenu : public QObject {
   void apply_settings(const ViewerSettings& settings);
   void store_settings(ViewerSettings& settings) const;
 
+  // The reference pitch chosen; `chosen` is called after the user chose another.
+  ReferenceChoice reference_choice() const { return reference_; }
+  void set_reference_choice(ReferenceChoice choice);
+  void on_reference_chosen(std::function<void()> chosen) { reference_chosen_ = std::move(chosen); }
+  // The reference menu's item of `choice` (added to the menu when it is not among the offered).
+  QAction* reference_action(ReferenceChoice choice);
+
   // Ticks the row height item of `px` (4..12; other heights tick nothing).
   void check_row_height(int px);
   // The ticks in force (offered and ticked).
@@ -52,6 +66,8 @@ class ViewMenu : public QObject {
   void toggle_loudness();
   void toggle_grouping_colours();
   void choose_row_height(int px);
+  // The reference menu's "other" item: asks for A4 in Hz, 415..466.
+  void ask_reference();
 
   QAction* loudness_action() const { return loudness_action_; }
   QAction* grouping_colours_action() const { return grouping_colours_action_; }
@@ -74,6 +90,12 @@ class ViewMenu : public QObject {
   QAction* show_frequency_action_ = nullptr;
   QAction* show_note_number_action_ = nullptr;
   std::array<QAction*, MaxRowHeightPx + 1> row_height_actions_{};  // at their heights in px
+  QMenu* reference_menu_ = nullptr;
+  QActionGroup* reference_group_ = nullptr;
+  QAction* other_reference_action_ = nullptr;
+  std::vector<std::pair<ReferenceChoice, QAction*>> reference_actions_;
+  ReferenceChoice reference_;
+  std::function<void()> reference_chosen_;
 };
 
 }  // namespace sonarod::viewer

@@ -283,3 +283,30 @@ TEST_F(CacheFile, ReloadKeepsTheLevelsWhenTheCacheCannotBeRead) {
 
 }  // namespace
 }  // namespace sonarod::viewer
+
+namespace sonarod::viewer {
+namespace {
+
+TEST_F(CacheFile, RecordsItsReferencePitchAndServesOnlyThatReference) {
+  session.recording.reference = ReferencePitch{4498};
+  ASSERT_TRUE(write_cache(wav_, session.recording));
+  EXPECT_EQ(word(content_of(folder_.file("song.sac")), 16), 4498);
+  session.recording.reference = {};
+  EXPECT_FALSE(read_cache(wav_, session.recording)) << "levels of 449.8 Hz are not those of 440 Hz";
+  EXPECT_FALSE(read_cache(wav_, session.recording, ReferencePitch{4497}));
+  ASSERT_TRUE(read_cache(wav_, session.recording, ReferencePitch{4498}));
+  EXPECT_EQ(session.recording.reference, ReferencePitch{4498});
+  expect_levels(250);
+
+  // At 440 Hz the word stays 0, as in every cache written before it existed.
+  session.recording.reference = {};
+  ASSERT_TRUE(write_cache(wav_, session.recording));
+  EXPECT_EQ(word(content_of(folder_.file("song.sac")), 16), 0);
+  EXPECT_FALSE(read_cache(wav_, session.recording, ReferencePitch{4498}));
+  session.recording.reference = ReferencePitch{4498};
+  ASSERT_TRUE(read_cache(wav_, session.recording));
+  EXPECT_TRUE(session.recording.reference.standard());
+}
+
+}  // namespace
+}  // namespace sonarod::viewer

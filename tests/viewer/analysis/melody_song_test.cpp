@@ -1,7 +1,9 @@
-// The melody draft on two short songs of the measured kind, rendered here with FluidSynth: a lead
-// over piano chords and bass, one dry, one with reverb. A regression guard for the note F-measure
-// (bench/melody_draft_score measures the full set); the floors lie just under what the draft
-// reaches.
+// The melody draft on short songs rendered here with FluidSynth: two of the clean kind (a lead over
+// piano chords and bass, one dry, one with reverb), a small table of expressive ones (vibrato,
+// slides, detuning, long synth notes, a legato line, the top voice of a brass quintet), and the
+// draft's pitch range in a string quartet. A regression guard for the note F-measure
+// (bench/melody_draft_score measures the full collections); the floors lie just under what the
+// draft reaches.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,38 +21,108 @@
 namespace sonarod::viewer {
 namespace {
 
-TEST(MelodySongs, TheDraftFindsTheLeadsNotes) {
-  struct Case {
-    tools::SongRecipe recipe;
-    double floor;  // the least F-measure accepted
-  };
-  const std::vector<Case> cases{
-      {tools::clean_recipe("flute-120", 73, 120, false, 9, 31, 67, 88), 0.96},       // reached: 1.0 (18 of 18)
-      {tools::clean_recipe("violin-100-reverb", 40, 100, true, 9, 32, 60, 84), 0.90},  // reached: 0.917 (11 of 11, 13 drafted)
-  };
-  const std::string soundfont = platform::find_soundfont();
-  ASSERT_FALSE(soundfont.empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
+// Renders `song`, analyses it as the viewer opens it and drafts the whole of it with `settings`:
+// the notes of the pen marks.
+std::vector<tools::MelodyNote> drafted_notes(Session& session, const tools::TestSong& song,
+                                             const test_support::ScratchFolder& folder,
+                                             const DraftSettings& settings = {}) {
+  const auto samples = tools::render_midi(song.midi_file, platform::find_soundfont());
+  EXPECT_TRUE(samples.has_value()) << song.recipe.name;
+  if (!samples) return {};
+  const std::string path = folder.file(song.recipe.name + ".wav");
+  EXPECT_TRUE(tools::write_bytes(path, tools::make_wav_image(*samples, 44100, 1)));
+  session.reset_file_state();
+  LevelsOptions options;
+  options.use_fallback_cache = false;
+  EXPECT_TRUE(levels_loaded(load_levels(session.recording, path, options))) << song.recipe.name;
+  draft_into_drawing(session, 1, {0, session.recording.frame_count - 1}, settings);
+  return tools::pen_notes(session.drawing.data(), ColumnCount, session.recording.frame_count);
+}
+
+struct SongCase {
+  tools::SongRecipe recipe;
+  double floor;  // the least F-measure accepted
+};
+
+void expect_drafts(const std::vector<SongCase>& cases) {
+  ASSERT_FALSE(platform::find_soundfont().empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
   test_support::ScratchFolder folder;
   const auto session = std::make_unique<Session>();
-  for (const Case& c : cases) {
+  for (const SongCase& c : cases) {
     const tools::TestSong song = tools::compose_song(c.recipe);
-    ASSERT_GE(song.melody.size(), 10u) << c.recipe.name;
-    const auto samples = tools::render_midi(song.midi_file, soundfont);
-    ASSERT_TRUE(samples.has_value()) << c.recipe.name;
-    const std::string path = folder.file(c.recipe.name + ".wav");
-    ASSERT_TRUE(tools::write_bytes(path, tools::make_wav_image(*samples, 44100, 1)));
-
-    session->reset_file_state();
-    LevelsOptions options;
-    options.use_fallback_cache = false;
-    ASSERT_TRUE(levels_loaded(load_levels(session->recording, path, options))) << c.recipe.name;
-    draft_into_drawing(*session, 1, {0, session->recording.frame_count - 1});
-    const tools::NoteScore score = tools::score_notes(
-        song.melody, tools::pen_notes(session->drawing.data(), ColumnCount, session->recording.frame_count));
+    ASSERT_GE(song.melody.size(), 5u) << c.recipe.name;
+    const tools::NoteScore score = tools::score_notes(song.melody, drafted_notes(*session, song, folder));
     EXPECT_GE(score.f_measure(), c.floor)
         << c.recipe.name << ": " << score.matched << " of " << score.reference << " notes found, "
         << score.transcribed << " drafted";
   }
+}
+
+TEST(MelodySongs, TheDraftFindsTheLeadsNotes) {
+  expect_drafts({
+      {tools::clean_recipe("flute-120", 73, 120, false, 9, 31, 67, 88), 0.96},         // reached: 1.0 (18 of 18)
+      {tools::clean_recipe("violin-100-reverb", 40, 100, true, 9, 32, 60, 84), 0.90},  // reached: 0.917 (11 of 11, 13 drafted)
+  });
+}
+
+// A recipe of the expressive kind: `tweak` sets what the case is about.
+template <typename Tweak>
+tools::SongRecipe expressive(const char* name, int program, int bpm, unsigned seed, int low, int high, Tweak tweak) {
+  tools::SongRecipe recipe = tools::clean_recipe(name, program, bpm, false, 10, seed, low, high);
+  tweak(recipe);
+  return recipe;
+}
+
+TEST(MelodySongs, TheDraftFollowsExpressivePlayingAndTheTopVoice) {
+  using namespace tools;
+  expect_drafts({
+      // Vibrato of ±45 cents at 5.5 Hz, slides into a third of the notes, the band 35 cents sharp.
+      {expressive("violin-vibrato-slides-sharp", 40, 96, 41, 62, 86,
+                  [](SongRecipe& r) {
+                    r.expression = {45, 5.5, 0.15, 0.35, 0.13, 0};
+                    r.detune_cents = 35;
+                  }),
+       0.90},  // reached: 0.933 (14 of 15, 15 drafted)
+      // Long notes of a saw lead (its level swings) over drums: each one note.
+      {expressive("saw-lead-long-drums", 81, 110, 42, 60, 84,
+                  [](SongRecipe& r) {
+                    r.style = LeadStyle::LongNotes;
+                    r.drums = true;
+                  }),
+       0.55},  // reached: 0.571 (6 of 6, 15 drafted: some long notes still cut)
+      // A legato line with repeated notes, rubato, onsets off the grid, in 6/8.
+      {expressive("clarinet-legato-6-8", 71, 60, 43, 57, 81,
+                  [](SongRecipe& r) {
+                    r.style = LeadStyle::Legato;
+                    r.metre = SixEight;
+                    r.tempo = TempoCurve::Rubato;
+                    r.expression.humanise_ms = 20;
+                  }),
+       0.80},  // reached: 0.833 (10 of 13, 11 drafted)
+      // The top voice of a brass quintet.
+      {expressive("brass-quintet", 56, 100, 44, 64, 81, [](SongRecipe& r) { r.ensemble = Ensemble::BrassQuintet; }),
+       0.80},  // reached: 0.828 (12 of 14, 15 drafted)
+  });
+}
+
+TEST(MelodySongs, TheDraftsRangeMovesItToAnotherVoice) {
+  ASSERT_FALSE(platform::find_soundfont().empty());
+  tools::SongRecipe recipe = tools::clean_recipe("string-quartet", 40, 90, false, 10, 45, 67, 86);
+  recipe.ensemble = tools::Ensemble::StringQuartet;
+  const tools::TestSong song = tools::compose_song(recipe);
+  test_support::ScratchFolder folder;
+  const auto session = std::make_unique<Session>();
+  DraftSettings below_the_lead;
+  below_the_lead.lowest_column = 48 - 33;   // C3
+  below_the_lead.highest_column = 66 - 33;  // F#4: the lead never goes below G4
+  const std::vector<tools::MelodyNote> inner = drafted_notes(*session, song, folder, below_the_lead);
+  EXPECT_GE(inner.size(), song.melody.size() / 2) << "the inner voices are drafted";
+  for (const tools::MelodyNote& note : inner) {
+    EXPECT_GE(note.midi_note, 48);
+    EXPECT_LE(note.midi_note, 66);
+  }
+  const tools::NoteScore whole = tools::score_notes(song.melody, drafted_notes(*session, song, folder));
+  EXPECT_GE(whole.f_measure(), 0.85) << "without a range, the top voice";  // reached: 0.889
 }
 
 TEST(NoteScore, MatchesEachNoteOnceWithinTheToleranceAndTheSemitone) {

@@ -98,7 +98,10 @@ TEST_F(AnalyzeCommand, ACacheThatCannotBeWrittenBesideTheFileIsAFailure) {
 
 TEST_F(AnalyzeCommand, RefusesBadUsage) {
   const std::vector<std::string> bad[] = {{}, {"--threads", "0", "a.wav"}, {"--threads", "x", "a.wav"},
-                                          {"--threads"}, {"--fast", "a.wav"}};
+                                          {"--threads"}, {"--fast", "a.wav"},
+                                          {"--reference", "414.9", "a.wav"}, {"--reference", "466.1", "a.wav"},
+                                          {"--reference", "4e2", "a.wav"}, {"--reference", "automatic", "a.wav"},
+                                          {"--reference", "nan", "a.wav"}, {"--reference"}};
   for (const auto& arguments : bad) {
     const CommandResult run = analyze(arguments);
     EXPECT_EQ(run.status, 2);
@@ -107,6 +110,22 @@ TEST_F(AnalyzeCommand, RefusesBadUsage) {
   // After "--" a name that starts with a minus sign is a file.
   const CommandResult run = analyze({"--", "-missing.wav"});
   EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(AnalyzeCommand, AnalysesAtTheReferenceAskedFor) {
+  // The tone of 441 Hz is 3.9 cents sharp: "auto" moves the filters to it, 440 keeps them.
+  const CommandResult own = analyze({"--reference", "auto", tone_});
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_NE(own.out.find("cache written: " + folder_.file("tone.sac") + " (A4 = 441.0 Hz)\n"), std::string::npos)
+      << own.out;
+  const CommandResult fixed = analyze({"--reference", "452.25", tone_});
+  EXPECT_NE(fixed.out.find("cache written: " + folder_.file("tone.sac") + " (A4 = 452.3 Hz)\n"), std::string::npos)
+      << fixed.out;
+  const CommandResult again = analyze({"--reference", "452.3", tone_});
+  EXPECT_NE(again.out.find("valid cache: "), std::string::npos) << again.out;
+  const CommandResult standard = analyze({tone_});
+  EXPECT_NE(standard.out.find("cache written: " + folder_.file("tone.sac") + "\n"), std::string::npos)
+      << standard.out;
 }
 
 }  // namespace

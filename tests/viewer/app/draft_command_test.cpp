@@ -80,6 +80,37 @@ TEST(DraftArguments, ParsesTheOptionsAndRefusesWhatItCannotUse) {
   }
 }
 
+TEST(DraftArguments, TakesTheDraftsRangeAsTwoNoteNames) {
+  struct Case {
+    std::string range;
+    int lowest = 0;  // the columns; 0: refused
+    int highest = 0;
+  };
+  const std::vector<Case> cases{
+      {"B1-C8", 2, 75},  {"A4-A5", 36, 48}, {"c4-g#5", 27, 47}, {"Bb3-F5", 25, 44}, {"C5-C5", 39, 39},
+      {"A#1-C8"},        {"B1-C#8"},        {"G5-C4"},          {"C4"},             {"C4-"},
+      {"H4-C5"},         {"C-C5"},          {"C4x-C5"},         {""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto parsed = parse_draft_arguments({"--range", c.range, "song.wav"}, error);
+    if (c.lowest == 0) {
+      EXPECT_FALSE(parsed.has_value()) << c.range;
+      EXPECT_EQ(error, "--range needs two notes from B1 to C8, the lower first, as C5-G6") << c.range;
+      continue;
+    }
+    ASSERT_TRUE(parsed.has_value()) << c.range << ": " << error;
+    EXPECT_EQ(parsed->lowest_column, c.lowest) << c.range;
+    EXPECT_EQ(parsed->highest_column, c.highest) << c.range;
+  }
+  std::string error;
+  const auto whole = parse_draft_arguments({"song.wav"}, error);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->lowest_column, 2);
+  EXPECT_EQ(whole->highest_column, 75);
+  EXPECT_FALSE(parse_draft_arguments({"song.wav", "--range"}, error).has_value());
+}
+
 struct CommandResult {
   int status;
   std::string out;

@@ -1,0 +1,216 @@
+// How well the tuning estimate finds the tuning of songs whose tuning is known, and what it and the
+// melody draft at a recording's own tuning cost on a 19-minute recording.
+//
+//   build/bench/tuning_score OUT_FOLDER [part=tuning|held-out|both] [long=1]
+//
+// Composes the test songs of the chosen part (tuning: the part the estimate was tuned on;
+// held-out: songs it never saw): the clean collection, each song detuned by the generator's pitch
+// bend on every melodic channel, from −45 to +45 cents across the songs (the held-out part at other
+// values); the expressive and ensemble collections as their recipes detune them (with vibrato and
+// slides). Renders each with FluidSynth, encodes the MP3 ones with the ffmpeg tool, and estimates
+// the tuning of the file as the viewer opens it. Prints the truth, the estimate and the error per
+// song and the mean and largest error per collection. long=1 also joins a song to 19 minutes (WAV,
+// and MP3 at 128 kb/s) and prints the elapsed time of the estimate and of the levels the draft
+// analyses at the recording's own tuning.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/media/fluid_synth_out.h"
+#include "tools/song_render.h"
+#include "tools/test_song.h"
+#include "tools/wav_image.h"
+#include "viewer/analysis/companion_file.h"
+#include "viewer/analysis/tuning.h"
+#include "viewer/opening/draft_levels.h"
+#include "viewer/opening/open_recording.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace sonarod;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no shell).
+bool encode_mp3(const std::string& wav, const std::string& mp3) {
+  std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav,
+                                     "-codec:a", "libmp3lame", "-b:a", "128k", mp3};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The detune of clean song `index` of `count`: −45..+45 cents; the held-out part shifted by 4 cents.
+double clean_detune(std::size_t index, std::size_t count, tools::SongPart part) {
+  const double step = 90.0 / double(count - 1);
+  double cents = -45.0 + step * double(index) + (part == tools::SongPart::HeldOut ? 4.0 : 0.0);
+  if (cents > 45.0) cents -= 90.0 + step;
+  return std::round(cents * 10.0) / 10.0;
+}
+
+struct Tally {
+  double error_sum = 0.0;
+  double error_max = 0.0;
+  int within = 0;
+  int songs = 0;
+  void add(double error) {
+    error_sum += std::abs(error);
+    error_max = std::max(error_max, std::abs(error));
+    within += std::abs(error) <= 3.0 ? 1 : 0;
+    ++songs;
+  }
+  void print(const std::string& name) const {
+    std::printf("%-22s mean |error| %.2f cents, largest %.2f, %d of %d within 3 cents\n", name.c_str(),
+                songs > 0 ? error_sum / songs : 0.0, error_max, within, songs);
+  }
+};
+
+// Renders the song (and its MP3) into `folder` unless there already; the file to estimate.
+std::string render(const tools::TestSong& song, const std::filesystem::path& folder, const std::string& soundfont,
+                   std::vector<std::int16_t>* samples_out) {
+  const std::string wav = (folder / (song.recipe.name + ".wav")).string();
+  const std::string mp3 = (folder / (song.recipe.name + ".mp3")).string();
+  if (!std::filesystem::exists(wav) || samples_out != nullptr) {
+    const auto samples = tools::render_midi(song.midi_file, soundfont);
+    if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) return {};
+    if (samples_out != nullptr) *samples_out = *samples;
+  }
+  if (!song.recipe.mp3) return wav;
+  if (!std::filesystem::exists(mp3) && !encode_mp3(wav, mp3)) return {};
+  return mp3;
+}
+
+void time_long_recording(const std::filesystem::path& folder, const std::vector<std::int16_t>& song_samples,
+                         double cents) {
+  // 19 minutes: the longest 16-bit WAV file the viewer opens holds 57999 frames.
+  std::vector<std::int16_t> samples;
+  const std::size_t long_length = 44100u * 60u * 19u;
+  while (samples.size() < long_length) {
+    samples.insert(samples.end(), song_samples.begin(),
+                   song_samples.begin() + static_cast<long>(std::min(song_samples.size(), long_length - samples.size())));
+  }
+  const std::string wav = (folder / "long.wav").string();
+  if (!tools::write_bytes(wav, tools::make_wav_image(samples, 44100, 1))) return;
+  std::vector<std::string> files = {wav};
+  const std::string mp3 = (folder / "long.mp3").string();
+  if (encode_mp3(wav, mp3)) files.push_back(mp3);
+  for (const std::string& file : files) {
+    std::string error;
+    const Clock::time_point start = Clock::now();
+    const auto estimate = viewer::estimate_recording_tuning(file, error);
+    const double estimate_s = seconds_since(start);
+    std::printf("19 minutes, %s: estimate %s (truth %+.1f) in %.3f s\n", file.substr(file.size() - 3).c_str(),
+                estimate ? viewer::cents_text(estimate->cents).c_str() : error.c_str(), cents, estimate_s);
+    // The draft's cost: the levels at the recording's own tuning, beside levels made at 440 Hz.
+    const auto recording = std::make_unique<viewer::Recording>();
+    viewer::LevelsOptions options;
+    options.use_fallback_cache = false;
+    std::filesystem::remove(viewer::companion_path(file, ".sac"));
+    const Clock::time_point analysed = Clock::now();
+    if (!viewer::levels_loaded(viewer::load_levels(*recording, file, options))) continue;
+    const double analysis_s = seconds_since(analysed);
+    std::unique_ptr<viewer::Recording> own;
+    const Clock::time_point drafted = Clock::now();
+    const viewer::FrameTable<float>& levels = viewer::levels_at_own_tuning(*recording, own);
+    std::printf("  analysis at 440 Hz %.3f s; the draft's levels at its own tuning (%s) %.3f s\n", analysis_s,
+                &levels == &recording->levels ? "not needed" : "analysed", seconds_since(drafted));
+    // A passage of 30 s, as when a selection is drafted.
+    const Clock::time_point passage = Clock::now();
+    viewer::levels_at_own_tuning(*recording, own, {30000, 31500});
+    std::printf("  the same for a passage of 30 s %.3f s\n", seconds_since(passage));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: tuning_score OUT_FOLDER [part=tuning|held-out|both] [long=1]\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  std::string part_name = "both";
+  bool long_recording = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("part=", 0) == 0) {
+      part_name = argument.substr(5);
+    } else if (argument == "long=1") {
+      long_recording = true;
+    } else {
+      std::fprintf(stderr, "unknown setting %s\n", argv[i]);
+      return 2;
+    }
+  }
+  const std::string soundfont = platform::find_soundfont();
+  if (soundfont.empty()) {
+    std::fprintf(stderr, "no SoundFont\n");
+    return 1;
+  }
+  std::vector<tools::SongPart> parts;
+  if (part_name != "held-out") parts.push_back(tools::SongPart::Tuning);
+  if (part_name != "tuning") parts.push_back(tools::SongPart::HeldOut);
+
+  std::vector<std::int16_t> long_song;
+  double long_cents = 0.0;
+  std::printf("%-30s %7s %9s %7s %9s\n", "song", "truth", "estimate", "error", "agreement");
+  for (const tools::SongPart part : parts) {
+    const char* part_text = part == tools::SongPart::Tuning ? "tuning" : "held-out";
+    Tally all;
+    for (const auto& [collection, name] : {std::pair{tools::SongCollection::Clean, "clean"},
+                                           std::pair{tools::SongCollection::Expressive, "expressive"},
+                                           std::pair{tools::SongCollection::Ensemble, "ensemble"}}) {
+      std::vector<tools::SongRecipe> recipes = tools::song_collection(collection, part);
+      if (collection == tools::SongCollection::Clean) {
+        for (std::size_t i = 0; i < recipes.size(); ++i) {
+          recipes[i].detune_cents = clean_detune(i, recipes.size(), part);
+          recipes[i].name += "-detuned";
+        }
+      }
+      Tally tally;
+      for (const tools::SongRecipe& recipe : recipes) {
+        const tools::TestSong song = tools::compose_song(recipe);
+        const bool keep = long_recording && long_song.empty();
+        const std::string file = render(song, folder, soundfont, keep ? &long_song : nullptr);
+        if (file.empty()) {
+          std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
+          return 1;
+        }
+        if (keep) long_cents = song.detune_cents;
+        std::string error;
+        const auto estimate = viewer::estimate_recording_tuning(file, error);
+        if (!estimate || !estimate->found()) {
+          std::fprintf(stderr, "%s: no estimate %s\n", recipe.name.c_str(), error.c_str());
+          return 1;
+        }
+        double difference = estimate->cents - song.detune_cents;
+        difference -= 100.0 * std::round(difference / 100.0);
+        tally.add(difference);
+        all.add(difference);
+        std::printf("%-30s %+7.1f %+9.1f %+7.1f %9.2f\n", recipe.name.c_str(), song.detune_cents, estimate->cents,
+                    difference, estimate->agreement);
+      }
+      tally.print(std::string(name) + " " + part_text);
+    }
+    all.print(std::string("all ") + part_text);
+  }
+  if (long_recording) time_long_recording(folder, long_song, long_cents);
+  return 0;
+}

@@ -1,0 +1,223 @@
+#include "viewer/analysis/tuning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <numbers>
+
+#include "platform/audio/recording_source.h"
+
+namespace sonarod::viewer {
+namespace {
+
+constexpr double LowestPeakHz = 100.0;   // below, a bin spans too many cents
+constexpr double HighestPeakHz = 4200.0; // about C8, the bank's top note
+constexpr double PeakFloor = 1.0e-5;     // a peak counts down to 50 dB below the excerpt's strongest
+constexpr double PeakContrast = 10.0;    // and must stand 10 dB above the bins 4 away on both sides
+constexpr double SilentPower = 1.0e-9;   // an excerpt whose strongest bin is this weak is silence
+constexpr int HistogramBins = 200;       // half a cent each
+constexpr double SmoothingCents = 3.0;   // the histogram's Gaussian smoothing
+constexpr double MeanReachCents = 15.0;  // peaks this near the histogram's summit refine it
+constexpr int MaxExcerpts = 96;
+constexpr double ShapeToleranceDb = 0.5;  // a peak's neighbours within this of the window's shape
+
+// The Hann window's transform at `bins` from a sinusoid's frequency, in dB (0 at the sinusoid).
+double lobe_db(double bins) {
+  const double x = std::abs(bins);
+  if (x < 1e-9) return 0.0;
+  if (std::abs(x - 1.0) < 1e-9) return 20.0 * std::log10(0.5);
+  return 20.0 * std::log10(std::abs(std::sin(std::numbers::pi * x) / (std::numbers::pi * x * (1.0 - x * x))));
+}
+
+// The power `p` relative to `reference`, in dB.
+double power_db(double p, double reference) {
+  return 10.0 * std::log10((p + 1e-30) / reference);
+}
+
+// The distance of `cents` from the nearest multiple of 100, in [−50, 50).
+double fold(double cents) {
+  return cents - 100.0 * std::floor((cents + 50.0) / 100.0);
+}
+
+// In-place radix-2 transform of `count` complex values (count a power of two).
+void transform(std::complex<float>* values, int count) {
+  for (int i = 1, j = 0; i < count; ++i) {
+    int bit = count >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(values[i], values[j]);
+  }
+  for (int length = 2; length <= count; length <<= 1) {
+    const double angle = -2.0 * std::numbers::pi / length;
+    const std::complex<double> step(std::cos(angle), std::sin(angle));
+    for (int start = 0; start < count; start += length) {
+      std::complex<double> turn(1.0, 0.0);
+      for (int k = 0; k < length / 2; ++k) {
+        const std::complex<float> odd = values[start + k + length / 2] * std::complex<float>(turn);
+        values[start + k + length / 2] = values[start + k] - odd;
+        values[start + k] += odd;
+        turn *= step;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int tuning_excerpt_length(int sample_rate) {
+  const int exponent = static_cast<int>(std::lround(std::log2(std::max(sample_rate, 1000) * 0.37)));
+  return 1 << std::clamp(exponent, 8, 16);
+}
+
+void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
+  if (static_cast<int>(window_.size()) != count) {
+    window_.resize(count);
+    for (int n = 0; n < count; ++n) window_[n] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / count));
+  }
+  std::vector<std::complex<float>> values(count);
+  for (int n = 0; n < count; ++n) values[n] = samples[n] * window_[n];
+  transform(values.data(), count);
+  const int half = count / 2;
+  spectrum_.resize(half + 1);
+  for (int k = 0; k <= half; ++k) spectrum_[k] = std::norm(values[k]);
+
+  const double bin_hz = double(sample_rate) / count;
+  const int first = std::max(5, static_cast<int>(LowestPeakHz / bin_hz));
+  const int last = std::min(half - 5, static_cast<int>(HighestPeakHz / bin_hz) + 1);
+  if (first >= last) return;
+  const float strongest = *std::max_element(spectrum_.begin() + first, spectrum_.begin() + last + 1);
+  // Powers are those of full-scale samples (±1) summed over the window.
+  if (strongest < SilentPower * count * count) return;
+  const float floor = static_cast<float>(strongest * PeakFloor);
+  const float* p = spectrum_.data();
+  for (int k = first; k <= last; ++k) {
+    if (p[k] < floor || p[k] <= p[k - 1] || p[k] < p[k + 1] || p[k] < p[k - 2] || p[k] < p[k + 2]) continue;
+    if (p[k] < PeakContrast * p[k - 4] || p[k] < PeakContrast * p[k + 4]) continue;
+    // A parabola through the log powers: the peak's offset from bin k in bins.
+    const double a = std::log(double(p[k - 1]) + 1e-30);
+    const double b = std::log(double(p[k]));
+    const double c = std::log(double(p[k + 1]) + 1e-30);
+    const double curvature = a - 2.0 * b + c;
+    const double offset = curvature < 0.0 ? std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
+    const double hz = (k + offset) * bin_hz;
+    const double cents = 1200.0 * std::log2(hz / 440.0);
+    // A steady partial alone in its bins has the window's own shape: both neighbours where the
+    // window's transform puts them at this offset. A partial that beats with another, glides or is
+    // smeared by vibrato does not, and its frequency would not be its own.
+    if (std::abs(lobe_db(1.0 + offset) - lobe_db(offset) - power_db(p[k - 1], p[k])) > ShapeToleranceDb ||
+        std::abs(lobe_db(1.0 - offset) - lobe_db(offset) - power_db(p[k + 1], p[k])) > ShapeToleranceDb)
+      continue;
+    peaks_.push_back({static_cast<float>(fold(cents)), std::sqrt(p[k] / strongest)});
+  }
+}
+
+TuningEstimate TuningFold::estimate() const {
+  TuningEstimate result;
+  if (peaks_.empty()) return result;
+  // The circular histogram of the folded distances, half a cent a bin, smoothed.
+  constexpr double BinCents = 100.0 / HistogramBins;
+  std::vector<double> histogram(HistogramBins, 0.0);
+  for (const Peak& peak : peaks_) {
+    const double position = (peak.cents + 50.0) / BinCents;
+    const int below = static_cast<int>(std::floor(position));
+    const double share = position - below;
+    histogram[(below % HistogramBins + HistogramBins) % HistogramBins] += peak.weight * (1.0 - share);
+    histogram[((below + 1) % HistogramBins + HistogramBins) % HistogramBins] += peak.weight * share;
+  }
+  const int reach = static_cast<int>(std::ceil(3.0 * SmoothingCents / BinCents));
+  int summit = 0;
+  double summit_value = -1.0;
+  for (int i = 0; i < HistogramBins; ++i) {
+    double value = 0.0;
+    for (int d = -reach; d <= reach; ++d) {
+      const double x = d * BinCents / SmoothingCents;
+      value += histogram[((i + d) % HistogramBins + HistogramBins) % HistogramBins] * std::exp(-0.5 * x * x);
+    }
+    if (value > summit_value) {
+      summit_value = value;
+      summit = i;
+    }
+  }
+  const double centre = summit * BinCents - 50.0;
+  // The strength-weighted mean of the peaks near the summit, as distances from it.
+  double near_weight = 0.0;
+  double near_sum = 0.0;
+  double total = 0.0;
+  for (const Peak& peak : peaks_) {
+    total += peak.weight;
+    const double distance = fold(peak.cents - centre);
+    if (std::abs(distance) <= MeanReachCents) {
+      near_weight += peak.weight;
+      near_sum += peak.weight * distance;
+    }
+  }
+  double cents = centre + (near_weight > 0.0 ? near_sum / near_weight : 0.0);
+  cents = fold(cents);
+  if (cents == -50.0) cents = 50.0;
+  result.cents = cents;
+  result.agreement = total > 0.0 ? near_weight / total : 0.0;
+  result.peaks = static_cast<int>(peaks_.size());
+  return result;
+}
+
+TuningEstimate estimate_tuning(const float* samples, std::size_t count, int sample_rate) {
+  const int length = tuning_excerpt_length(sample_rate);
+  TuningFold fold_of_peaks;
+  std::vector<float> excerpt(length, 0.0f);
+  if (count <= static_cast<std::size_t>(length)) {
+    std::copy_n(samples, count, excerpt.begin());
+    fold_of_peaks.add_excerpt(excerpt.data(), length, sample_rate);
+    return fold_of_peaks.estimate();
+  }
+  const std::size_t room = count - length;
+  const int excerpts = static_cast<int>(std::min<std::size_t>(MaxExcerpts, count / length));
+  for (int i = 0; i < excerpts; ++i) {
+    const std::size_t start = excerpts == 1 ? room / 2 : room * i / (excerpts - 1);
+    fold_of_peaks.add_excerpt(samples + start, length, sample_rate);
+  }
+  return fold_of_peaks.estimate();
+}
+
+std::optional<TuningEstimate> estimate_recording_tuning(const std::string& path, std::string& error) {
+  platform::RecordingSource source;
+  switch (source.open(path)) {
+    case platform::PcmOpenResult::Ok:
+      break;
+    case platform::PcmOpenResult::CannotOpen:
+      error = common::translated(TuningCannotOpenMessage);
+      return std::nullopt;
+    case platform::PcmOpenResult::Unsupported:
+      error = common::translated(TuningUnreadableMessage);
+      return std::nullopt;
+  }
+  const platform::PcmFormat format = source.format();
+  const int channels = std::max(1, format.channel_count);
+  const int length = tuning_excerpt_length(format.sample_rate);
+  const std::int64_t frames = std::max<std::int64_t>(format.frame_count, 0);
+  const std::int64_t room = std::max<std::int64_t>(frames - length, 0);
+  const int excerpts = static_cast<int>(std::clamp<std::int64_t>(frames / length, 1, MaxExcerpts));
+  std::vector<std::int16_t> interleaved(static_cast<std::size_t>(length) * channels);
+  std::vector<float> excerpt(length);
+  TuningFold fold_of_peaks;
+  for (int i = 0; i < excerpts; ++i) {
+    const std::int64_t start = excerpts == 1 ? room / 2 : room * i / (excerpts - 1);
+    source.read(start, length, interleaved.data());
+    for (int n = 0; n < length; ++n) {
+      int sum = 0;
+      for (int ch = 0; ch < channels; ++ch) sum += interleaved[static_cast<std::size_t>(n) * channels + ch];
+      excerpt[n] = static_cast<float>(sum / (32768.0 * channels));
+    }
+    fold_of_peaks.add_excerpt(excerpt.data(), length, format.sample_rate);
+  }
+  return fold_of_peaks.estimate();
+}
+
+std::string cents_text(double cents) {
+  char text[32];
+  const double rounded = std::round(cents * 10.0) / 10.0;
+  std::snprintf(text, sizeof text, "%+.1f cents", rounded == 0.0 ? 0.0 : rounded);
+  return text;
+}
+
+}  // namespace sonarod::viewer
