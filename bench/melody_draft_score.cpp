@@ -13,8 +13,8 @@
 // set=N instead takes the clean songs of set N (0 is the set the draft was tuned on); detune=none
 // plays every song at A4 = 440 Hz (to see what the detuning costs); mp3=none analyses the WAV of
 // the songs handed over as MP3 (to compare the two). Settings: silence, contrast, per_semitone,
-// note_change, voicing, low_column, low_penalty, dip, modulation, modulation_frames, top_bonus,
-// top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
+// note_change, voicing, low_column, low_penalty, dip, modulation, modulation_frames, click_rise,
+// click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
 #include <cstdio>
@@ -84,6 +84,10 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.modulation_share = float(value);
   else if (name == "modulation_frames")
     settings.modulation_frames = int(value);
+  else if (name == "click_rise")
+    settings.click_rise_db = float(value);
+  else if (name == "click_reach")
+    settings.click_reach_db = float(value);
   else if (name == "top_bonus")
     settings.top_voice_bonus_db = float(value);
   else if (name == "top_window")

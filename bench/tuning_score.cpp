@@ -13,6 +13,7 @@
 // and MP3 at 128 kb/s) and prints the elapsed time of the estimate and of the levels the draft
 // analyses at the recording's own tuning.
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -41,6 +42,14 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the whole process (every thread) so far, in seconds: what a run costs however
+// busy the machine is with other work.
+double processor_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 // Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no shell).
@@ -113,27 +122,36 @@ void time_long_recording(const std::filesystem::path& folder, const std::vector<
   for (const std::string& file : files) {
     std::string error;
     const Clock::time_point start = Clock::now();
+    const double start_processor = processor_seconds();
     const auto estimate = viewer::estimate_recording_tuning(file, error);
     const double estimate_s = seconds_since(start);
-    std::printf("19 minutes, %s: estimate %s (truth %+.1f) in %.3f s\n", file.substr(file.size() - 3).c_str(),
-                estimate ? viewer::cents_text(estimate->cents).c_str() : error.c_str(), cents, estimate_s);
+    const double estimate_cpu = processor_seconds() - start_processor;
+    std::printf("19 minutes, %s: estimate %s (truth %+.1f): %.3f s elapsed, %.3f s of processor time\n",
+                file.substr(file.size() - 3).c_str(),
+                estimate ? viewer::cents_text(estimate->cents).c_str() : error.c_str(), cents, estimate_s, estimate_cpu);
     // The draft's cost: the levels at the recording's own tuning, beside levels made at 440 Hz.
     const auto recording = std::make_unique<viewer::Recording>();
     viewer::LevelsOptions options;
     options.use_fallback_cache = false;
     std::filesystem::remove(viewer::companion_path(file, ".sac"));
-    const Clock::time_point analysed = Clock::now();
+    Clock::time_point start_time = Clock::now();
+    double start_cpu = processor_seconds();
     if (!viewer::levels_loaded(viewer::load_levels(*recording, file, options))) continue;
-    const double analysis_s = seconds_since(analysed);
+    std::printf("  analysis at 440 Hz: %.3f s elapsed, %.3f s of processor time\n", seconds_since(start_time),
+                processor_seconds() - start_cpu);
     std::unique_ptr<viewer::Recording> own;
-    const Clock::time_point drafted = Clock::now();
+    start_time = Clock::now();
+    start_cpu = processor_seconds();
     const viewer::FrameTable<float>& levels = viewer::levels_at_own_tuning(*recording, own);
-    std::printf("  analysis at 440 Hz %.3f s; the draft's levels at its own tuning (%s) %.3f s\n", analysis_s,
-                &levels == &recording->levels ? "not needed" : "analysed", seconds_since(drafted));
-    // A passage of 30 s, as when a selection is drafted.
-    const Clock::time_point passage = Clock::now();
+    std::printf("  the draft's levels at its own tuning (%s): %.3f s elapsed, %.3f s of processor time\n",
+                &levels == &recording->levels ? "not needed" : "analysed", seconds_since(start_time),
+                processor_seconds() - start_cpu);
+    // A passage of 30 s in the middle, as when a selection is drafted.
+    start_time = Clock::now();
+    start_cpu = processor_seconds();
     viewer::levels_at_own_tuning(*recording, own, {30000, 31500});
-    std::printf("  the same for a passage of 30 s %.3f s\n", seconds_since(passage));
+    std::printf("  the same for a passage of 30 s: %.3f s elapsed, %.3f s of processor time\n",
+                seconds_since(start_time), processor_seconds() - start_cpu);
   }
 }
 

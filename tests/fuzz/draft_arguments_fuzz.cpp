@@ -1,5 +1,6 @@
 // Feeds arbitrary arguments (the input split at zero bytes) to the parser of `SonaroD --draft`.
-// What it accepts names one file and a colour of 1..16.
+// What it accepts names one file, a colour of 1..16 and a pitch range of note columns within B1..C8,
+// the lower first.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,5 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (parsed->colour < 1 || parsed->colour > 16) __builtin_trap();
+  if (parsed->lowest_column < 2 || parsed->highest_column > 75 || parsed->lowest_column > parsed->highest_column)
+    __builtin_trap();
   return 0;
 }

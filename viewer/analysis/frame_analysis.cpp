@@ -192,7 +192,9 @@ bool analyze_timeline(TimelineReader& reader, Recording& recording, const Progre
   progress.frames(0, chunk_count);
   bool cancelled = false;
   int analysed_end = 0;  // frames analysed: [0, analysed_end)
-  for (int chunk = 0; chunk_first < frame_limit() && !reader.failed(); ++chunk) {
+  // Past the span nothing is computed: a recording whose length is known is read no further.
+  const auto past_span = [&] { return reader.length_known() && chunk_first >= span.end; };
+  for (int chunk = 0; chunk_first < frame_limit() && !reader.failed() && !past_span(); ++chunk) {
     // A cancel is taken between chunks, while every helper waits at the barrier.
     if (cancel != nullptr && cancel->load()) {
       cancelled = true;
@@ -203,7 +205,7 @@ bool analyze_timeline(TimelineReader& reader, Recording& recording, const Progre
     sync.arrive_and_wait();
     const int next_first = chunk_first + chunk_count;
     const int next_count = std::min(ChunkFrames, frame_limit() - next_first);
-    if (next_count > 0) {
+    if (next_count > 0 && !(reader.length_known() && next_first >= span.end)) {
       timelines[(chunk + 1) % 2].cover(reader, current, next_first, next_count);
       progress.frames(next_first, next_first + next_count);
     }

@@ -92,6 +92,28 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
     const float spread = sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4];
     valleys = valleys_of(std::max(settings.repeat_dip_db, settings.modulation_share * spread));
   }
+  if (settings.click_rise_db > 0.0f && length >= 8 && note > 0 && note + 1 < NoteCount) {
+    // A note played again without a gap (legato) hardly dips, but its new attack is a click: the
+    // rows a semitone either side of the note rise together, for a frame or two, where vibrato
+    // raises one side at a time. Such a frame starts a new note.
+    std::vector<float> sides(static_cast<std::size_t>(length));
+    for (int f = first; f <= last; ++f) {
+      const float* row = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
+      sides[std::size_t(f - first)] = std::min(row[note - 1], row[note + 1]);
+    }
+    std::vector<float> sorted = sides;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const float usual = sorted[sorted.size() / 2];
+    for (int f = first + 4; f <= last - 4; ++f) {
+      const float side = sides[std::size_t(f - first)];
+      const float own = (level_rows + std::size_t(f) * row_stride)[FirstNoteColumn + note];
+      const bool peak = side >= sides[std::size_t(f - 1 - first)] && side > sides[std::size_t(f + 1 - first)];
+      if (!peak || side - usual < settings.click_rise_db || side < own - settings.click_reach_db) continue;
+      const bool near_valley = std::any_of(valleys.begin(), valleys.end(), [f](int v) { return std::abs(v - f) <= 4; });
+      if (!near_valley) valleys.push_back(f - 1);
+    }
+    std::sort(valleys.begin(), valleys.end());
+  }
   int start = first;
   for (const int valley : valleys) {
     notes.push_back({start, valley, column});
@@ -108,15 +130,24 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
   if (frame_count <= 0) return notes;
 
   std::vector<float> scores = melody_salience(level_rows, row_stride, frame_count);
-  // Notes outside the draft's range never score (nor count towards the loud frames' level).
+  // The loud frames' level is the whole recording's, so that a narrowed range where nothing
+  // sounds stays silent.
+  const float reference = loud_salience(scores, frame_count);
+  // Notes outside the draft's range never score. Within
+  // a narrowed range a note scores no more than its own row's level plus range_fundamental_db: a
+  // note an octave or a twelfth below a louder one above the range collects that note's energy
+  // through its harmonics, but has none of its own.
+  const bool narrowed = settings.lowest_column > FirstNoteColumn || settings.highest_column < LastNoteColumn;
   for (int f = 0; f < frame_count; ++f) {
     float* row = scores.data() + std::size_t(f) * NoteCount;
+    const float* levels = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
     for (int n = 0; n < NoteCount; ++n) {
       if (FirstNoteColumn + n < settings.lowest_column || FirstNoteColumn + n > settings.highest_column)
         row[n] = -1000.0f;
+      else if (narrowed)
+        row[n] = std::min(row[n], levels[n] + settings.range_fundamental_db);
     }
   }
-  const float reference = loud_salience(scores, frame_count);
   std::array<float, NoteCount> sorted{};
   for (int f = 0; f < frame_count; ++f) {
     float* row = scores.data() + std::size_t(f) * NoteCount;

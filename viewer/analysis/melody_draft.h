@@ -49,6 +49,11 @@ struct DraftSettings {
   float onset_reach_db = 15.0f;
   int onset_spread = 0;
   float foot_window_share = 1.0f;
+  // A run is split, too, before a frame where the rows a semitone either side of the note both
+  // rise click_rise_db above their median in the run, to within click_reach_db of the note (the
+  // click of a note played again without a gap). 0: no such split.
+  float click_rise_db = 18.0f;
+  float click_reach_db = 20.0f;
   // Of the lines near in strength, the upper carries the tune: in every frame the highest note
   // scoring within top_voice_window_db of the best (a peak among its neighbour rows, and not where
   // a harmonic of the best note falls) gains top_voice_bonus_db. 0: no such preference.
@@ -61,6 +66,8 @@ struct DraftSettings {
   // within the range.
   int lowest_column = FirstNoteColumn;
   int highest_column = LastNoteColumn;
+  // Within a narrowed range, a note's score is at most its own row's level plus this many dB.
+  float range_fundamental_db = 10.0f;
 };
 
 // Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's

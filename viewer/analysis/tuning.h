@@ -46,7 +46,7 @@ class TuningFold {
   };
   std::vector<Peak> peaks_;
   std::vector<float> window_;    // the Hann window of the last excerpt length
-  std::vector<float> spectrum_;  // scratch: interleaved complex values, then powers
+  std::vector<float> spectrum_;  // scratch: the powers of the last excerpt
 };
 
 // The excerpt length for a sample rate: the power of two nearest 0.37 s (16384 at 44.1 kHz).

@@ -145,6 +145,63 @@ TEST(MelodyDraft, SplitsARepeatedNoteOnlyWhereItsLevelDipsAndRisesAgain) {
   EXPECT_EQ(notes[0].last_frame, 79);
 }
 
+TEST(MelodyDraft, AHeldNoteWhoseLevelSwingsStaysOneNote) {
+  // A4 held for 120 frames, its level swinging between −10 and −20 dB five times a second (a
+  // synthesiser's tremolo): dips as deep as a repeated note's, but the note's own swing.
+  std::vector<Sound> sounds;
+  for (int f = 0; f < 120; ++f) {
+    const float swing = 5.0f * (1.0f - std::cos(2.0f * 3.14159265f * float(f) / 10.0f));
+    sounds.push_back({f, f, 36, -10.0f - swing});
+  }
+  std::vector<DraftNote> notes = draft(levels_of(120, sounds));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].first_frame, 0);
+  EXPECT_EQ(notes[0].last_frame, 119);
+  DraftSettings every_dip;
+  every_dip.modulation_share = 0.0f;
+  EXPECT_GE(draft(levels_of(120, sounds), every_dip).size(), 5u) << "each dip alone looks like a repeat";
+}
+
+TEST(MelodyDraft, ANotePlayedAgainWithoutAGapIsSplitAtItsClick) {
+  struct Case {
+    std::vector<int> click_columns;  // rows sounding for one frame at frame 40
+    std::size_t notes;
+  };
+  const Case cases[] = {
+      {{35, 37}, 2},  // both neighbours: the click of a new attack
+      {{37}, 1},      // one side only: vibrato
+      {{}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds{{0, 79, 36, -10.0f}};
+    for (int column : c.click_columns) sounds.push_back({40, 40, column, -18.0f});
+    const std::vector<DraftNote> notes = draft(levels_of(80, sounds));
+    ASSERT_EQ(notes.size(), c.notes) << c.click_columns.size() << " rows";
+    if (c.notes == 2) {
+      EXPECT_EQ(notes[0].first_frame, 0);
+      EXPECT_NEAR(notes[1].first_frame, 40, 1);
+      EXPECT_EQ(notes[1].last_frame, 79);
+      DraftSettings no_clicks;
+      no_clicks.click_rise_db = 0.0f;
+      EXPECT_EQ(draft(levels_of(80, sounds), no_clicks).size(), 1u);
+    }
+  }
+}
+
+TEST(MelodyDraft, KeepsToItsPitchRange) {
+  // A loud A4 and a softer E4 below it: the range below A4 drafts the E4.
+  const std::vector<Sound> sounds{{0, 59, 36, -10.0f}, {0, 59, 31, -20.0f}};
+  ASSERT_EQ(draft(levels_of(60, sounds)).size(), 1u);
+  EXPECT_EQ(draft(levels_of(60, sounds))[0].column, 36);
+  DraftSettings below;
+  below.highest_column = 35;
+  const std::vector<DraftNote> notes = draft(levels_of(60, sounds), below);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].column, 31);
+  below.lowest_column = 33;  // nothing sounds within 33..35
+  EXPECT_TRUE(draft(levels_of(60, sounds), below).empty());
+}
+
 TEST(MelodyDraft, MovesALateChangeOfNoteBackToTheNewNotesRise) {
   // The old note dies away slowly while the new one swells in from frame 30 (a slow attack): the
   // path changes only once the new note is clearly the stronger, the onset is where it rose.

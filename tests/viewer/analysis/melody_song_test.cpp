@@ -98,7 +98,7 @@ TEST(MelodySongs, TheDraftFollowsExpressivePlayingAndTheTopVoice) {
                     r.tempo = TempoCurve::Rubato;
                     r.expression.humanise_ms = 20;
                   }),
-       0.80},  // reached: 0.833 (10 of 13, 11 drafted)
+       0.85},  // reached: 0.88 (11 of 13, 12 drafted)
       // The top voice of a brass quintet.
       {expressive("brass-quintet", 56, 100, 44, 64, 81, [](SongRecipe& r) { r.ensemble = Ensemble::BrassQuintet; }),
        0.80},  // reached: 0.828 (12 of 14, 15 drafted)

@@ -239,5 +239,25 @@ TEST_F(DrawingToolStateTest, ShowSwitchesAndToolChoicesTellTheSession) {
   session.remove_listener(&recorder);
 }
 
+TEST_F(DrawingToolStateTest, TheDraftsRangeIsTwoNoteColumnsInEitherOrder) {
+  DrawingToolState state(session);
+  EXPECT_EQ(state.draft_lowest_column(), FirstNoteColumn);
+  EXPECT_EQ(state.draft_highest_column(), LastNoteColumn);
+  int heard = 0;
+  state.set_listener([&] { ++heard; });
+  state.set_draft_range(48, 30);
+  EXPECT_EQ(state.draft_lowest_column(), 30);
+  EXPECT_EQ(state.draft_highest_column(), 48);
+  for (const auto& [first, second] : {std::pair{1, 40}, {30, 76}, {-5, 200}}) {
+    state.set_draft_range(first, second);
+    EXPECT_EQ(state.draft_lowest_column(), 30) << first << ".." << second << " is refused";
+    EXPECT_EQ(state.draft_highest_column(), 48) << first << ".." << second << " is refused";
+  }
+  state.set_draft_range(FirstNoteColumn, LastNoteColumn);
+  EXPECT_EQ(state.draft_lowest_column(), FirstNoteColumn);
+  EXPECT_EQ(state.draft_highest_column(), LastNoteColumn);
+  EXPECT_EQ(heard, 5);
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

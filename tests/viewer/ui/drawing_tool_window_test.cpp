@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QClipboard>
 #include <QMenu>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "common/palette.h"
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/drawing_tool_state.h"
+#include "viewer/ui/draft_range_dialog.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
 #include "viewer/playback/midi.h"
@@ -441,6 +443,7 @@ TEST_F(DrawingWindows, MelodyDraftFillsAroundTheUsersMarksInOneUndoStepOverTheSe
   EXPECT_EQ(session.drawing[260][A4], 0);
 }
 
+<<<<<<< HEAD
 TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
   tools().draft_beats_button()->click();  // no file: nothing happens
   f().draft_beats_action()->trigger();
@@ -481,6 +484,39 @@ TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
   EXPECT_TRUE(session.tool_switches.click);
   f().click_action()->trigger();
   EXPECT_FALSE(session.tool_switches.click);
+=======
+TEST_F(DrawingWindows, TheDraftKeepsToTheChosenPitchRange) {
+  open();  // a steady A4 over 300 frames
+  EXPECT_TRUE(f().draft_range_action()->isEnabled());
+  EXPECT_EQ(f().draft_range_action()->text(), QString::fromUtf8("下書きの音域 (&R)..."));
+  tools().state().set_draft_range(A4 + 2, A4 + 14);  // above the tone: nothing of it is drafted
+  tools().draft_melody_button()->click();
+  for (int frame = 0; frame < 300; ++frame) {
+    for (int column = 2; column <= 75; ++column)
+      ASSERT_TRUE(session.drawing[frame][column] == 0 || (column >= A4 + 2 && column <= A4 + 14)) << frame;
+    ASSERT_EQ(session.drawing[frame][A4], 0) << frame;
+  }
+  if (f().undo_action()->isEnabled()) f().undo_action()->trigger();  // frames with marks stay undrafted
+  tools().state().set_draft_range(A4 - 5, A4);  // the tone at the range's top
+  tools().draft_melody_button()->click();
+  EXPECT_NE(session.drawing[150][A4], 0);
+}
+
+TEST(DraftRangeDialog, ShowsTheRangeAsNoteNamesAndGivesItBackLowerFirst) {
+  DraftRangeDialog dialog(27, 48);  // C4..A5
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("下書きの音域"));
+  EXPECT_EQ(dialog.lowest_list()->currentText(), "C4");
+  EXPECT_EQ(dialog.highest_list()->currentText(), "A5");
+  EXPECT_EQ(dialog.lowest_list()->count(), 74);
+  EXPECT_EQ(dialog.lowest_list()->itemText(0), "C8");
+  EXPECT_EQ(dialog.lowest_list()->itemText(73), "B1");
+  dialog.highest_list()->setCurrentIndex(dialog.highest_list()->findText("G2"));
+  EXPECT_EQ(dialog.lowest_column(), 10) << "G2, the lists' order swapped";
+  EXPECT_EQ(dialog.highest_column(), 27);
+  dialog.choose_whole_range();
+  EXPECT_EQ(dialog.lowest_column(), 2);
+  EXPECT_EQ(dialog.highest_column(), 75);
+>>>>>>> songs
 }
 
 TEST_F(DrawingWindows, LineSeriesButtonsExtendTwoSelectedLines) {

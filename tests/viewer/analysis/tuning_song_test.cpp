@@ -1,0 +1,53 @@
+// The tuning estimate and the draft at the recording's own tuning on short test songs rendered with
+// FluidSynth, the whole band detuned by the generator's pitch bend (bench/tuning_score measures the
+// full collections).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/media/fluid_synth_out.h"
+#include "tests/support/scratch_folder.h"
+#include "tools/note_score.h"
+#include "tools/song_render.h"
+#include "tools/test_song.h"
+#include "tools/wav_image.h"
+#include "viewer/analysis/tuning.h"
+#include "viewer/opening/melody_draft_command.h"
+#include "viewer/opening/open_recording.h"
+
+namespace sonarod::viewer {
+namespace {
+
+TEST(TuningSongs, TheEstimateFindsTheBandsDetuneAndTheDraftItsNotes) {
+  const std::string soundfont = platform::find_soundfont();
+  ASSERT_FALSE(soundfont.empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
+  test_support::ScratchFolder folder;
+  for (const double cents : {-42.0, 37.0}) {
+    tools::SongRecipe recipe = tools::clean_recipe("flute-detuned", 73, 120, false, 9, 31, 67, 88);
+    recipe.detune_cents = cents;
+    const tools::TestSong song = tools::compose_song(recipe);
+    const auto samples = tools::render_midi(song.midi_file, soundfont);
+    ASSERT_TRUE(samples.has_value());
+    const std::string path = folder.file("song" + std::to_string(int(cents)) + ".wav");
+    ASSERT_TRUE(tools::write_bytes(path, tools::make_wav_image(*samples, 44100, 1)));
+
+    std::string error;
+    const std::optional<TuningEstimate> estimate = estimate_recording_tuning(path, error);
+    ASSERT_TRUE(estimate && estimate->found()) << error;
+    EXPECT_NEAR(estimate->cents, cents, 3.0);
+
+    // Opened at 440 Hz, the draft still finds the notes at the band's own tuning.
+    const auto session = std::make_unique<Session>();
+    LevelsOptions options;
+    options.use_fallback_cache = false;
+    ASSERT_EQ(open_recording(*session, path, options, {}), LevelsOutcome::Analysed);
+    draft_into_drawing(*session, 1, {0, session->recording.frame_count - 1});
+    const tools::NoteScore score = tools::score_notes(
+        song.melody, tools::pen_notes(session->drawing.data(), ColumnCount, session->recording.frame_count));
+    EXPECT_GE(score.f_measure(), 0.9) << cents << " cents: " << score.matched << " of " << score.reference
+                                      << " notes found, " << score.transcribed << " drafted";
+  }
+}
+
+}  // namespace
+}  // namespace sonarod::viewer
