@@ -443,7 +443,6 @@ TEST_F(DrawingWindows, MelodyDraftFillsAroundTheUsersMarksInOneUndoStepOverTheSe
   EXPECT_EQ(session.drawing[260][A4], 0);
 }
 
-<<<<<<< HEAD
 TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
   tools().draft_beats_button()->click();  // no file: nothing happens
   f().draft_beats_action()->trigger();
@@ -484,7 +483,8 @@ TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
   EXPECT_TRUE(session.tool_switches.click);
   f().click_action()->trigger();
   EXPECT_FALSE(session.tool_switches.click);
-=======
+}
+
 TEST_F(DrawingWindows, TheDraftKeepsToTheChosenPitchRange) {
   open();  // a steady A4 over 300 frames
   EXPECT_TRUE(f().draft_range_action()->isEnabled());
@@ -516,7 +516,6 @@ TEST(DraftRangeDialog, ShowsTheRangeAsNoteNamesAndGivesItBackLowerFirst) {
   dialog.choose_whole_range();
   EXPECT_EQ(dialog.lowest_column(), 2);
   EXPECT_EQ(dialog.highest_column(), 75);
->>>>>>> songs
 }
 
 TEST_F(DrawingWindows, LineSeriesButtonsExtendTwoSelectedLines) {
