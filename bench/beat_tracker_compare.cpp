@@ -2,7 +2,9 @@
 // onset detection function, TempoTrackV2), aubio's tempo tracker, and the beat draft on the levels,
 // each scored against the true beats of the rendered test songs (beat F-measure, ±70 ms).
 //
-//   build/bench/beat_tracker_compare OUT_FOLDER [part=tuning|held-out]
+//   build/bench/beat_tracker_compare OUT_FOLDER [part=tuning|held-out] [setting=value ...]
+//
+// Settings of the draft (BeatDraftSettings): preferred, octaves, change, tightness.
 //
 // The songs of the clean, expressive and ensemble collections are rendered into OUT_FOLDER (shared
 // with beat_draft_score). The libraries get the samples of the WAV file, the draft the levels.
@@ -94,7 +96,23 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
-  const bool held_out = argc > 2 && std::string(argv[2]) == "part=held-out";
+  bool held_out = false;
+  viewer::BeatDraftSettings settings;
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const auto equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const double value = std::atof(argument.c_str() + equals + 1);
+    if (argument == "part=held-out") held_out = true;
+    else if (name == "preferred") settings.preferred_period_frames = float(value);
+    else if (name == "octaves") settings.preference_octaves = float(value);
+    else if (name == "change") settings.tempo_change_cost = float(value);
+    else if (name == "tightness") settings.tightness = float(value);
+    else if (argument != "part=tuning") {
+      std::fprintf(stderr, "unknown setting %s\n", argv[i]);
+      return 2;
+    }
+  }
   const tools::SongPart part = held_out ? tools::SongPart::HeldOut : tools::SongPart::Tuning;
   const std::string soundfont = platform::find_soundfont();
   const auto session = std::make_unique<viewer::Session>();
@@ -117,7 +135,7 @@ int main(int argc, char** argv) {
       options.use_fallback_cache = false;
       if (!viewer::levels_loaded(viewer::load_levels(recording, path, options))) return 1;
       const viewer::BeatDraft draft =
-          viewer::draft_beats(recording.levels[0], viewer::ColumnCount, recording.frame_count);
+          viewer::draft_beats(recording.levels[0], viewer::ColumnCount, recording.frame_count, {}, settings);
       std::vector<double> level_beats;
       for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
         level_beats.push_back(draft.lines[i] * 0.02);

@@ -32,7 +32,7 @@
 <context>
     <name>DrawingToolWindow</name>
     <message>
-        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+52"/>
+        <location filename="../viewer/ui/drawing_tool_window.cpp" line="+54"/>
         <source>描画ツール</source>
         <translation>Drawing tool</translation>
     </message>
@@ -791,7 +791,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+142"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+140"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -847,6 +847,11 @@
     </message>
     <message>
         <location line="+4"/>
+        <source>下書きの音域 (&amp;R)...</source>
+        <translation>Draft &amp;range...</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>拍を下書き (&amp;B)</source>
         <translation>Draft &amp;beats</translation>
     </message>

@@ -18,8 +18,8 @@ struct BeatDraftSettings {
   // The beat's period lies between these frame counts (0.3 s to 1.5 s: 200 to 40 beats a minute).
   int min_period_frames = 15;
   int max_period_frames = 75;
-  // The period a listener prefers (about 0.55 s), and how far in octaves that preference reaches.
-  float preferred_period_frames = 24.0f;
+  // The period a listener prefers (about 0.52 s), and how far in octaves that preference reaches.
+  float preferred_period_frames = 26.0f;
   float preference_octaves = 0.9f;
   // The tempogram: windows of this many frames every step frames.
   int tempo_window_frames = 300;
@@ -27,7 +27,7 @@ struct BeatDraftSettings {
   // The tempo path's cost of a change of period between two steps, per octave changed.
   float tempo_change_cost = 6.0f;
   // How strongly a beat's gap keeps to the local period: the cost is tightness × (ln(gap/period))².
-  float tightness = 30.0f;
+  float tightness = 100.0f;
 };
 
 // The metre of the drafted lines: how many felt beats make a bar and whether the felt beat is a

@@ -7,6 +7,13 @@
 namespace sonarod::viewer {
 namespace {
 
+// The colour code 1..16 in `value`, or 0.
+int colour_code(const std::string& value) {
+  int colour = 0;
+  const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), colour);
+  return failure == std::errc() && end == value.data() + value.size() && colour >= 1 && colour <= 16 ? colour : 0;
+}
+
 // The note column of a note name ("C4", "F#5", "Bb3"): MIDI note − 33, B1 (2) to C8 (75).
 std::optional<int> column_of_note_name(std::string_view name) {
   static constexpr int Semitones[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
@@ -26,13 +33,6 @@ std::optional<int> column_of_note_name(std::string_view name) {
   const int column = 12 * (octave + 1) + semitone - 33;
   if (column < 2 || column > 75) return std::nullopt;
   return column;
-}
-
-// The colour code 1..16 in `value`, or 0.
-int colour_code(const std::string& value) {
-  int colour = 0;
-  const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), colour);
-  return failure == std::errc() && end == value.data() + value.size() && colour >= 1 && colour <= 16 ? colour : 0;
 }
 
 }  // namespace
@@ -62,14 +62,6 @@ std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::strin
         error = "--colour needs a number from 1 to 16";
         return std::nullopt;
       }
-    } else if (!options_end && argument == "--range") {
-      const std::optional<std::pair<int, int>> range =
-          parse_note_range(i + 1 < arguments.size() ? arguments[++i] : std::string());
-      if (!range) {
-        error = "--range needs two notes from B1 to C8, the lower first, as C5-G6";
-        return std::nullopt;
-      }
-      std::tie(parsed.lowest_column, parsed.highest_column) = *range;
     } else if (!options_end && (argument == "--line-colour" || argument == "--line-color")) {
       parsed.line_colour = colour_code(i + 1 < arguments.size() ? arguments[++i] : "");
       if (parsed.line_colour == 0) {
@@ -80,6 +72,14 @@ std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::strin
       melody_asked = true;
     } else if (!options_end && argument == "--beats") {
       parsed.beats = true;
+    } else if (!options_end && argument == "--range") {
+      const std::optional<std::pair<int, int>> range =
+          parse_note_range(i + 1 < arguments.size() ? arguments[++i] : std::string());
+      if (!range) {
+        error = "--range needs two notes from B1 to C8, the lower first, as C5-G6";
+        return std::nullopt;
+      }
+      std::tie(parsed.lowest_column, parsed.highest_column) = *range;
     } else if (!options_end && argument == "-o") {
       if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
         error = "-o needs a file name";

@@ -35,6 +35,7 @@ std::string metre_line(const BeatDraft& draft) {
   return "metre " + std::to_string(metre.numerator()) + "/" + std::to_string(metre.denominator()) + " (" +
          std::to_string(metre.beats_per_bar) + beat + " a bar), " + tempo;
 }
+
 constexpr const char* AlreadyExistsText =
     SONAROD_TEXT("Messages", "既にあります. --force で置き換え, -o で別のファイルに書き出します");
 

@@ -73,6 +73,32 @@ TEST(BeatDraft, FollowsTheBeatsTheMetreAndTheDownbeatsOfSteadyChangingAndTripleT
   }
 }
 
+// 6/8: two dotted-quarter beats a bar, quavers in the tune, chords on the beats changing with the
+// bar. The lines fall on every quaver, so that one line is one beat of the signature 6/8.
+TEST(BeatDraft, DividesADottedBeatIntoThreeLinesInSixEight) {
+  const std::vector<int> beats = steady(10, 39, 25);  // a dotted quarter of 0.78 s: 77 beats a minute
+  std::vector<band_levels::Sound> sounds;
+  constexpr int Roots[] = {0, 5, 7, 9};
+  constexpr int Tune[] = {0, 2, 4, 5, 4, 2};
+  for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+    const int root = 15 + Roots[(i / 2) % 4];
+    for (int offset : {0, 4, 7}) sounds.push_back({beats[i], beats[i + 1] - 2, root + offset, -20.0f});
+    if (i % 2 == 0) sounds.push_back({beats[i], beats[i] + 2 * 39 - 3, root - 12, -14.0f});
+    for (int k = 0; k < 3; ++k)
+      sounds.push_back({beats[i] + 13 * k, beats[i] + 13 * k + 11, 39 + Tune[(3 * i + std::size_t(k)) % 6], -12.0f});
+  }
+  const int frames = beats.back() + 60;
+  const std::vector<float> levels = band_levels::levels_of(frames, sounds);
+  const BeatDraft result = draft_beats(levels.data(), ColumnCount, frames);
+  EXPECT_EQ(result.metre, (Metre{2, true}));
+  std::vector<int> quavers;
+  for (std::size_t i = 0; i + 1 < beats.size(); ++i)
+    for (int k = 0; k < 3; ++k) quavers.push_back(beats[i] + 13 * k);
+  EXPECT_GE(found(quavers, result.lines, 2), int(quavers.size()) - 2);
+  EXPECT_LE(std::abs(result.lines.front() - 10), 2);
+  EXPECT_NEAR(result.slowest_bpm, 3000.0 / 39, 3.0) << "the tempo of the dotted beat";
+}
+
 TEST(BeatDraft, BeginsABarEarlierWhenTheMusicStartsOnAnUpbeat) {
   // The tune begins on the last beat of a bar: the first line is the downbeat before it.
   Piece piece = play(steady(10, 25, 34), 4);
