@@ -155,7 +155,7 @@
         <translation>&amp;About</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+73"/>
         <source>sdw2mid  Ver.0.90  by the SonaroD developers
 
 ユーザーガイド: SonaroD の ヘルプ(H) → サポートページ (S), または F1</source>

@@ -791,7 +791,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+140"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+143"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -831,7 +831,7 @@
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+10"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+14"/>
         <source>描画ツール (&amp;D)</source>
         <translation>&amp;Drawing Tool</translation>
     </message>
@@ -887,11 +887,6 @@
     </message>
     <message>
         <location line="+5"/>
-        <source>下書きの音域 (&amp;R)...</source>
-        <translation>Draft &amp;range...</translation>
-    </message>
-    <message>
-        <location line="+4"/>
         <source>MIDI (&amp;M)</source>
         <translation>&amp;MIDI</translation>
     </message>
@@ -1054,12 +1049,14 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <translation>The connection to the sound server was lost. Playback goes on without sound.</translation>
     </message>
     <message>
+        <location filename="../viewer/app/draft_command.cpp" line="+40"/>
+        <source>既にあります. --force で置き換え, -o で別のファイルに書き出します</source>
+        <translation>already exists; --force replaces it, -o writes elsewhere</translation>
+    </message>
+    <message>
         <location filename="../viewer/analysis/tuning.h" line="+1"/>
         <source>音程のある音が見つかりません</source>
         <translation>No pitched sound found</translation>
-        <location filename="../viewer/app/draft_command.cpp" line="+20"/>
-        <source>既にあります. --force で置き換え, -o で別のファイルに書き出します</source>
-        <translation>already exists; --force replaces it, -o writes elsewhere</translation>
     </message>
 </context>
 <context>
