@@ -23,6 +23,8 @@ OpeningEnd OpeningWorkflow::open(const std::string& path) {
   incoming.file_size_bytes = 0;
   incoming.cache_path.clear();
   incoming.drawing_path.clear();
+  incoming.reference = ReferencePitch{};
+  incoming.tuning_cents.reset();
   LevelsRun levels;
   {
     // The worker writes the incoming levels meanwhile: no command, no mouse on the graph, no drawing.
@@ -49,6 +51,9 @@ OpeningEnd OpeningWorkflow::open(const std::string& path) {
   recording.frame_count = incoming.frame_count;
   recording.file_size_bytes = incoming.file_size_bytes;
   recording.cache_path = incoming.cache_path;
+  recording.path = incoming.path;
+  recording.reference = incoming.reference;
+  recording.tuning_cents = incoming.tuning_cents;
   for (const std::string& message : levels.messages) parts_.show_message(message);
   if (closing) {
     call(parts_.close);
