@@ -30,6 +30,64 @@
     </message>
 </context>
 <context>
+    <name>DrawingMenu</name>
+    <message>
+        <location filename="../viewer/ui/drawing_menu.cpp" line="+17"/>
+        <source>描画ツール (&amp;D)</source>
+        <translation>&amp;Drawing Tool</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>表示 (&amp;V)</source>
+        <translation>&amp;Show</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>メロディを下書き (&amp;M)</source>
+        <translation>Draft the &amp;melody</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>下書きの音域 (&amp;R)...</source>
+        <translation>Draft &amp;range...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>拍を下書き (&amp;B)</source>
+        <translation>Draft &amp;beats</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>以降の縦線をずらす (&amp;S)</source>
+        <translation>Move the &amp;lines after this point</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>半拍後ろへ (&amp;H)</source>
+        <translation>&amp;Half a beat later</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>半拍前へ (&amp;A)</source>
+        <translation>Half a beat &amp;earlier</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>1拍後ろへ (&amp;O)</source>
+        <translation>&amp;One beat later</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>1拍前へ (&amp;N)</source>
+        <translation>O&amp;ne beat earlier</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>拍のクリックを鳴らす (&amp;C)</source>
+        <translation>&amp;Click on the beats</translation>
+    </message>
+</context>
+<context>
     <name>DrawingToolWindow</name>
     <message>
         <location filename="../viewer/ui/drawing_tool_window.cpp" line="+54"/>
@@ -791,7 +849,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+143"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+137"/>
         <source>ファイル(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -831,62 +889,7 @@
         <translation>&amp;Redo</translation>
     </message>
     <message>
-        <location filename="../viewer/ui/main_window.cpp" line="+14"/>
-        <source>描画ツール (&amp;D)</source>
-        <translation>&amp;Drawing Tool</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>表示 (&amp;V)</source>
-        <translation>&amp;Show</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>メロディを下書き (&amp;M)</source>
-        <translation>Draft the &amp;melody</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>下書きの音域 (&amp;R)...</source>
-        <translation>Draft &amp;range...</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>拍を下書き (&amp;B)</source>
-        <translation>Draft &amp;beats</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>以降の縦線をずらす (&amp;S)</source>
-        <translation>Move the &amp;lines after this point</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>半拍後ろへ (&amp;H)</source>
-        <translation>&amp;Half a beat later</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>半拍前へ (&amp;A)</source>
-        <translation>Half a beat &amp;earlier</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>1拍後ろへ (&amp;O)</source>
-        <translation>&amp;One beat later</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>1拍前へ (&amp;N)</source>
-        <translation>O&amp;ne beat earlier</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>拍のクリックを鳴らす (&amp;C)</source>
-        <translation>&amp;Click on the beats</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location filename="../viewer/ui/main_window.cpp" line="+17"/>
         <source>MIDI (&amp;M)</source>
         <translation>&amp;MIDI</translation>
     </message>

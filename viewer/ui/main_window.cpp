@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "viewer/playback/midi.h"
 #include "viewer/render/view_geometry.h"
 #include "viewer/session/session.h"
+#include "viewer/ui/drawing_menu.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/file_drop.h"
 #include "viewer/ui/graph_view.h"
@@ -31,12 +31,6 @@
 #include "viewer/ui/view_menu.h"
 
 namespace sonarod::viewer {
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
-
 std::string OpenDialogState::folder() const {
   return chosen_file.empty() ? initial_folder : std::filesystem::path(chosen_file).parent_path().string();
 }
@@ -160,33 +154,8 @@ void MainWindow::create_menus() {
     if (midi_out_) midi_out_->set_level(level);
   });
 
-  QMenu* drawing = menuBar()->addMenu(tr("描画ツール (&D)"));
-  show_drawing_tool_action_ = item(drawing, tr("表示 (&V)"), [this] { show_drawing_tool(); });
-  draft_melody_action_ = drawing->addAction(tr("メロディを下書き (&M)"));
-  connect(draft_melody_action_, &QAction::triggered, this, [this] {
-    if (drawing_tool_ && !busy_.busy()) drawing_tool_->draft_melody();
-  });
-  draft_range_action_ = item(drawing, tr("下書きの音域 (&R)..."), [this] {
-    if (drawing_tool_ && !busy_.busy()) drawing_tool_->choose_draft_range();
-  });
-  draft_beats_action_ = drawing->addAction(tr("拍を下書き (&B)"));
-  connect(draft_beats_action_, &QAction::triggered, this, [this] {
-    if (drawing_tool_ && !busy_.busy()) drawing_tool_->draft_beats();
-  });
-  QMenu* shift = drawing->addMenu(tr("以降の縦線をずらす (&S)"));
-  const std::pair<QString, int> shifts[] = {{tr("半拍後ろへ (&H)"), 1}, {tr("半拍前へ (&A)"), -1},
-                                            {tr("1拍後ろへ (&O)"), 2}, {tr("1拍前へ (&N)"), -2}};
-  for (const auto& [caption, half_beats] : shifts) {
-    QAction* action = shift->addAction(caption);
-    connect(action, &QAction::triggered, this, [this, half_beats = half_beats] {
-      if (drawing_tool_ && !busy_.busy()) drawing_tool_->shift_lines(half_beats);
-    });
-    shift_lines_actions_.push_back(action);
-  }
-  click_action_ = drawing->addAction(tr("拍のクリックを鳴らす (&C)"));
-  click_action_->setCheckable(true);
-  click_action_->setChecked(session_.tool_switches.click);
-  connect(click_action_, &QAction::toggled, this, [this](bool on) { session_.tool_switches.click = on; });
+  drawing_menu_ = new DrawingMenu(*menuBar(), session_, busy_, [this] { return drawing_tool_; },
+                                  [this] { show_drawing_tool(); });
 
   QMenu* midi = menuBar()->addMenu(tr("MIDI (&M)"));
   midi_settings_action_ = item(midi, tr("設定 (&S)"), [this] { show_midi_settings(); });
@@ -284,60 +253,6 @@ void MainWindow::save_settings() {
   // While no file was chosen since start, the folder the open dialog starts in, so that saving
   // other settings keeps the stored folder.
   settings_->save_all(settings_parts(), open_dialog_.folder(), placement_.place_to_store(*this));
-}
-
-// --- Opening a recording -------------------------------------------------------------------------
-
-void MainWindow::open_recording() {
-  const std::optional<std::string> chosen =
-      dialogs_->open_file({open_dialog_.folder(), common::translated(open_dialog_.filter.c_str())});
-  if (!chosen) return;  // cancelled: a file that was open stays open
-  open_file(*chosen);
-}
-
-void MainWindow::open_file(const std::string& path) {
-  if (opening_->open(path) != OpeningEnd::Kept) open_dialog_.chosen_file = path;
-  next_reference_.reset();
-}
-
-void MainWindow::analyse_again(std::optional<ReferenceChoice> reference) {
-  if (session_.playback == PlaybackState::NoFile || session_.recording.path.empty()) return;
-  next_reference_ = reference;
-  open_file(std::string(session_.recording.path));
-}
-
-OpeningParts MainWindow::opening_parts() {
-  OpeningParts parts;
-  parts.run_levels = [this](Recording& recording, const std::string& path) {
-    analysis_.set_reference(next_reference_.value_or(view_menu_->reference_choice()));
-    AnalysisRunner::Result result =
-        analysis_.run(recording, path, [this](const std::string& text) { transport_bar_->show_progress(text); });
-    return LevelsRun{result.outcome, std::move(result.messages)};
-  };
-  parts.show_message = [this](const std::string& text) { dialogs_->message(text); };
-  parts.pause_playback = [this] {
-    if (session_.playback == PlaybackState::Playing) transport().toggle_pause();
-  };
-  parts.show_unchanged = [this] { transport().show_model(); };
-  parts.close_requested = [this] { return close_after_analysis_; };
-  parts.close = [this] { close(); };
-  parts.opening_steps = [this](const std::string& path) {
-    transport().set_file_name(path);
-    OpeningSteps steps;
-    steps.drawing = drawing_hooks_;
-    steps.set_ready = [this] { transport().set_ready(); };
-    steps.loudness_applied = view_menu_->loudness_applied();
-    return steps;
-  };
-  parts.opened = [this](const std::string& path) {
-    recent_files_->add(path);
-    // "[*]" shows as a leading "*" while the drawing has unsaved changes.
-    setWindowTitle("[*]SonaroD - " + QFileInfo(qs(path)).fileName());
-    safety_->drawing_changed();
-    tuning_status_->show_recording(session_.recording);
-  };
-  parts.settled = [this] { transport_bar_->play_button()->setFocus(); };
-  return parts;
 }
 
 // --- View commands -------------------------------------------------------------------------------

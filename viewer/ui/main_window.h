@@ -46,6 +46,7 @@ class QAction;
 
 namespace sonarod::viewer {
 
+class DrawingMenu;
 class DrawingToolWindow;
 class GraphView;
 class KeyCommands;
@@ -183,14 +184,8 @@ class MainWindow : public QMainWindow, private SessionListener {
   QAction* undo_action() const { return safety_->undo_action(); }
   QAction* redo_action() const { return safety_->redo_action(); }
   // The View and row-height menus: view_menu().
-  QAction* show_drawing_tool_action() const { return show_drawing_tool_action_; }
-  QAction* draft_melody_action() const { return draft_melody_action_; }
-  QAction* draft_range_action() const { return draft_range_action_; }
-  QAction* draft_beats_action() const { return draft_beats_action_; }
-  // The drawing menu's moves of the lines after a point: half a beat later, earlier, one beat
-  // later, earlier.
-  const std::vector<QAction*>& shift_lines_actions() const { return shift_lines_actions_; }
-  QAction* click_action() const { return click_action_; }
+  // The Drawing tool menu: drawing_menu().
+  DrawingMenu& drawing_menu() const { return *drawing_menu_; }
   QAction* midi_settings_action() const { return midi_settings_action_; }
   QAction* support_page_action() const { return help_menu_->support_page_action(); }
   QAction* about_action() const { return help_menu_->about_action(); }
@@ -255,12 +250,7 @@ class MainWindow : public QMainWindow, private SessionListener {
   QAction* save_settings_action_ = nullptr;
   QAction* exit_action_ = nullptr;
   QAction* export_midi_action_ = nullptr;
-  QAction* show_drawing_tool_action_ = nullptr;
-  QAction* draft_melody_action_ = nullptr;  // the drawing tool's melody draft
-  QAction* draft_range_action_ = nullptr;   // and its pitch range
-  QAction* draft_beats_action_ = nullptr;   // the drawing tool's beat draft
-  std::vector<QAction*> shift_lines_actions_;
-  QAction* click_action_ = nullptr;  // the click on the rhythm lines during playback
+  DrawingMenu* drawing_menu_ = nullptr;
   QAction* midi_settings_action_ = nullptr;
 
   bool in_layout_ = false;

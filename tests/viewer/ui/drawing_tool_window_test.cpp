@@ -34,6 +34,7 @@
 #include "viewer/editing/drawing_file.h"
 #include "viewer/editing/drawing_tool_state.h"
 #include "viewer/ui/draft_range_dialog.h"
+#include "viewer/ui/drawing_menu.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
 #include "viewer/playback/midi.h"
@@ -238,7 +239,7 @@ TEST_F(DrawingWindows, ToolWindowIsPlacedBesideTheMainWindowAndShownFromTheMenu)
   const QRect main = f().frameGeometry();
   EXPECT_EQ(tools().x() + tools().frameGeometry().width(), main.x() + main.width());
   EXPECT_EQ(tools().y(), f().y() + 30);
-  f().show_drawing_tool_action()->trigger();
+  f().drawing_menu().show_tool_action()->trigger();
   EXPECT_TRUE(tools().isVisible());
 }
 
@@ -417,7 +418,7 @@ TEST_F(DrawingWindows, SelectAllDeleteAndRecolourActOnTheActiveSelectTool) {
 
 TEST_F(DrawingWindows, MelodyDraftFillsAroundTheUsersMarksInOneUndoStepOverTheSelectionOrAll) {
   tools().draft_melody_button()->click();  // no file: nothing happens
-  f().draft_melody_action()->trigger();
+  f().drawing_menu().draft_melody_action()->trigger();
   EXPECT_FALSE(f().undo_action()->isEnabled());
 
   open();  // a steady A4 over 300 frames
@@ -437,7 +438,7 @@ TEST_F(DrawingWindows, MelodyDraftFillsAroundTheUsersMarksInOneUndoStepOverTheSe
   // With a selection, from the main window's menu: only the selection's frames.
   session.drawing[200][60] = 3 | SelectedFlag;
   session.drawing[240][60] = 3 | SelectedFlag;
-  f().draft_melody_action()->trigger();
+  f().drawing_menu().draft_melody_action()->trigger();
   EXPECT_EQ(session.drawing[150][A4], 0);
   EXPECT_EQ(session.drawing[220][A4], RedCode);
   EXPECT_EQ(session.drawing[260][A4], 0);
@@ -445,12 +446,12 @@ TEST_F(DrawingWindows, MelodyDraftFillsAroundTheUsersMarksInOneUndoStepOverTheSe
 
 TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
   tools().draft_beats_button()->click();  // no file: nothing happens
-  f().draft_beats_action()->trigger();
-  for (QAction* action : f().shift_lines_actions()) action->trigger();
+  f().drawing_menu().draft_beats_action()->trigger();
+  for (QAction* action : f().drawing_menu().shift_lines_actions()) action->trigger();
   EXPECT_FALSE(f().undo_action()->isEnabled());
-  EXPECT_EQ(f().draft_beats_action()->text(), QString::fromUtf8("拍を下書き (&B)"));
-  ASSERT_EQ(f().shift_lines_actions().size(), 4u);
-  EXPECT_EQ(f().shift_lines_actions()[0]->text(), QString::fromUtf8("半拍後ろへ (&H)"));
+  EXPECT_EQ(f().drawing_menu().draft_beats_action()->text(), QString::fromUtf8("拍を下書き (&B)"));
+  ASSERT_EQ(f().drawing_menu().shift_lines_actions().size(), 4u);
+  EXPECT_EQ(f().drawing_menu().shift_lines_actions()[0]->text(), QString::fromUtf8("半拍後ろへ (&H)"));
 
   open(400);
   const band_levels::Piece piece = band_levels::play(band_levels::steady(10, 25, 14), 4);
@@ -466,7 +467,7 @@ TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
   ASSERT_TRUE(f().undo_action()->isEnabled());
 
   // Half a beat later from the page shown (frame 0): every line moves, one step.
-  f().shift_lines_actions()[0]->trigger();
+  f().drawing_menu().shift_lines_actions()[0]->trigger();
   EXPECT_EQ(session.drawing[lines[0]][0], 0);
   EXPECT_EQ(session.drawing[(lines[0] + lines[1] + 1) / 2][0], RedCode);
   f().undo_action()->trigger();
@@ -478,17 +479,17 @@ TEST_F(DrawingWindows, BeatDraftMoveAndClickFromTheToolAndTheMenu) {
 
   // The click is a switch of the session, off at start.
   EXPECT_FALSE(session.tool_switches.click);
-  EXPECT_TRUE(f().click_action()->isCheckable());
-  f().click_action()->trigger();
+  EXPECT_TRUE(f().drawing_menu().click_action()->isCheckable());
+  f().drawing_menu().click_action()->trigger();
   EXPECT_TRUE(session.tool_switches.click);
-  f().click_action()->trigger();
+  f().drawing_menu().click_action()->trigger();
   EXPECT_FALSE(session.tool_switches.click);
 }
 
 TEST_F(DrawingWindows, TheDraftKeepsToTheChosenPitchRange) {
   open();  // a steady A4 over 300 frames
-  EXPECT_TRUE(f().draft_range_action()->isEnabled());
-  EXPECT_EQ(f().draft_range_action()->text(), QString::fromUtf8("下書きの音域 (&R)..."));
+  EXPECT_TRUE(f().drawing_menu().draft_range_action()->isEnabled());
+  EXPECT_EQ(f().drawing_menu().draft_range_action()->text(), QString::fromUtf8("下書きの音域 (&R)..."));
   tools().state().set_draft_range(A4 + 2, A4 + 14);  // above the tone: nothing of it is drafted
   tools().draft_melody_button()->click();
   for (int frame = 0; frame < 300; ++frame) {

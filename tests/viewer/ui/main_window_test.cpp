@@ -26,6 +26,7 @@
 #include "viewer/render/bmp_file.h"
 #include "viewer/render/color_scale.h"
 #include "viewer/session/session.h"
+#include "viewer/ui/drawing_menu.h"
 #include "viewer/ui/drawing_tool_window.h"
 #include "viewer/ui/graph_view.h"
 #include "viewer/ui/guide_window.h"
@@ -588,7 +589,7 @@ TEST_F(MainWindowTest, F1ShowsTheGuideUnlessTheDrawingToolTakesIt) {
       << "the missing file is named";
   f.guide_window()->close();
 
-  f.show_drawing_tool_action()->trigger();
+  f.drawing_menu().show_tool_action()->trigger();
   QTest::keyClick(&f, Qt::Key_F1);
   EXPECT_FALSE(f.guide_window()->isVisible());
   EXPECT_TRUE(f.drawing_tool()->pen_draw_button()->isChecked());
