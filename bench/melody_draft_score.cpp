@@ -22,16 +22,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "platform/media/fluid_synth_out.h"
 #include "tools/note_score.h"
-#include "tools/song_render.h"
+#include "tools/song_recording.h"
 #include "tools/test_song.h"
-#include "tools/wav_image.h"
 #include "viewer/editing/melody_marks.h"
 #include "viewer/opening/melody_draft_command.h"
 #include "viewer/opening/open_recording.h"
@@ -148,24 +145,6 @@ std::vector<SongGroup> groups_of(const Choice& choice) {
   return groups;
 }
 
-// Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no
-// shell), through a temporary name so that an interrupted run leaves no half file to reuse.
-bool encode_mp3(const std::string& wav, const std::string& mp3) {
-  const std::string partial = mp3 + ".part.mp3";
-  std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav,
-                                     "-codec:a", "libmp3lame", "-b:a", "128k", partial};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  std::error_code error;
-  std::filesystem::rename(partial, mp3, error);
-  return !error;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,24 +182,17 @@ int main(int argc, char** argv) {
     std::printf("%s\n%-30s %6s %5s %5s %5s  %9s %6s %6s\n", group.name.c_str(), "song", "cents", "ref", "draft",
                 "match", "precision", "recall", "F");
     for (const tools::SongRecipe& recipe : group.recipes) {
-      const tools::TestSong song = tools::compose_song(recipe);
-      const std::string wav = (folder / (recipe.name + ".wav")).string();
-      if (!std::filesystem::exists(wav)) {
-        std::ofstream(folder / (recipe.name + ".mid"), std::ios::binary)
+      tools::TestSong song = tools::compose_song(recipe);
+      if (choice.wav_only) song.recipe.mp3 = false;
+      const std::filesystem::path midi = folder / (recipe.name + ".mid");
+      if (!std::filesystem::exists(midi)) {
+        std::ofstream(midi, std::ios::binary)
             .write(reinterpret_cast<const char*>(song.midi_file.data()), std::streamsize(song.midi_file.size()));
-        const auto samples = tools::render_midi(song.midi_file, soundfont);
-        if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) {
-          std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
-          return 1;
-        }
       }
-      std::string recording_path = wav;
-      if (recipe.mp3 && !choice.wav_only) {
-        recording_path = (folder / (recipe.name + ".mp3")).string();
-        if (!std::filesystem::exists(recording_path) && !encode_mp3(wav, recording_path)) {
-          std::fprintf(stderr, "%s: cannot encode MP3 (the ffmpeg tool)\n", recipe.name.c_str());
-          return 1;
-        }
+      const std::string recording_path = tools::song_recording(song, folder.string(), soundfont);
+      if (recording_path.empty()) {
+        std::fprintf(stderr, "%s: cannot render (FluidSynth) or encode as MP3 (the ffmpeg tool)\n", recipe.name.c_str());
+        return 1;
       }
       session->reset_file_state();  // also forgets the last song's tuning
       viewer::LevelsOptions options;
