@@ -12,9 +12,7 @@
 // song and the mean and largest error per collection. long=1 also joins a song to 19 minutes (WAV,
 // and MP3 at 128 kb/s) and prints the elapsed time of the estimate and of the levels the draft
 // analyses at the recording's own tuning.
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -25,6 +23,7 @@
 #include <string>
 
 #include "platform/media/fluid_synth_out.h"
+#include "tools/song_recording.h"
 #include "tools/song_render.h"
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
@@ -50,19 +49,6 @@ double processor_seconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
-// Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no shell).
-bool encode_mp3(const std::string& wav, const std::string& mp3) {
-  std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav,
-                                     "-codec:a", "libmp3lame", "-b:a", "128k", mp3};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The detune of clean song `index` of `count`: −45..+45 cents; the held-out part shifted by 4 cents.
@@ -101,7 +87,7 @@ std::string render(const tools::TestSong& song, const std::filesystem::path& fol
     if (samples_out != nullptr) *samples_out = *samples;
   }
   if (!song.recipe.mp3) return wav;
-  if (!std::filesystem::exists(mp3) && !encode_mp3(wav, mp3)) return {};
+  if (!std::filesystem::exists(mp3) && !tools::encode_mp3(wav, mp3)) return {};
   return mp3;
 }
 
@@ -118,7 +104,7 @@ void time_long_recording(const std::filesystem::path& folder, const std::vector<
   if (!tools::write_bytes(wav, tools::make_wav_image(samples, 44100, 1))) return;
   std::vector<std::string> files = {wav};
   const std::string mp3 = (folder / "long.mp3").string();
-  if (encode_mp3(wav, mp3)) files.push_back(mp3);
+  if (tools::encode_mp3(wav, mp3)) files.push_back(mp3);
   for (const std::string& file : files) {
     std::string error;
     const Clock::time_point start = Clock::now();

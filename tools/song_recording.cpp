@@ -10,10 +10,7 @@
 #include "tools/wav_image.h"
 
 namespace sonarod::tools {
-namespace {
 
-// Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no
-// shell), through a temporary name so that an interrupted run leaves no half file to reuse.
 bool encode_mp3(const std::string& wav, const std::string& mp3) {
   const std::string partial = mp3 + ".part.mp3";
   std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav,
@@ -29,8 +26,6 @@ bool encode_mp3(const std::string& wav, const std::string& mp3) {
   std::filesystem::rename(partial, mp3, error);
   return !error;
 }
-
-}  // namespace
 
 std::string song_recording(const TestSong& song, const std::string& folder, const std::string& soundfont) {
   const std::filesystem::path base = std::filesystem::path(folder) / song.recipe.name;

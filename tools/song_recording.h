@@ -12,4 +12,9 @@ namespace sonarod::tools {
 // encoded when it is not there yet; empty when rendering or encoding failed.
 std::string song_recording(const TestSong& song, const std::string& folder, const std::string& soundfont);
 
+// Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no
+// shell), through a temporary name so that an interrupted run leaves no half file to reuse. False
+// when the tool is missing or fails.
+bool encode_mp3(const std::string& wav, const std::string& mp3);
+
 }  // namespace sonarod::tools
