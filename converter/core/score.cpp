@@ -145,7 +145,7 @@ std::optional<Score> score_of(const Drawing& drawing, const ConversionOptions& o
     }
     score.parts.push_back({track, drawing.programs[std::size_t(track - 1)], std::move(written), std::move(triplets)});
   }
-  if (score.parts.empty()) score.parts.push_back({1, drawing.programs[0], {}});
+  if (score.parts.empty()) score.parts.push_back({1, drawing.programs[0], {}, {}});
   score.key = estimate_key(durations);
   score.bars = int((last_tick + bar - 1) / bar);
   return score;

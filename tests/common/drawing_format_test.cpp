@@ -85,7 +85,9 @@ TEST(DrawingFormat, MetreInTheFirstReservedWord) {
     const DrawingMetre metre = decode_drawing_header(bytes.data()).metre;
     EXPECT_EQ(metre.kept(), c.kept) << int(c.word[0]) << " " << int(c.word[1]) << " " << int(c.word[2]) << " "
                                     << int(c.word[3]);
-    if (c.kept) EXPECT_EQ(metre, (DrawingMetre{c.word[0], c.word[1], c.word[2] == 1, c.word[3]}));
+    if (c.kept) {
+      EXPECT_EQ(metre, (DrawingMetre{c.word[0], c.word[1], c.word[2] == 1, c.word[3]}));
+    }
   }
 }
 

@@ -77,7 +77,9 @@ TEST_P(TranslationFile, EverySourceTextHasAFinishedTranslationThatKeepsWhatThePr
     // Texts joined after a path: the Japanese ones begin with two spaces, the English ones with
     // one ("melody.sdw has unsaved changes"); prefixes keep their trailing ": ".
     EXPECT_FALSE(m.translation.startsWith("  "));
-    if (m.source.startsWith("  ")) EXPECT_TRUE(m.translation.startsWith(" "));
+    if (m.source.startsWith("  ")) {
+      EXPECT_TRUE(m.translation.startsWith(" "));
+    }
     EXPECT_EQ(m.source.endsWith(": "), m.translation.endsWith(": "));
     // A file-dialog filter "caption|patterns|...": the same patterns, only the captions translated.
     if (m.source.contains('|')) {
