@@ -18,8 +18,13 @@ constexpr double PeakContrast = 10.0;    // and must stand 10 dB above the bins 
 constexpr double SilentPower = 1.0e-9;   // an excerpt whose strongest bin is this weak is silence
 constexpr int HistogramBins = 200;       // half a cent each
 constexpr double SmoothingCents = 3.0;   // the histogram's Gaussian smoothing
-constexpr double MeanReachCents = 15.0;  // peaks this near the histogram's summit refine it
+constexpr double MeanReachCents = 20.0;  // peaks this near the histogram's summit refine it
 constexpr int MaxExcerpts = 96;
+// Harmonics 3, 5, 7 and 9 lie +2, −14, −31 and +4 cents off the grid of their note; a peak at such a
+// harmonic's interval above another peak of the excerpt (within 1 cent: a tempered fifth is 2 cents
+// from 3:2) is taken for one and counted at its note's place on the grid.
+constexpr int OddHarmonics[] = {3, 5, 7, 9};
+constexpr double HarmonicToleranceCents = 1.0;
 constexpr double ShapeToleranceDb = 0.5;  // a peak's neighbours within this of the window's shape
 
 // The Hann window's transform at `bins` from a sinusoid's frequency, in dB (0 at the sinusoid).
@@ -91,6 +96,7 @@ void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
   if (strongest < SilentPower * count * count) return;
   const float floor = static_cast<float>(strongest * PeakFloor);
   const float* p = spectrum_.data();
+  found_.clear();
   for (int k = first; k <= last; ++k) {
     if (p[k] < floor || p[k] <= p[k - 1] || p[k] < p[k + 1] || p[k] < p[k - 2] || p[k] < p[k + 2]) continue;
     if (p[k] < PeakContrast * p[k - 4] || p[k] < PeakContrast * p[k + 4]) continue;
@@ -108,7 +114,33 @@ void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
     if (std::abs(lobe_db(1.0 + offset) - lobe_db(offset) - power_db(p[k - 1], p[k])) > ShapeToleranceDb ||
         std::abs(lobe_db(1.0 - offset) - lobe_db(offset) - power_db(p[k + 1], p[k])) > ShapeToleranceDb)
       continue;
-    peaks_.push_back({static_cast<float>(fold(cents)), std::sqrt(p[k] / strongest)});
+    found_.push_back({cents, cents, std::sqrt(p[k] / strongest)});
+  }
+  place_on_notes();
+  for (const FoundPeak& peak : found_) peaks_.push_back({static_cast<float>(fold(peak.note_cents)), peak.weight});
+}
+
+// Moves each peak that stands an odd harmonic's interval (3, 3:2, 5, 5:2, 5:4, ...) above a lower
+// peak onto the grid of that peak's note: its place is the lower peak's place plus the measured
+// interval's difference from the harmonic's. Chains (the 15th harmonic 5:4 above the 12th, itself 3:2
+// above the 8th) so all come to their note's place.
+void TuningFold::place_on_notes() {
+  static const std::vector<double> intervals = [] {
+    std::vector<double> result;
+    for (int harmonic : OddHarmonics)
+      for (int octave = 1; octave < harmonic; octave *= 2) result.push_back(1200.0 * std::log2(double(harmonic) / octave));
+    return result;
+  }();
+  // The peaks come in rising frequency: a lower partner is placed before the peak that refers to it.
+  for (std::size_t i = 0; i < found_.size(); ++i) {
+    for (double interval : intervals) {
+      const double target = found_[i].cents - interval;
+      const auto partner = std::lower_bound(found_.begin(), found_.begin() + static_cast<long>(i), target - HarmonicToleranceCents,
+                                            [](const FoundPeak& peak, double cents) { return peak.cents < cents; });
+      if (partner == found_.begin() + static_cast<long>(i) || partner->cents > target + HarmonicToleranceCents) continue;
+      found_[i].note_cents = partner->note_cents + (found_[i].cents - partner->cents - interval);
+      break;
+    }
   }
 }
 

@@ -8,8 +8,9 @@
 // nearest semitone of A4 = 440 Hz, folded into −50..+50 cents. A recording played in tune with
 // itself puts most of its strength at one such distance: the estimate is the strongest point of
 // the folded distances (a circular histogram, smoothed), refined to the strength-weighted circular
-// mean of the peaks near it. Harmonics that fall off the equal-tempered grid (the 5th, 7th) and
-// the peaks of noise spread over the circle and hardly move the mean.
+// mean of the peaks near it. A peak that stands an odd harmonic's interval (3, 3:2, 5:4, 7:4, 9:8
+// ...) above another peak of its excerpt counts at that note's place, not at its own 2, 14 or 31
+// cents off the grid; the peaks of noise spread over the circle and hardly move the mean.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,14 @@ class TuningFold {
     float cents;  // from the nearest semitone of 440 Hz, −50..50
     float weight;
   };
+  struct FoundPeak {
+    double cents;       // from A4 = 440 Hz
+    double note_cents;  // the same, moved onto the grid of its note when it is an odd harmonic
+    float weight;
+  };
+  void place_on_notes();
   std::vector<Peak> peaks_;
+  std::vector<FoundPeak> found_;  // scratch: the peaks of the last excerpt
   std::vector<float> window_;    // the Hann window of the last excerpt length
   std::vector<float> spectrum_;  // scratch: the powers of the last excerpt
 };

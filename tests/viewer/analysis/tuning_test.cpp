@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -56,6 +57,53 @@ TEST(TuningEstimate, FindsTheTuningOfTonesAcrossTheCircle) {
     EXPECT_GT(estimate.cents, -50.0);
     EXPECT_LE(estimate.cents, 50.0);
     EXPECT_GT(estimate.agreement, 0.8) << cents;
+  }
+}
+
+// Held notes sounding together (`chord`, MIDI numbers) for `seconds`, tuned `cents` from 440 Hz, each
+// with the harmonics of `amplitudes` (the fundamental's first), as floats in ±0.5.
+std::vector<float> held(const std::vector<int>& chord, const std::vector<double>& amplitudes, double cents,
+                        double seconds = 3.0) {
+  constexpr int Rate = 44100;
+  std::vector<double> values(static_cast<std::size_t>(seconds * Rate), 0.0);
+  double peak = 0.0;
+  for (int note : chord) {
+    const double hz = 440.0 * std::exp2((note - 69) / 12.0 + cents / 1200.0);
+    for (std::size_t h = 1; h <= amplitudes.size(); ++h)
+      for (std::size_t n = 0; n < values.size(); ++n)
+        values[n] += amplitudes[h - 1] * std::sin(2.0 * std::numbers::pi * double(h) * hz * double(n) / Rate);
+  }
+  for (double v : values) peak = std::max(peak, std::abs(v));
+  std::vector<float> samples(values.size());
+  for (std::size_t n = 0; n < values.size(); ++n) samples[n] = static_cast<float>(0.5 * values[n] / peak);
+  return samples;
+}
+
+TEST(TuningEstimate, CountsOddHarmonicsAtTheirNotesPlace) {
+  // Organ- and clarinet-like tones whose 3rd, 5th, 7th and 9th harmonics outweigh the fundamental:
+  // counted at their own places they would pull the estimate 2 cents sharp (the 3rd) or split it.
+  const std::vector<double> odd_rich = {0.3, 0.1, 1.0, 0.1, 0.7, 0.1, 0.5, 0.05, 0.4};
+  const std::vector<double> fifth_and_twelfth = {0.4, 0.3, 1.0, 0.2, 0.1, 0.6};
+  for (const std::vector<double>& amplitudes : {odd_rich, fifth_and_twelfth}) {
+    for (double cents : {-30.0, 0.0, 17.0}) {
+      std::vector<float> samples;
+      for (int note : {48, 55, 60, 64, 67}) {
+        const std::vector<float> tone = held({note}, amplitudes, cents, 1.5);
+        samples.insert(samples.end(), tone.begin(), tone.end());
+      }
+      const TuningEstimate estimate = estimate_tuning(samples.data(), samples.size(), 44100);
+      EXPECT_NEAR(estimate.cents, cents, 0.5) << amplitudes.size() << " harmonics, " << cents << " cents";
+    }
+  }
+}
+
+TEST(TuningEstimate, KeepsTemperedFifthsAndThirdsOfAChordAtTheirOwnPlaces) {
+  // A tempered fifth lies 2 cents, a major third 14 cents from the harmonics' 3:2 and 5:4: the upper
+  // notes of a chord of plain tones are notes of their own, not harmonics of the lowest.
+  for (double cents : {-12.0, 9.0}) {
+    const std::vector<float> samples = held({48, 52, 55, 60, 67}, {1.0}, cents);
+    const TuningEstimate estimate = estimate_tuning(samples.data(), samples.size(), 44100);
+    EXPECT_NEAR(estimate.cents, cents, 0.3) << cents;
   }
 }
 
