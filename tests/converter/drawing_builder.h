@@ -19,13 +19,13 @@ class DrawingBuilder {
   }
   // A vertical line of colour code `colour` at `frame`.
   DrawingBuilder& line(int frame, std::uint8_t colour) {
-    drawing_.rows[std::size_t(frame)][0] = colour;
+    drawing_.rows.at(std::size_t(frame))[0] = colour;  // at(): a frame outside the drawing is the test's own fault
     return *this;
   }
   // A pen mark of colour code `colour` in pen column `column` on frames first..last.
   DrawingBuilder& mark(int column, int first, int last, std::uint8_t colour) {
     for (int frame = first; frame <= last; ++frame)
-      drawing_.rows[std::size_t(frame)][std::size_t(column)] = colour;
+      drawing_.rows.at(std::size_t(frame))[std::size_t(column)] = colour;
     return *this;
   }
   DrawingBuilder& program(int track, std::uint8_t value) {

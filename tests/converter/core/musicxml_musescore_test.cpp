@@ -86,8 +86,8 @@ std::vector<Case> cases() {
     options.tempo_colour = 5;
     all.push_back({"flat_minor_tempo_change", drawing.drawing(), options});
   }
-  {  // Eight channels, each its own instrument.
-    ScoreSketch s(metre(4, 4, 480), 4, 24);
+  {  // Eight channels, each its own instrument; the last note ends in the second bar.
+    ScoreSketch s(metre(4, 4, 480), 8, 24);
     for (int track = 1; track <= 8; ++track) {
       s.program(track, std::uint8_t(track * 9));
       s.note(50 + 3 * track, 240 * (track - 1), 240 * (track - 1) + 720, std::uint8_t(track));
