@@ -38,30 +38,6 @@ namespace {
 
 using namespace sonarod;
 
-struct SongGroup {
-  std::string name;
-  std::vector<tools::SongRecipe> recipes;
-};
-
-std::vector<SongGroup> groups_of(const std::string& songs, const std::string& part) {
-  struct Named {
-    const char* name;
-    tools::SongCollection collection;
-  };
-  const Named collections[] = {{"clean", tools::SongCollection::Clean},
-                               {"expressive", tools::SongCollection::Expressive},
-                               {"ensemble", tools::SongCollection::Ensemble}};
-  std::vector<SongGroup> groups;
-  for (const Named& named : collections) {
-    if (songs != "all" && songs != named.name) continue;
-    if (part != "held-out")
-      groups.push_back({std::string(named.name) + " tuning", tools::song_collection(named.collection, tools::SongPart::Tuning)});
-    if (part != "tuning")
-      groups.push_back({std::string(named.name) + " held-out", tools::song_collection(named.collection, tools::SongPart::HeldOut)});
-  }
-  return groups;
-}
-
 // The position of `t` in true beats (fractional), by the beats around it.
 double beat_position(const std::vector<double>& beats, double t) {
   if (beats.size() < 2) return 0;
@@ -134,7 +110,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> summary;
-  for (const SongGroup& group : groups_of(songs, part)) {
+  for (const tools::SongGroup& group : tools::song_groups(songs, part)) {
     double f_sum = 0, placed_sum = 0;
     int downbeats_right = 0, count = 0;
     std::printf("%s\n%-34s %5s %6s  %-5s %-5s %5s %9s  %s\n", group.name.c_str(), "song", "tempo", "beatF", "metre",

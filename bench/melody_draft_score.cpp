@@ -108,33 +108,13 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
   return true;
 }
 
-// A named group of songs: a collection's part, or a clean set.
-struct SongGroup {
-  std::string name;
-  std::vector<tools::SongRecipe> recipes;
-};
-
-std::vector<SongGroup> groups_of(const Choice& choice) {
+// The songs chosen: a clean set, or the collections' parts (played in tune when asked).
+std::vector<tools::SongGroup> groups_of(const Choice& choice) {
   if (choice.clean_set >= 0)
     return {{"clean set " + std::to_string(choice.clean_set), tools::measured_song_recipes(choice.clean_set)}};
-  struct Named {
-    const char* name;
-    tools::SongCollection collection;
-  };
-  const Named collections[] = {{"clean", tools::SongCollection::Clean},
-                               {"expressive", tools::SongCollection::Expressive},
-                               {"ensemble", tools::SongCollection::Ensemble}};
-  std::vector<SongGroup> groups;
-  for (const Named& named : collections) {
-    if (choice.songs != "all" && choice.songs != named.name) continue;
-    if (choice.part != "held-out")
-      groups.push_back({std::string(named.name) + " tuning", tools::song_collection(named.collection, tools::SongPart::Tuning)});
-    if (choice.part != "tuning")
-      groups.push_back({std::string(named.name) + " held-out",
-                        tools::song_collection(named.collection, tools::SongPart::HeldOut)});
-  }
+  std::vector<tools::SongGroup> groups = tools::song_groups(choice.songs, choice.part);
   if (choice.in_tune) {
-    for (SongGroup& group : groups) {
+    for (tools::SongGroup& group : groups) {
       for (tools::SongRecipe& recipe : group.recipes) {
         if (recipe.detune_cents == 0) continue;
         recipe.detune_cents = 0;
@@ -170,13 +150,13 @@ int main(int argc, char** argv) {
 
   const auto session = std::make_unique<viewer::Session>();
   viewer::Recording* recording = &session->recording;
-  const std::vector<SongGroup> groups = groups_of(choice);
+  const std::vector<tools::SongGroup> groups = groups_of(choice);
   if (groups.empty()) {
     std::fprintf(stderr, "no songs: songs=clean|expressive|ensemble|all part=tuning|held-out|both\n");
     return 2;
   }
   std::vector<std::string> summary;
-  for (const SongGroup& group : groups) {
+  for (const tools::SongGroup& group : groups) {
     double f_sum = 0;
     int songs = 0;
     std::printf("%s\n%-30s %6s %5s %5s %5s  %9s %6s %6s\n", group.name.c_str(), "song", "cents", "ref", "draft",

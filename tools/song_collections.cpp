@@ -179,4 +179,23 @@ std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part
   return {};
 }
 
+std::vector<SongGroup> song_groups(const std::string& songs, const std::string& part) {
+  struct Named {
+    const char* name;
+    SongCollection collection;
+  };
+  const Named collections[] = {{"clean", SongCollection::Clean},
+                               {"expressive", SongCollection::Expressive},
+                               {"ensemble", SongCollection::Ensemble}};
+  std::vector<SongGroup> groups;
+  for (const Named& named : collections) {
+    if (songs != "all" && songs != named.name) continue;
+    if (part != "held-out")
+      groups.push_back({std::string(named.name) + " tuning", song_collection(named.collection, SongPart::Tuning)});
+    if (part != "tuning")
+      groups.push_back({std::string(named.name) + " held-out", song_collection(named.collection, SongPart::HeldOut)});
+  }
+  return groups;
+}
+
 }  // namespace sonarod::tools

@@ -115,4 +115,14 @@ enum class SongCollection { Clean, Expressive, Ensemble };
 enum class SongPart { Tuning, HeldOut };
 std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part);
 
+// A named group of songs, e.g. "expressive held-out".
+struct SongGroup {
+  std::string name;
+  std::vector<SongRecipe> recipes;
+};
+
+// The groups a score bench's `songs=clean|expressive|ensemble|all part=tuning|held-out|both` choose,
+// in that order; none for a name it does not know.
+std::vector<SongGroup> song_groups(const std::string& songs, const std::string& part);
+
 }  // namespace sonarod::tools
