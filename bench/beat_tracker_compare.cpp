@@ -2,14 +2,18 @@
 // onset detection function, TempoTrackV2), aubio's tempo tracker, and the beat draft on the levels,
 // each scored against the true beats of the rendered test songs (beat F-measure, ±70 ms).
 //
-//   build/bench/beat_tracker_compare OUT_FOLDER [part=tuning|held-out] [setting=value ...]
+//   build/bench/beat_tracker_compare OUT_FOLDER [part=tuning|held-out] [levels-only] [song=PART_OF_NAME]
+//                                  [setting=value ...]
 //
-// Settings of the draft (BeatDraftSettings): preferred, octaves, change, tightness.
+// Settings of the draft (BeatDraftSettings): preferred, octaves, change, tightness. With
+// levels-only the libraries are left out and each song's drafted metre, downbeat and tempo are shown
+// beside its beat F (a quick check while tuning the draft).
 //
 // The songs of the clean, expressive and ensemble collections are rendered into OUT_FOLDER (shared
 // with beat_draft_score). The libraries get the samples of the WAV file, the draft the levels.
 #include <aubio/aubio.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +101,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   bool held_out = false;
+  bool levels_only = false;
+  std::string only;
   viewer::BeatDraftSettings settings;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -104,6 +110,8 @@ int main(int argc, char** argv) {
     const std::string name = argument.substr(0, equals);
     const double value = std::atof(argument.c_str() + equals + 1);
     if (argument == "part=held-out") held_out = true;
+    else if (argument == "levels-only") levels_only = true;
+    else if (name == "song") only = argument.substr(equals + 1);
     else if (name == "preferred") settings.preferred_period_frames = float(value);
     else if (name == "octaves") settings.preference_octaves = float(value);
     else if (name == "change") settings.tempo_change_cost = float(value);
@@ -117,18 +125,21 @@ int main(int argc, char** argv) {
   const std::string soundfont = platform::find_soundfont();
   const auto session = std::make_unique<viewer::Session>();
   viewer::Recording& recording = session->recording;
-  std::printf("%-34s %6s %6s %6s\n", "song", "qm", "aubio", "levels");
+  if (levels_only)
+    std::printf("%-34s %6s  %-5s %-5s %4s  %s\n", "song", "levels", "metre", "draft", "down", "drafted tempo");
+  else
+    std::printf("%-34s %6s %6s %6s\n", "song", "qm", "aubio", "levels");
   for (const tools::SongCollection collection :
        {tools::SongCollection::Clean, tools::SongCollection::Expressive, tools::SongCollection::Ensemble}) {
     double sums[3] = {};
-    int songs = 0;
+    int songs = 0, downbeats_right = 0;
     for (const tools::SongRecipe& recipe : tools::song_collection(collection, part)) {
+      if (!only.empty() && recipe.name.find(only) == std::string::npos) continue;
       const tools::TestSong song = tools::compose_song(recipe);
       const std::string path = tools::song_recording(song, folder.string(), soundfont);
       if (path.empty()) return 1;
       // The libraries read the rendered WAV file (the MP3 songs' too); the levels come from the
       // recording as the viewer opens it.
-      const std::vector<std::int16_t> samples = read_samples((folder / (recipe.name + ".wav")).string());
       recording.levels.fill(viewer::ResetLevel);
       recording.frame_count = 1;
       viewer::LevelsOptions options;
@@ -139,14 +150,35 @@ int main(int argc, char** argv) {
       std::vector<double> level_beats;
       for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
         level_beats.push_back(draft.lines[i] * 0.02);
+      const double levels_f = tools::score_beats(song.beats_s, level_beats).f_measure();
+      if (levels_only) {
+        const bool metre_right = draft.metre.beats_per_bar == song.metre.beats_per_bar &&
+                                 draft.metre.dotted_quarter_beat == (song.metre.beat_quavers == 3);
+        bool on_downbeat = false;
+        for (double d : song.downbeats_s)
+          on_downbeat = on_downbeat || (!draft.lines.empty() && std::abs(d - std::max(draft.lines.front(), 0) * 0.02) <= 0.07);
+        const bool right = metre_right && on_downbeat;
+        std::printf("%-34s %6.3f  %d/%-3d %d/%-3d %4s  %.0f-%.0f BPM\n", recipe.name.c_str(), levels_f,
+                    song.metre.beats_per_bar * (song.metre.beat_quavers == 3 ? 3 : 1), song.metre.beat_quavers == 3 ? 8 : 4,
+                    draft.metre.numerator(), draft.metre.denominator(), right ? "yes" : "no", draft.slowest_bpm,
+                    draft.fastest_bpm);
+        sums[2] += levels_f;
+        downbeats_right += right ? 1 : 0;
+        ++songs;
+        continue;
+      }
+      const std::vector<std::int16_t> samples = read_samples((folder / (recipe.name + ".wav")).string());
       const double f[3] = {tools::score_beats(song.beats_s, qm_beats(samples)).f_measure(),
-                           tools::score_beats(song.beats_s, aubio_beats(samples)).f_measure(),
-                           tools::score_beats(song.beats_s, level_beats).f_measure()};
+                           tools::score_beats(song.beats_s, aubio_beats(samples)).f_measure(), levels_f};
       std::printf("%-34s %6.3f %6.3f %6.3f\n", recipe.name.c_str(), f[0], f[1], f[2]);
       for (int k = 0; k < 3; ++k) sums[k] += f[k];
       ++songs;
     }
-    std::printf("%-34s %6.3f %6.3f %6.3f\n\n", "mean", sums[0] / songs, sums[1] / songs, sums[2] / songs);
+    if (songs == 0) continue;
+    if (levels_only)
+      std::printf("%-34s %6.3f  downbeats right %d/%d\n\n", "mean", sums[2] / songs, downbeats_right, songs);
+    else
+      std::printf("%-34s %6.3f %6.3f %6.3f\n\n", "mean", sums[0] / songs, sums[1] / songs, sums[2] / songs);
   }
   return 0;
 }

@@ -66,12 +66,17 @@ double change_between(const Chroma& a, const Chroma& b) {
 }
 
 constexpr double UnusualBarLead = 1.6;
-// Beats are inserted half-way when the onsets there reach this share of those on the beats.
+// Beats are inserted half-way when the onsets there reach this share of those on the beats. The
+// beats are followed at half their period when the onsets at their quarters reach QuarterBeatShare:
+// a tune in quavers over chords on every other beat reads as a slow beat with semiquavers, which the
+// tunes of a slow beat rarely have so regularly.
 constexpr double HalfBeatShare = 0.7;
+constexpr double QuarterBeatShare = 0.18;
 
 struct BarChoice {
   int beats_per_bar = 4;
-  int phase = 0;  // index of the first beat that is a downbeat
+  int phase = 0;         // index of the first beat that is a downbeat
+  double contrast = 0;  // how much more the harmony changes on the downbeats than on the other beats
 };
 
 // The bar length and phase whose downbeats have the largest change of harmony (and onset) over
@@ -107,7 +112,26 @@ BarChoice choose_bar(const float* level_rows, int row_stride, int frame_count, c
       if (score > best_score * lead + 1.0e-9) best_score = score, best = {length, phase};
     }
   }
+  best.contrast = best_score;
   return best;
+}
+
+// Whether the onsets at the beats' quarters say the beat is half the music's (the path found every
+// other beat of a fast tempo whose half-way beats are weak), and the gaps are long enough to halve.
+bool quarters_frequent(const std::vector<float>& onsets, const std::vector<int>& beats,
+                       const BeatDraftSettings& settings) {
+  if (beats.size() < 3) return false;
+  double on = 0, quarters = 0;
+  std::vector<int> gaps;
+  for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+    const float gap = float(beats[i + 1] - beats[i]);
+    on += strongest_near(onsets, float(beats[i]));
+    quarters += 0.5 * (strongest_near(onsets, float(beats[i]) + gap / 4) +
+                       strongest_near(onsets, float(beats[i]) + 3 * gap / 4));
+    gaps.push_back(beats[i + 1] - beats[i]);
+  }
+  std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+  return gaps[gaps.size() / 2] >= 2 * settings.min_period_frames && quarters >= QuarterBeatShare * on;
 }
 
 // The beats with a beat inserted half-way in every gap, when the onsets half-way are nearly as
@@ -133,6 +157,38 @@ std::vector<int> with_half_beats(const std::vector<float>& onsets, const std::ve
   return doubled;
 }
 
+// One reading of the music's pulse: the beats, whether they are divided in three, and the bar.
+struct Reading {
+  std::vector<int> beats;
+  bool compound = false;
+  BarChoice bar;
+};
+
+Reading read_beats(const float* level_rows, int row_stride, int frame_count, const std::vector<float>& onsets,
+                   const std::vector<float>& periods, const std::vector<int>& anchors, bool tapped,
+                   const BeatDraftSettings& settings) {
+  Reading reading;
+  reading.beats = beat_path(onsets, periods, anchors, settings.tightness);
+  if (reading.beats.size() < 2) return reading;
+  if (!tapped && quarters_frequent(onsets, reading.beats, settings)) {
+    std::vector<float> halves = periods;
+    for (float& p : halves) p /= 2;
+    std::vector<int> faster = beat_path(onsets, halves, anchors, settings.tightness);
+    if (faster.size() >= 2) reading.beats = std::move(faster);
+  }
+  if (!tapped) reading.beats = with_half_beats(onsets, reading.beats, settings);
+  reading.compound = divided_in_three(onsets, reading.beats);
+  reading.bar = choose_bar(level_rows, row_stride, frame_count, reading.beats, onsets, reading.compound);
+  return reading;
+}
+
+// A dotted-quarter reading is given up for quarter beats at two thirds of its period when those
+// explain the harmony's changes this many times better with a bar of another length. A stream of
+// quavers repeats as well every three quavers as every two; in 6/8 and 3/4 the bar is the same six
+// quavers either way (so the division in three decides), but four quarters make a bar of eight
+// quavers, which no dotted-quarter bar matches.
+constexpr double QuarterReadingLead = 1.5;
+
 }  // namespace
 
 BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& anchors,
@@ -156,13 +212,21 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, 
     tapped = float(tapped_gaps[tapped_gaps.size() / 2]);
   }
   const std::vector<float> periods = beat_periods(onsets, settings, tapped);
-  std::vector<int> beats = beat_path(onsets, periods, kept_anchors, settings.tightness);
-  if (beats.size() < 2) return draft;
-  if (tapped == 0) beats = with_half_beats(onsets, beats, settings);
-
-  draft.metre.dotted_quarter_beat = divided_in_three(onsets, beats);
-  const BarChoice bar =
-      choose_bar(level_rows, row_stride, frame_count, beats, onsets, draft.metre.dotted_quarter_beat);
+  Reading reading = read_beats(level_rows, row_stride, frame_count, onsets, periods, kept_anchors, tapped > 0, settings);
+  if (reading.beats.size() < 2) return draft;
+  if (reading.compound && tapped == 0) {
+    std::vector<float> quarter_periods = periods;
+    for (float& p : quarter_periods) p *= 2.0f / 3.0f;
+    Reading quarters =
+        read_beats(level_rows, row_stride, frame_count, onsets, quarter_periods, kept_anchors, false, settings);
+    if (!quarters.compound && quarters.beats.size() >= 2 &&
+        2 * quarters.bar.beats_per_bar != 3 * reading.bar.beats_per_bar &&
+        quarters.bar.contrast > QuarterReadingLead * reading.bar.contrast)
+      reading = std::move(quarters);
+  }
+  const std::vector<int>& beats = reading.beats;
+  const BarChoice& bar = reading.bar;
+  draft.metre.dotted_quarter_beat = reading.compound;
   draft.metre.beats_per_bar = bar.beats_per_bar;
 
   // The lines: every beat, and with a dotted quarter beat its thirds too.
