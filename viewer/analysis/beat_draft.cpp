@@ -189,6 +189,52 @@ Reading read_beats(const float* level_rows, int row_stride, int frame_count, con
 // quavers, which no dotted-quarter bar matches.
 constexpr double QuarterReadingLead = 1.5;
 
+// Two or more beats in a row on which nearly nothing starts (onset strength under this share of
+// the mean on the beats) may lie in a held beat: a fermata, which the path fills with beats at the
+// tempo around it. One such beat is an ordinary long note.
+constexpr double HeldBeatShare = 0.2;
+constexpr int ShortestHold = 2;
+constexpr int LongestHold = 3;
+// Such beats are taken out when the bars then fit the harmony's changes this much better: with a
+// beat too many in a fermata every bar after it is shifted.
+constexpr double HeldBeatLead = 1.5;
+
+// Takes out the beats of held beats where that makes the downbeats fit the harmony better: for each
+// run of ShortestHold to LongestHold silent beats between two that are not, the run less one, two
+// or three beats (the rest spread evenly over the held time); the best of all if it leads by
+// HeldBeatLead, and again while one does.
+void drop_held_beats(Reading& reading, const float* level_rows, int row_stride, int frame_count,
+                     const std::vector<float>& onsets) {
+  double mean = 0;
+  for (int b : reading.beats) mean += strongest_near(onsets, float(b));
+  mean /= double(reading.beats.size());
+  const auto silent = [&](int beat) { return strongest_near(onsets, float(beat)) < HeldBeatShare * mean; };
+  for (int round = 0; round < 4; ++round) {
+    const std::vector<int>& beats = reading.beats;
+    Reading best = reading;
+    for (std::size_t first = 1; first + 1 < beats.size(); ++first) {
+      if (!silent(beats[first]) || silent(beats[first - 1])) continue;
+      std::size_t end = first;  // one past the run
+      while (end + 1 < beats.size() && silent(beats[end])) ++end;
+      const int run = int(end - first);
+      if (run < ShortestHold || run > LongestHold || silent(beats[end])) continue;
+      for (int dropped = 1; dropped <= run; ++dropped) {
+        Reading candidate;
+        candidate.compound = reading.compound;
+        candidate.beats.assign(beats.begin(), beats.begin() + std::ptrdiff_t(first));
+        const int kept = run - dropped;
+        const int from = beats[first - 1], to = beats[end];
+        for (int k = 1; k <= kept; ++k) candidate.beats.push_back(from + (to - from) * k / (kept + 1));
+        candidate.beats.insert(candidate.beats.end(), beats.begin() + std::ptrdiff_t(end), beats.end());
+        candidate.bar = choose_bar(level_rows, row_stride, frame_count, candidate.beats, onsets, candidate.compound);
+        if (candidate.bar.contrast > best.bar.contrast) best = std::move(candidate);
+      }
+    }
+    if (best.bar.contrast <= HeldBeatLead * reading.bar.contrast) return;
+    reading = std::move(best);
+  }
+}
+
 }  // namespace
 
 BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& anchors,
@@ -224,6 +270,7 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, 
         quarters.bar.contrast > QuarterReadingLead * reading.bar.contrast)
       reading = std::move(quarters);
   }
+  if (tapped == 0) drop_held_beats(reading, level_rows, row_stride, frame_count, onsets);
   const std::vector<int>& beats = reading.beats;
   const BarChoice& bar = reading.bar;
   draft.metre.dotted_quarter_beat = reading.compound;

@@ -26,16 +26,17 @@ struct SongCase {
   double least_f;  // the least beat F-measure accepted
 };
 
-// The beats of the draft, one per felt beat, in seconds.
-std::vector<double> felt_beats(const BeatDraft& draft) {
-  std::vector<double> beats;
-  for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
-    beats.push_back(std::max(draft.lines[i], 0) * FrameMs / 1000.0);
-  return beats;
+// Every `step`-th line of the draft from the first, in seconds: with the lines of one felt beat, the
+// beats; with those of a bar, the downbeats.
+std::vector<double> every_line(const BeatDraft& draft, int step) {
+  std::vector<double> seconds;
+  for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(step))
+    seconds.push_back(std::max(draft.lines[i], 0) * FrameMs / 1000.0);
+  return seconds;
 }
 
-// Renders each song, analyses it as the viewer opens it and drafts its beats: the beats, the metre
-// and the first downbeat must be the song's.
+// Renders each song, analyses it as the viewer opens it and drafts its beats: the beats, the metre,
+// the first downbeat and the downbeats after it must be the song's.
 void expect_beats(const std::vector<SongCase>& cases) {
   ASSERT_FALSE(platform::find_soundfont().empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
   test_support::ScratchFolder folder;
@@ -55,9 +56,13 @@ void expect_beats(const std::vector<SongCase>& cases) {
     const BeatDraft draft = draft_beats(recording.levels[0], ColumnCount, recording.frame_count);
     ASSERT_GE(draft.lines.size(), 2u);
     EXPECT_EQ(draft.metre, (Metre{song.metre.beats_per_bar, song.metre.beat_quavers == 3}));
-    const std::vector<double> beats = felt_beats(draft);
+    const std::vector<double> beats = every_line(draft, draft.metre.lines_per_beat());
     EXPECT_GE(tools::score_beats(song.beats_s, beats).f_measure(), c.least_f)
         << "drafted at " << draft.slowest_bpm << " to " << draft.fastest_bpm << " beats a minute";
+    // The bars all through: a line too many or too few shifts every downbeat after it.
+    EXPECT_GE(tools::score_beats(song.downbeats_s, every_line(draft, draft.metre.lines_per_bar())).f_measure(),
+              c.least_f)
+        << "the downbeats";
     const double first = beats.front();
     EXPECT_TRUE(std::any_of(song.downbeats_s.begin(), song.downbeats_s.end(),
                             [&](double d) { return std::abs(d - first) <= 0.07; }))
@@ -74,6 +79,23 @@ TEST(BeatSongs, AFastTuneInQuaversIsReadInQuarterBeatsAtItsTempo) {
       {tools::clean_recipe("tenor-sax-140-half", 66, 140, false, 14, 19, 55, 76), 0.9},
       {tools::clean_recipe("tenor-sax-140-twelve-eight", 66, 140, false, 12, 6, 55, 76), 0.9},
       {tools::clean_recipe("tenor-sax-140-nine-eight", 66, 140, false, 12, 7, 55, 76), 0.9},
+  });
+}
+
+// A fermata: the last beat of the middle bar held nearly three times as long, every voice holding.
+// The path fills the hold with beats at the tempo around it; left there, they would shift every
+// bar after it.
+tools::SongRecipe with_fermata(const char* name, int program, int bpm, unsigned seed, int low, int high) {
+  tools::SongRecipe recipe = tools::clean_recipe(name, program, bpm, false, 16, seed, low, high);
+  recipe.tempo = tools::TempoCurve::Fermata;
+  return recipe;
+}
+
+TEST(BeatSongs, AFermataHoldsOneBeat) {
+  expect_beats({
+      {with_fermata("trumpet-fermata", 56, 112, 71, 60, 81), 0.9},
+      {with_fermata("flute-fermata", 73, 96, 72, 67, 88), 0.9},
+      {with_fermata("clarinet-fermata", 71, 120, 73, 57, 81), 0.9},
   });
 }
 
