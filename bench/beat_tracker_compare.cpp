@@ -151,12 +151,21 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
         level_beats.push_back(draft.lines[i] * 0.02);
       const double levels_f = tools::score_beats(song.beats_s, level_beats).f_measure();
+      if (std::getenv("LINESDBG")) {  // DEBUG
+        for (std::size_t i = 0; i < 8 && i < draft.lines.size(); ++i) std::fprintf(stderr, "line %d  truth %.2f\n", draft.lines[i], i < song.beats_s.size() ? song.beats_s[i] / 0.02 : -1.0);
+        std::fprintf(stderr, "downbeats %.1f %.1f melody first %.2f\n", song.downbeats_s[0] / 0.02, song.downbeats_s[1] / 0.02, song.melody[0].onset_s / 0.02);
+      }
       if (levels_only) {
         const bool metre_right = draft.metre.beats_per_bar == song.metre.beats_per_bar &&
                                  draft.metre.dotted_quarter_beat == (song.metre.beat_quavers == 3);
+        // The first downbeat line within the recording on a true downbeat (a line before the
+        // recording's start lands on its first frame, where any line would seem a downbeat).
+        std::size_t first_inside = 0;
+        while (first_inside < draft.lines.size() && draft.lines[first_inside] < 0)
+          first_inside += std::size_t(draft.metre.lines_per_bar());
         bool on_downbeat = false;
         for (double d : song.downbeats_s)
-          on_downbeat = on_downbeat || (!draft.lines.empty() && std::abs(d - std::max(draft.lines.front(), 0) * 0.02) <= 0.07);
+          on_downbeat = on_downbeat || (first_inside < draft.lines.size() && std::abs(d - draft.lines[first_inside] * 0.02) <= 0.07);
         const bool right = metre_right && on_downbeat;
         std::printf("%-34s %6.3f  %d/%-3d %d/%-3d %4s  %.0f-%.0f BPM\n", recipe.name.c_str(), levels_f,
                     song.metre.beats_per_bar * (song.metre.beat_quavers == 3 ? 3 : 1), song.metre.beat_quavers == 3 ? 8 : 4,

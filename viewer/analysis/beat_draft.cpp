@@ -59,6 +59,24 @@ Chroma chroma_between(const float* level_rows, int row_stride, int frame_count, 
   return chroma;
 }
 
+// The bass lies in the rows up to B2.
+constexpr int HighestBassColumn = 14;
+
+// How much the bass rises at `frame`: over the bass rows, how far the loudest amplitude of the
+// frame and the three after it lies above the loudest of the three frames before.
+double bass_rise(const float* level_rows, int row_stride, int frame_count, int frame) {
+  double rise = 0;
+  for (int c = FirstNoteColumn; c <= HighestBassColumn; ++c) {
+    double before = 0, after = 0;
+    for (int f = std::max(frame - 3, 0); f < frame && f < frame_count; ++f)
+      before = std::max(before, std::pow(10.0, level_rows[std::size_t(f) * row_stride + c] / 20.0));
+    for (int f = std::max(frame, 0); f <= frame + 3 && f < frame_count; ++f)
+      after = std::max(after, std::pow(10.0, level_rows[std::size_t(f) * row_stride + c] / 20.0));
+    rise += std::max(0.0, after - before);
+  }
+  return rise;
+}
+
 double change_between(const Chroma& a, const Chroma& b) {
   double dot = 0, aa = 0, bb = 0;
   for (std::size_t i = 0; i < 12; ++i) dot += a[i] * b[i], aa += a[i] * a[i], bb += b[i] * b[i];
@@ -66,6 +84,11 @@ double change_between(const Chroma& a, const Chroma& b) {
 }
 
 constexpr double UnusualBarLead = 1.6;
+// The weight of the bass's rise in a beat's accent, against the harmony's change (0 to 1): the
+// bass tends to start on the downbeat. In 3/4 with the bass on the downbeat and the chords on the
+// second and third beats, the sound changes most at the second beat, where the chords come in
+// over the bass, though the harmony changed at the first.
+constexpr double BassWeight = 0.1;
 // Beats are inserted half-way when the onsets there reach this share of those on the beats. The
 // beats are followed at half their period when the onsets at their quarters reach QuarterBeatShare:
 // a tune in quavers over chords on every other beat reads as a slow beat with semiquavers, which the
@@ -79,22 +102,29 @@ struct BarChoice {
   double contrast = 0;  // how much more the harmony changes on the downbeats than on the other beats
 };
 
-// The bar length and phase whose downbeats have the largest change of harmony (and onset) over
-// the other beats. Of quarter beats, four a bar is the usual bar and two must clearly lead; of
+// The bar length and phase whose downbeats have the largest change of harmony (and onset and rise of
+// the bass) over the other beats. Of quarter beats, four a bar is the usual bar and two must clearly lead; of
 // dotted-quarter beats two a bar (6/8) is, and four (12/8) must clearly lead.
 BarChoice choose_bar(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& beats,
-                     const std::vector<float>& onsets, bool compound) {
+                     const std::vector<float>& onsets, bool compound, int only_length = 0) {
   const std::size_t n = beats.size();
-  std::vector<double> accent(n, 0.0);
+  std::vector<double> accent(n, 0.0), bass(n, 0.0);
+  double bass_sum = 0;
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const Chroma before = chroma_between(level_rows, row_stride, frame_count, beats[i - 1], beats[i] - 1);
     const Chroma after = chroma_between(level_rows, row_stride, frame_count, beats[i], beats[i + 1] - 1);
     accent[i] = change_between(before, after) + 0.02 * strongest_near(onsets, float(beats[i]));
+    bass[i] = bass_rise(level_rows, row_stride, frame_count, beats[i]);
+    bass_sum += bass[i];
   }
+  // The bass's rise counts relative to its mean over the beats.
+  if (bass_sum > 0)
+    for (std::size_t i = 1; i + 1 < n; ++i) accent[i] += BassWeight * bass[i] * double(n - 2) / bass_sum;
   BarChoice best;
   double best_score = -1.0e9;
   const std::array<int, 3> lengths = compound ? std::array<int, 3>{2, 3, 4} : std::array<int, 3>{4, 3, 2};
   for (int length : lengths) {
+    if (only_length != 0 && length != only_length) continue;
     // The unusual bar only when clearly ahead: a bar of four whose harmony changes at half-bar
     // scores nearly as well as a bar of two.
     const double lead = length == lengths.back() ? UnusualBarLead : 1.0;
@@ -195,14 +225,17 @@ constexpr double QuarterReadingLead = 1.5;
 constexpr double HeldBeatShare = 0.2;
 constexpr int ShortestHold = 2;
 constexpr int LongestHold = 3;
-// Such beats are taken out when the bars then fit the harmony's changes this much better: with a
-// beat too many in a fermata every bar after it is shifted.
-constexpr double HeldBeatLead = 1.5;
+// Such beats are taken out when the bars before the run and those after it are each clear (their
+// downbeats' accent leads the other beats' by ClearBars) but out of step, and the whole then fits
+// the harmony's changes HeldBeatLead times better: with a beat too many in a fermata every bar after
+// it is shifted.
+constexpr double ClearBars = 0.35;
+constexpr double HeldBeatLead = 1.2;
 
-// Takes out the beats of held beats where that makes the downbeats fit the harmony better: for each
-// run of ShortestHold to LongestHold silent beats between two that are not, the run less one, two
-// or three beats (the rest spread evenly over the held time); the best of all if it leads by
-// HeldBeatLead, and again while one does.
+// Takes out the beats of held beats where that puts the bars back in step: for each run of
+// ShortestHold to LongestHold silent beats between two that are not, the bars before and after it
+// on their own say how many beats the run has too many; the run less those, the best of all if it
+// leads by HeldBeatLead, and again while one does.
 void drop_held_beats(Reading& reading, const float* level_rows, int row_stride, int frame_count,
                      const std::vector<float>& onsets) {
   double mean = 0;
@@ -218,13 +251,22 @@ void drop_held_beats(Reading& reading, const float* level_rows, int row_stride, 
       while (end + 1 < beats.size() && silent(beats[end])) ++end;
       const int run = int(end - first);
       if (run < ShortestHold || run > LongestHold || silent(beats[end])) continue;
-      for (int dropped = 1; dropped <= run; ++dropped) {
+      // The bars before the hold and those after it, each on its own: the beats too many in the
+      // hold are those that put the downbeats after it out of step with those before.
+      const int length = reading.bar.beats_per_bar;
+      const std::vector<int> before(beats.begin(), beats.begin() + std::ptrdiff_t(first));
+      const std::vector<int> after(beats.begin() + std::ptrdiff_t(end), beats.end());
+      if (int(before.size()) < 2 * length || int(after.size()) < 2 * length) continue;
+      const BarChoice bar_before =
+          choose_bar(level_rows, row_stride, frame_count, before, onsets, reading.compound, length);
+      const BarChoice bar_after = choose_bar(level_rows, row_stride, frame_count, after, onsets, reading.compound, length);
+      if (bar_before.contrast < ClearBars || bar_after.contrast < ClearBars) continue;
+      const int dropped = ((int(end) + bar_after.phase - bar_before.phase) % length + length) % length;
+      if (dropped >= 1 && dropped <= run) {
+        // The hold is the last beat before the music goes on: its last `dropped` beats go.
         Reading candidate;
         candidate.compound = reading.compound;
-        candidate.beats.assign(beats.begin(), beats.begin() + std::ptrdiff_t(first));
-        const int kept = run - dropped;
-        const int from = beats[first - 1], to = beats[end];
-        for (int k = 1; k <= kept; ++k) candidate.beats.push_back(from + (to - from) * k / (kept + 1));
+        candidate.beats.assign(beats.begin(), beats.begin() + std::ptrdiff_t(end) - dropped);
         candidate.beats.insert(candidate.beats.end(), beats.begin() + std::ptrdiff_t(end), beats.end());
         candidate.bar = choose_bar(level_rows, row_stride, frame_count, candidate.beats, onsets, candidate.compound);
         if (candidate.bar.contrast > best.bar.contrast) best = std::move(candidate);

@@ -82,6 +82,24 @@ TEST(BeatSongs, AFastTuneInQuaversIsReadInQuarterBeatsAtItsTempo) {
   });
 }
 
+// 3/4 with the bass on the downbeat and the chords on the second and third beats: the sound changes
+// most where the chords come in, one beat after the harmony changed.
+TEST(BeatSongs, TheBarsOfThreeBeginWithTheBass) {
+  using namespace tools;
+  auto in_three = [](const char* name, int program, int bpm, unsigned seed, int low, int high, TempoCurve tempo) {
+    SongRecipe recipe = clean_recipe(name, program, bpm, false, 14, seed, low, high);
+    recipe.metre = ThreeFour;
+    recipe.tempo = tempo;
+    return recipe;
+  };
+  expect_beats({
+      {in_three("violin-3-4-accelerating", 40, 120, 81, 62, 86, TempoCurve::Accelerando), 0.9},
+      {in_three("organ-3-4", 19, 90, 82, 60, 84, TempoCurve::Steady), 0.9},
+      {in_three("saxophone-3-4", 66, 132, 83, 55, 76, TempoCurve::Steady), 0.9},
+      {in_three("flute-3-4", 73, 100, 84, 67, 88, TempoCurve::Steady), 0.9},
+  });
+}
+
 // A fermata: the last beat of the middle bar held nearly three times as long, every voice holding.
 // The path fills the hold with beats at the tempo around it; left there, they would shift every
 // bar after it.
