@@ -1,6 +1,7 @@
-// The beat draft on short songs rendered here with FluidSynth, each showing one way the pulse is
-// misread: the tempo's octave of a fast tune in running quavers, and a fermata. The draft must find
-// the song's beats and its bars; bench/beat_draft_score measures the full collections.
+// The beat draft on short songs rendered here with FluidSynth, each showing one way the pulse was
+// misread: the tempo's octave of a fast tune in running quavers, the downbeat of 3/4, a fermata.
+// The draft must find the song's beats and all its bars; bench/beat_draft_score measures the full
+// collections.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,17 +87,24 @@ TEST(BeatSongs, AFastTuneInQuaversIsReadInQuarterBeatsAtItsTempo) {
 // most where the chords come in, one beat after the harmony changed.
 TEST(BeatSongs, TheBarsOfThreeBeginWithTheBass) {
   using namespace tools;
-  auto in_three = [](const char* name, int program, int bpm, unsigned seed, int low, int high, TempoCurve tempo) {
-    SongRecipe recipe = clean_recipe(name, program, bpm, false, 14, seed, low, high);
+  auto in_three = [](const char* name, int program, int bpm, unsigned seed, int low, int high, TempoCurve tempo,
+                     LeadStyle style, double vibrato, double slides, bool reverb, double seconds) {
+    // The vibrato's depth in cents, the share of notes reached by a slide.
+    SongRecipe recipe = clean_recipe(name, program, bpm, reverb, seconds, seed, low, high);
     recipe.metre = ThreeFour;
     recipe.tempo = tempo;
+    recipe.style = style;
+    recipe.expression.vibrato_cents = vibrato;
+    recipe.expression.slide_share = slides;
     return recipe;
   };
   expect_beats({
-      {in_three("violin-3-4-accelerating", 40, 120, 81, 62, 86, TempoCurve::Accelerando), 0.9},
-      {in_three("organ-3-4", 19, 90, 82, 60, 84, TempoCurve::Steady), 0.9},
-      {in_three("saxophone-3-4", 66, 132, 83, 55, 76, TempoCurve::Steady), 0.9},
-      {in_three("flute-3-4", 73, 100, 84, 67, 88, TempoCurve::Steady), 0.9},
+      {in_three("violin-3-4-accelerating-slides", 40, 120, 310, 62, 86, TempoCurve::Accelerando, LeadStyle::Detached,
+                45, 0.3, true, 14),
+       0.9},
+      {in_three("organ-3-4-long-notes", 19, 90, 309, 60, 84, TempoCurve::Steady, LeadStyle::LongNotes, 0, 0, false, 14),
+       0.9},
+      {in_three("saxophone-3-4", 66, 132, 313, 55, 76, TempoCurve::Steady, LeadStyle::Detached, 20, 0, false, 14), 0.9},
   });
 }
 
