@@ -73,16 +73,6 @@ Placement place_notes(const tools::TestSong& song, const converter::Timeline& ti
     const double beats = beat_position(song.beats_s, note.onset_s) - double(first_downbeat);
     truth.push_back({std::llround(beats * beat_sixteenths), note.midi_note});
   }
-  if (std::getenv("PLACEDBG")) {  // DEBUG
-    std::vector<std::pair<std::int64_t, int>> d;
-    for (auto& [k, v] : drafted) d.push_back(k);
-    for (std::size_t i = 0; i < truth.size(); ++i) {
-      const auto& [six, pitch] = truth[i];
-      std::fprintf(stderr, "truth %6.2fs six %4lld pitch %d  |", song.melody[i].onset_s, (long long)six, pitch);
-      for (auto& [ds, dp] : d) if (std::abs(ds - six) <= 3 + 0*dp) std::fprintf(stderr, " (%lld,%d)", (long long)ds, dp);
-      std::fprintf(stderr, "\n");
-    }
-  }
   Placement best{int(truth.size()), 0};
   for (int shift = -4; shift <= 4; ++shift) {
     int placed = 0;
@@ -126,7 +116,6 @@ int main(int argc, char** argv) {
     std::printf("%s\n%-34s %5s %6s  %-5s %-5s %5s %9s  %s\n", group.name.c_str(), "song", "tempo", "beatF", "metre",
                 "draft", "down", "in place", "drafted tempo");
     for (const tools::SongRecipe& recipe : group.recipes) {
-      if (std::getenv("ONLY") && recipe.name != std::getenv("ONLY")) continue;  // DEBUG
       const tools::TestSong song = tools::compose_song(recipe);
       const std::string recording = tools::song_recording(song, folder, soundfont);
       if (recording.empty()) {

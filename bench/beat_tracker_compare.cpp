@@ -151,10 +151,6 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(draft.metre.lines_per_beat()))
         level_beats.push_back(draft.lines[i] * 0.02);
       const double levels_f = tools::score_beats(song.beats_s, level_beats).f_measure();
-      if (std::getenv("LINESDBG")) {  // DEBUG
-        for (std::size_t i = 0; i < 8 && i < draft.lines.size(); ++i) std::fprintf(stderr, "line %d  truth %.2f\n", draft.lines[i], i < song.beats_s.size() ? song.beats_s[i] / 0.02 : -1.0);
-        std::fprintf(stderr, "downbeats %.1f %.1f melody first %.2f\n", song.downbeats_s[0] / 0.02, song.downbeats_s[1] / 0.02, song.melody[0].onset_s / 0.02);
-      }
       if (levels_only) {
         const bool metre_right = draft.metre.beats_per_bar == song.metre.beats_per_bar &&
                                  draft.metre.dotted_quarter_beat == (song.metre.beat_quavers == 3);
