@@ -6,6 +6,8 @@
 //   beat F     the drafted lines, one per felt beat, against the true beats (±70 ms);
 //   downbeat   right when the first line lies within 70 ms of a true downbeat and the metre is the
 //              song's (beats a bar and the beat's unit);
+//   bars       every bar's first line (each numerator-th line from the first) against the true
+//              downbeats, F-measure ±70 ms: a line too many or too few shifts every bar after it;
 //   in place   the drawing converted by sdw2mid's core with the options the command printed: the
 //              share of the lead's notes that come out at the right pitch in the right bar on the
 //              right sixteenth (the best whole-bar shift of the numbering allowed).
@@ -111,10 +113,10 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> summary;
   for (const tools::SongGroup& group : tools::song_groups(songs, part)) {
-    double f_sum = 0, placed_sum = 0;
+    double f_sum = 0, placed_sum = 0, bars_sum = 0;
     int downbeats_right = 0, count = 0;
-    std::printf("%s\n%-34s %5s %6s  %-5s %-5s %5s %9s  %s\n", group.name.c_str(), "song", "tempo", "beatF", "metre",
-                "draft", "down", "in place", "drafted tempo");
+    std::printf("%s\n%-34s %5s %6s  %-5s %-5s %5s %6s %9s  %s\n", group.name.c_str(), "song", "tempo", "beatF", "metre",
+                "draft", "down", "bars", "in place", "drafted tempo");
     for (const tools::SongRecipe& recipe : group.recipes) {
       const tools::TestSong song = tools::compose_song(recipe);
       const std::string recording = tools::song_recording(song, folder, soundfont);
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
       std::string error;
       const auto command = converter::parse_command_line(options, error);
       converter::Drawing converted;
-      double f = 0;
+      double f = 0, bars_f = 0;
       bool downbeat_right = false;
       Placement placement{int(song.melody.size()), 0};
       std::string metre_text = "-";
@@ -160,6 +162,13 @@ int main(int argc, char** argv) {
         bool on_downbeat = false;
         for (double d : song.downbeats_s) on_downbeat = on_downbeat || std::abs(d - felt.front()) <= 0.07;
         downbeat_right = metre_right && on_downbeat;
+        // Every bar's first line against the true downbeats: a line too many or too few (a fermata
+        // filled with beats, lines before the recording's start gathered on its first frame)
+        // shifts every bar after it, which the first line alone does not show.
+        std::vector<double> bar_lines;
+        for (std::size_t i = 0; i < lines_frames.size(); i += std::size_t(std::max(o.numerator, 1)))
+          bar_lines.push_back(lines_frames[i] * 0.02);
+        bars_f = tools::score_beats(song.downbeats_s, bar_lines).f_measure();
         const auto timeline = converter::build_timeline(converted, o);
         const auto ticks = converter::frame_ticks(converted, o);
         if (timeline && ticks)
@@ -171,17 +180,19 @@ int main(int argc, char** argv) {
       const std::string printed = out.str();
       const auto tempo_at = printed.find("tempo ");
       const std::string tempo = tempo_at == std::string::npos ? "" : printed.substr(tempo_at + 6, printed.find('\n', tempo_at) - tempo_at - 6);
-      std::printf("%-34s %5d %6.3f  %-5s %-5s %5s %9.3f  %s\n", recipe.name.c_str(), recipe.tempo_bpm, f, truth_metre,
-                  metre_text.c_str(), downbeat_right ? "yes" : "no", share, tempo.c_str());
+      std::printf("%-34s %5d %6.3f  %-5s %-5s %5s %6.3f %9.3f  %s\n", recipe.name.c_str(), recipe.tempo_bpm, f,
+                  truth_metre, metre_text.c_str(), downbeat_right ? "yes" : "no", bars_f, share, tempo.c_str());
       f_sum += f;
+      bars_sum += bars_f;
       placed_sum += share;
       downbeats_right += downbeat_right ? 1 : 0;
       ++count;
     }
     char text[200];
-    std::snprintf(text, sizeof text, "%-20s beat F %.3f, downbeats right %d/%d (%.0f %%), notes in place %.3f",
+    std::snprintf(text, sizeof text,
+                  "%-20s beat F %.3f, downbeats right %d/%d (%.0f %%), bars F %.3f, notes in place %.3f",
                   group.name.c_str(), f_sum / count, downbeats_right, count, 100.0 * downbeats_right / count,
-                  placed_sum / count);
+                  bars_sum / count, placed_sum / count);
     std::printf("%s\n\n", text);
     summary.push_back(text);
   }
