@@ -5,8 +5,10 @@
 // as it changes (a tempogram of that strength and the smoothest strong path through it,
 // beat_tempo), the beats (a dynamic-programming path of onset peaks whose gaps follow the local
 // tempo and which passes through every anchor, beat_path), and the metre with the downbeats (the
-// bar length and phase where the harmony changes, the beat's division in two or three,
-// beat_metre).
+// bar length and phase where the harmony changes and the bass comes in, the beat's division in two
+// or three). Where the pulse reads more than one way (dotted quarters or quarters, a beat or its
+// half, a fermata filled with beats) the onsets at the beats' quarters or the fit of the bars to the
+// harmony decide.
 #pragma once
 
 #include <vector>
