@@ -35,7 +35,8 @@ bool divided_in_three(const std::vector<float>& onsets, const std::vector<int>& 
   for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
     const float gap = float(beats[i + 1] - beats[i]);
     if (gap < 6) continue;
-    thirds += 0.5 * (strongest_near(onsets, beats[i] + gap / 3) + strongest_near(onsets, beats[i] + 2 * gap / 3));
+    thirds +=
+        0.5 * (strongest_near(onsets, beats[i] + gap / 3) + strongest_near(onsets, beats[i] + 2 * gap / 3));
     halves += strongest_near(onsets, beats[i] + gap / 2);
     ++gaps;
   }
@@ -47,35 +48,58 @@ using Chroma = std::array<double, 12>;
 // The harmony is read from the rows up to C4 (bass and chords), below most melodies.
 constexpr int HighestHarmonyColumn = 27;
 
-Chroma chroma_between(const float* level_rows, int row_stride, int frame_count, int first, int last) {
-  Chroma chroma{};
-  first = std::max(first, 0);
-  last = std::min(last, frame_count - 1);
-  for (int f = first; f <= last; ++f) {
-    const float* row = level_rows + std::size_t(f) * row_stride;
-    for (int c = FirstNoteColumn; c <= HighestHarmonyColumn; ++c)
-      chroma[std::size_t(midi_note_of_column(c) % 12)] += std::pow(10.0, row[c] / 20.0);
-  }
-  return chroma;
-}
-
 // The bass lies in the rows up to B2.
 constexpr int HighestBassColumn = 14;
+constexpr int BassRows = HighestBassColumn - FirstNoteColumn + 1;
 
-// How much the bass rises at `frame`: over the bass rows, how far the loudest amplitude of the
-// frame and the three after it lies above the loudest of the three frames before.
-double bass_rise(const float* level_rows, int row_stride, int frame_count, int frame) {
-  double rise = 0;
-  for (int c = FirstNoteColumn; c <= HighestBassColumn; ++c) {
-    double before = 0, after = 0;
-    for (int f = std::max(frame - 3, 0); f < frame && f < frame_count; ++f)
-      before = std::max(before, std::pow(10.0, level_rows[std::size_t(f) * row_stride + c] / 20.0));
-    for (int f = std::max(frame, 0); f <= frame + 3 && f < frame_count; ++f)
-      after = std::max(after, std::pow(10.0, level_rows[std::size_t(f) * row_stride + c] / 20.0));
-    rise += std::max(0.0, after - before);
+// The levels as the bar choice reads them, computed once for the many readings it compares: the
+// running sums of the chroma of the harmony rows and the amplitudes of the bass rows.
+class HarmonyTrack {
+ public:
+  HarmonyTrack(const float* level_rows, int row_stride, int frame_count)
+      : frames_(frame_count), sums_(std::size_t(frame_count) + 1), bass_(std::size_t(frame_count)) {
+    for (int f = 0; f < frame_count; ++f) {
+      const float* row = level_rows + std::size_t(f) * row_stride;
+      Chroma& sum = sums_[std::size_t(f) + 1];
+      sum = sums_[std::size_t(f)];
+      for (int c = FirstNoteColumn; c <= HighestHarmonyColumn; ++c)
+        sum[std::size_t(midi_note_of_column(c) % 12)] += std::pow(10.0, row[c] / 20.0);
+      for (int c = FirstNoteColumn; c <= HighestBassColumn; ++c)
+        bass_[std::size_t(f)][std::size_t(c - FirstNoteColumn)] = std::pow(10.0, row[c] / 20.0);
+    }
   }
-  return rise;
-}
+
+  // The chroma of frames first..last (clamped to the levels).
+  Chroma between(int first, int last) const {
+    first = std::max(first, 0);
+    last = std::min(last, frames_ - 1);
+    Chroma chroma{};
+    if (first > last) return chroma;
+    for (std::size_t k = 0; k < 12; ++k)
+      chroma[k] = sums_[std::size_t(last) + 1][k] - sums_[std::size_t(first)][k];
+    return chroma;
+  }
+
+  // How much the bass rises at `frame`: over the bass rows, how far the loudest amplitude of the
+  // frame and the three after it lies above the loudest of the three frames before.
+  double bass_rise(int frame) const {
+    double rise = 0;
+    for (std::size_t r = 0; r < std::size_t(BassRows); ++r) {
+      double before = 0, after = 0;
+      for (int f = std::max(frame - 3, 0); f < frame && f < frames_; ++f)
+        before = std::max(before, bass_[std::size_t(f)][r]);
+      for (int f = std::max(frame, 0); f <= frame + 3 && f < frames_; ++f)
+        after = std::max(after, bass_[std::size_t(f)][r]);
+      rise += std::max(0.0, after - before);
+    }
+    return rise;
+  }
+
+ private:
+  int frames_;
+  std::vector<Chroma> sums_;  // sums_[f]: the chroma of frames 0..f-1
+  std::vector<std::array<double, BassRows>> bass_;
+};
 
 double change_between(const Chroma& a, const Chroma& b) {
   double dot = 0, aa = 0, bb = 0;
@@ -98,23 +122,23 @@ constexpr double QuarterBeatShare = 0.18;
 
 struct BarChoice {
   int beats_per_bar = 4;
-  int phase = 0;         // index of the first beat that is a downbeat
-  double contrast = 0;  // how much more the harmony changes on the downbeats than on the other beats
+  int phase = 0;        // index of the first beat that is a downbeat
+  double contrast = 0;  // how much the downbeats' mean accent exceeds the other beats'
 };
 
 // The bar length and phase whose downbeats have the largest change of harmony (and onset and rise of
 // the bass) over the other beats. Of quarter beats, four a bar is the usual bar and two must clearly lead; of
 // dotted-quarter beats two a bar (6/8) is, and four (12/8) must clearly lead.
-BarChoice choose_bar(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& beats,
+BarChoice choose_bar(const HarmonyTrack& harmony, const std::vector<int>& beats,
                      const std::vector<float>& onsets, bool compound, int only_length = 0) {
   const std::size_t n = beats.size();
   std::vector<double> accent(n, 0.0), bass(n, 0.0);
   double bass_sum = 0;
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    const Chroma before = chroma_between(level_rows, row_stride, frame_count, beats[i - 1], beats[i] - 1);
-    const Chroma after = chroma_between(level_rows, row_stride, frame_count, beats[i], beats[i + 1] - 1);
+    const Chroma before = harmony.between(beats[i - 1], beats[i] - 1);
+    const Chroma after = harmony.between(beats[i], beats[i + 1] - 1);
     accent[i] = change_between(before, after) + 0.02 * strongest_near(onsets, float(beats[i]));
-    bass[i] = bass_rise(level_rows, row_stride, frame_count, beats[i]);
+    bass[i] = harmony.bass_rise(beats[i]);
     bass_sum += bass[i];
   }
   // The bass's rise counts relative to its mean over the beats.
@@ -194,7 +218,7 @@ struct Reading {
   BarChoice bar;
 };
 
-Reading read_beats(const float* level_rows, int row_stride, int frame_count, const std::vector<float>& onsets,
+Reading read_beats(const HarmonyTrack& harmony, const std::vector<float>& onsets,
                    const std::vector<float>& periods, const std::vector<int>& anchors, bool tapped,
                    const BeatDraftSettings& settings) {
   Reading reading;
@@ -208,7 +232,7 @@ Reading read_beats(const float* level_rows, int row_stride, int frame_count, con
   }
   if (!tapped) reading.beats = with_half_beats(onsets, reading.beats, settings);
   reading.compound = divided_in_three(onsets, reading.beats);
-  reading.bar = choose_bar(level_rows, row_stride, frame_count, reading.beats, onsets, reading.compound);
+  reading.bar = choose_bar(harmony, reading.beats, onsets, reading.compound);
   return reading;
 }
 
@@ -236,8 +260,7 @@ constexpr double HeldBeatLead = 1.2;
 // ShortestHold to LongestHold silent beats between two that are not, the bars before and after it
 // on their own say how many beats the run has too many; the run less those, the best of all if it
 // leads by HeldBeatLead, and again while one does.
-void drop_held_beats(Reading& reading, const float* level_rows, int row_stride, int frame_count,
-                     const std::vector<float>& onsets) {
+void drop_held_beats(Reading& reading, const HarmonyTrack& harmony, const std::vector<float>& onsets) {
   double mean = 0;
   for (int b : reading.beats) mean += strongest_near(onsets, float(b));
   mean /= double(reading.beats.size());
@@ -257,9 +280,8 @@ void drop_held_beats(Reading& reading, const float* level_rows, int row_stride, 
       const std::vector<int> before(beats.begin(), beats.begin() + std::ptrdiff_t(first));
       const std::vector<int> after(beats.begin() + std::ptrdiff_t(end), beats.end());
       if (int(before.size()) < 2 * length || int(after.size()) < 2 * length) continue;
-      const BarChoice bar_before =
-          choose_bar(level_rows, row_stride, frame_count, before, onsets, reading.compound, length);
-      const BarChoice bar_after = choose_bar(level_rows, row_stride, frame_count, after, onsets, reading.compound, length);
+      const BarChoice bar_before = choose_bar(harmony, before, onsets, reading.compound, length);
+      const BarChoice bar_after = choose_bar(harmony, after, onsets, reading.compound, length);
       if (bar_before.contrast < ClearBars || bar_after.contrast < ClearBars) continue;
       const int dropped = ((int(end) + bar_after.phase - bar_before.phase) % length + length) % length;
       if (dropped >= 1 && dropped <= run) {
@@ -268,7 +290,7 @@ void drop_held_beats(Reading& reading, const float* level_rows, int row_stride, 
         candidate.compound = reading.compound;
         candidate.beats.assign(beats.begin(), beats.begin() + std::ptrdiff_t(end) - dropped);
         candidate.beats.insert(candidate.beats.end(), beats.begin() + std::ptrdiff_t(end), beats.end());
-        candidate.bar = choose_bar(level_rows, row_stride, frame_count, candidate.beats, onsets, candidate.compound);
+        candidate.bar = choose_bar(harmony, candidate.beats, onsets, candidate.compound);
         if (candidate.bar.contrast > best.bar.contrast) best = std::move(candidate);
       }
     }
@@ -279,14 +301,15 @@ void drop_held_beats(Reading& reading, const float* level_rows, int row_stride, 
 
 }  // namespace
 
-BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& anchors,
-                      const BeatDraftSettings& settings) {
+BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
+                      const std::vector<int>& anchors, const BeatDraftSettings& settings) {
   BeatDraft draft;
   if (frame_count <= 0) return draft;
   const SoundingSpan span = sounding_span(level_rows, row_stride, frame_count);
   std::vector<int> kept_anchors;
   for (int a : anchors)
-    if (a >= 0 && a < frame_count && (kept_anchors.empty() || a > kept_anchors.back())) kept_anchors.push_back(a);
+    if (a >= 0 && a < frame_count && (kept_anchors.empty() || a > kept_anchors.back()))
+      kept_anchors.push_back(a);
   if (span.last < span.first && kept_anchors.empty()) return draft;
 
   const std::vector<float> onsets = onset_strength(level_rows, row_stride, frame_count);
@@ -296,23 +319,24 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, 
       tapped_gaps.push_back(kept_anchors[i] - kept_anchors[i - 1]);
   float tapped = 0;
   if (!tapped_gaps.empty()) {
-    std::nth_element(tapped_gaps.begin(), tapped_gaps.begin() + std::ptrdiff_t(tapped_gaps.size() / 2), tapped_gaps.end());
+    std::nth_element(tapped_gaps.begin(), tapped_gaps.begin() + std::ptrdiff_t(tapped_gaps.size() / 2),
+                     tapped_gaps.end());
     tapped = float(tapped_gaps[tapped_gaps.size() / 2]);
   }
   const std::vector<float> periods = beat_periods(onsets, settings, tapped);
-  Reading reading = read_beats(level_rows, row_stride, frame_count, onsets, periods, kept_anchors, tapped > 0, settings);
+  const HarmonyTrack harmony(level_rows, row_stride, frame_count);
+  Reading reading = read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, settings);
   if (reading.beats.size() < 2) return draft;
   if (reading.compound && tapped == 0) {
     std::vector<float> quarter_periods = periods;
     for (float& p : quarter_periods) p *= 2.0f / 3.0f;
-    Reading quarters =
-        read_beats(level_rows, row_stride, frame_count, onsets, quarter_periods, kept_anchors, false, settings);
+    Reading quarters = read_beats(harmony, onsets, quarter_periods, kept_anchors, false, settings);
     if (!quarters.compound && quarters.beats.size() >= 2 &&
         2 * quarters.bar.beats_per_bar != 3 * reading.bar.beats_per_bar &&
         quarters.bar.contrast > QuarterReadingLead * reading.bar.contrast)
       reading = std::move(quarters);
   }
-  if (tapped == 0) drop_held_beats(reading, level_rows, row_stride, frame_count, onsets);
+  if (tapped == 0) drop_held_beats(reading, harmony, onsets);
   const std::vector<int>& beats = reading.beats;
   const BarChoice& bar = reading.bar;
   draft.metre.dotted_quarter_beat = reading.compound;
@@ -359,14 +383,16 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count, 
 
   // End on the first line after the last note, going on at the last gap when the beats end sooner.
   const int last_note = span.last >= span.first ? span.last : draft.lines.back();
-  const int last_gap = std::max(1, draft.lines.size() >= 2 ? draft.lines.back() - draft.lines[draft.lines.size() - 2] : 25);
+  const int last_gap =
+      std::max(1, draft.lines.size() >= 2 ? draft.lines.back() - draft.lines[draft.lines.size() - 2] : 25);
   while (draft.lines.back() <= last_note) draft.lines.push_back(draft.lines.back() + last_gap);
   while (draft.lines.size() >= 2 && draft.lines[draft.lines.size() - 2] > last_note) draft.lines.pop_back();
 
   // The felt beat's tempo between the slowest and the fastest beat.
   draft.slowest_bpm = 1.0e9;
   for (std::size_t i = 0; i + per_beat < draft.lines.size(); i += std::size_t(per_beat)) {
-    const double bpm = 60000.0 / (FrameMs * double(std::max(1, draft.lines[i + std::size_t(per_beat)] - draft.lines[i])));
+    const double bpm =
+        60000.0 / (FrameMs * double(std::max(1, draft.lines[i + std::size_t(per_beat)] - draft.lines[i])));
     draft.slowest_bpm = std::min(draft.slowest_bpm, bpm);
     draft.fastest_bpm = std::max(draft.fastest_bpm, bpm);
   }

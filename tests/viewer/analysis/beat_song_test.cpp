@@ -39,7 +39,8 @@ std::vector<double> every_line(const BeatDraft& draft, int step) {
 // Renders each song, analyses it as the viewer opens it and drafts its beats: the beats, the metre,
 // the first downbeat and the downbeats after it must be the song's.
 void expect_beats(const std::vector<SongCase>& cases) {
-  ASSERT_FALSE(platform::find_soundfont().empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
+  ASSERT_FALSE(platform::find_soundfont().empty())
+      << "a General MIDI SoundFont (scripts/install-deps installs one)";
   test_support::ScratchFolder folder;
   const auto session = std::make_unique<Session>();
   for (const SongCase& c : cases) {
@@ -61,8 +62,9 @@ void expect_beats(const std::vector<SongCase>& cases) {
     EXPECT_GE(tools::score_beats(song.beats_s, beats).f_measure(), c.least_f)
         << "drafted at " << draft.slowest_bpm << " to " << draft.fastest_bpm << " beats a minute";
     // The bars all through: a line too many or too few shifts every downbeat after it.
-    EXPECT_GE(tools::score_beats(song.downbeats_s, every_line(draft, draft.metre.lines_per_bar())).f_measure(),
-              c.least_f)
+    EXPECT_GE(
+        tools::score_beats(song.downbeats_s, every_line(draft, draft.metre.lines_per_bar())).f_measure(),
+        c.least_f)
         << "the downbeats";
     const double first = beats.front();
     EXPECT_TRUE(std::any_of(song.downbeats_s.begin(), song.downbeats_s.end(),
@@ -87,8 +89,9 @@ TEST(BeatSongs, AFastTuneInQuaversIsReadInQuarterBeatsAtItsTempo) {
 // most where the chords come in, one beat after the harmony changed.
 TEST(BeatSongs, TheBarsOfThreeBeginWithTheBass) {
   using namespace tools;
-  auto in_three = [](const char* name, int program, int bpm, unsigned seed, int low, int high, TempoCurve tempo,
-                     LeadStyle style, double vibrato, double slides, bool reverb, double seconds) {
+  auto in_three = [](const char* name, int program, int bpm, unsigned seed, int low, int high,
+                     TempoCurve tempo, LeadStyle style, double vibrato, double slides, bool reverb,
+                     double seconds) {
     // The vibrato's depth in cents, the share of notes reached by a slide.
     SongRecipe recipe = clean_recipe(name, program, bpm, reverb, seconds, seed, low, high);
     recipe.metre = ThreeFour;
@@ -99,12 +102,15 @@ TEST(BeatSongs, TheBarsOfThreeBeginWithTheBass) {
     return recipe;
   };
   expect_beats({
-      {in_three("violin-3-4-accelerating-slides", 40, 120, 310, 62, 86, TempoCurve::Accelerando, LeadStyle::Detached,
-                45, 0.3, true, 14),
+      {in_three("violin-3-4-accelerating-slides", 40, 120, 310, 62, 86, TempoCurve::Accelerando,
+                LeadStyle::Detached, 45, 0.3, true, 14),
        0.9},
-      {in_three("organ-3-4-long-notes", 19, 90, 309, 60, 84, TempoCurve::Steady, LeadStyle::LongNotes, 0, 0, false, 14),
+      {in_three("organ-3-4-long-notes", 19, 90, 309, 60, 84, TempoCurve::Steady, LeadStyle::LongNotes, 0, 0,
+                false, 14),
        0.9},
-      {in_three("saxophone-3-4", 66, 132, 313, 55, 76, TempoCurve::Steady, LeadStyle::Detached, 20, 0, false, 14), 0.9},
+      {in_three("saxophone-3-4", 66, 132, 313, 55, 76, TempoCurve::Steady, LeadStyle::Detached, 20, 0, false,
+                14),
+       0.9},
   });
 }
 
