@@ -15,6 +15,10 @@
 
 namespace sonarod::viewer {
 
+// Which voice of an ensemble the draft follows: the top voice, which carries the tune, or the
+// voice just below it (an ensemble's second voice).
+enum class DraftVoice { Top, Below };
+
 // The tunable choices of the draft, with the values measured best on the test songs.
 struct DraftSettings {
   PathCosts costs;
@@ -68,6 +72,11 @@ struct DraftSettings {
   int highest_column = LastNoteColumn;
   // Within a narrowed range, a note's score is at most its own row's level plus this many dB.
   float range_fundamental_db = 10.0f;
+  // The voice drafted. The voice below is found under the top voice's line: in every frame where
+  // the top voice sounds, its note and harmonics are taken out of the levels and only notes at
+  // least below_gap semitones under it score; where the top voice rests, so does the voice below.
+  DraftVoice voice = DraftVoice::Top;
+  int below_gap = 2;
 };
 
 // Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's

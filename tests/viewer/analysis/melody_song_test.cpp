@@ -125,6 +125,35 @@ TEST(MelodySongs, TheDraftsRangeMovesItToAnotherVoice) {
   EXPECT_GE(whole.f_measure(), 0.85) << "without a range, the top voice";  // reached: 0.889
 }
 
+TEST(MelodySongs, TheVoiceBelowFollowsTheSecondVoice) {
+  ASSERT_FALSE(platform::find_soundfont().empty());
+  struct Case {
+    tools::SongRecipe recipe;
+    double floor;  // the least F-measure of the voice below against the second voice's notes
+  };
+  const auto ensemble = [](const char* name, int program, unsigned seed, tools::Ensemble kind) {
+    tools::SongRecipe recipe = tools::clean_recipe(name, program, 90, false, 10, seed, 67, 86);
+    recipe.ensemble = kind;
+    return recipe;
+  };
+  const std::vector<Case> cases{
+      {ensemble("flute-over-clarinet", 73, 46, tools::Ensemble::Duet), 0.80},
+      {ensemble("string-quartet", 40, 45, tools::Ensemble::StringQuartet), 0.60},
+  };
+  test_support::ScratchFolder folder;
+  const auto session = std::make_unique<Session>();
+  DraftSettings below;
+  below.voice = DraftVoice::Below;
+  for (const Case& c : cases) {
+    const tools::TestSong song = tools::compose_song(c.recipe);
+    const tools::NoteScore second = tools::score_notes(song.second_voice, drafted_notes(*session, song, folder, below));
+    EXPECT_GE(second.f_measure(), c.floor) << c.recipe.name << ": " << second.matched << " of " << second.reference
+                                            << " notes of the second voice found, " << second.transcribed << " drafted";
+    const tools::NoteScore lead = tools::score_notes(song.melody, drafted_notes(*session, song, folder));
+    EXPECT_GE(lead.f_measure(), 0.80) << c.recipe.name << ": the top voice by default";
+  }
+}
+
 TEST(NoteScore, MatchesEachNoteOnceWithinTheToleranceAndTheSemitone) {
   const std::vector<tools::MelodyNote> reference{
       {1.00, 1.5, 60}, {2.00, 2.5, 62}, {2.20, 2.6, 62}, {3.0, 3.5, 64}};
