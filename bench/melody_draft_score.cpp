@@ -66,6 +66,10 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.voice = text == "below" ? viewer::DraftVoice::Below : viewer::DraftVoice::Top;
   else if (name == "gap")
     settings.below_gap = int(value);
+  else if (name == "below_bonus")
+    settings.below_bonus_db = float(value);
+  else if (name == "below_window")
+    settings.below_window_db = float(value);
   else if (name == "silence")
     settings.silence_below_db = float(value);
   else if (name == "contrast")

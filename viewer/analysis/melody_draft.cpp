@@ -170,12 +170,11 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
       // scoring within top_voice_window_db of the frame's best (and a peak among its neighbours),
       // unless it lies where a harmonic of the best note falls, gains top_voice_bonus_db.
       const int strongest = int(std::max_element(row, row + NoteCount) - row);
-      const float floor = row[strongest] - settings.top_voice_window_db;
+      const float floor = row[strongest] - (above ? settings.below_window_db : settings.top_voice_window_db);
       for (int n = NoteCount - 2; n > strongest; --n) {
-        const int above = n - strongest;
-        if (near_harmonic(above)) continue;
+        if (near_harmonic(n - strongest)) continue;
         if (row[n] >= floor && row[n] >= row[n - 1] && row[n] >= row[n + 1]) {
-          row[n] += settings.top_voice_bonus_db;
+          row[n] += above ? settings.below_bonus_db : settings.top_voice_bonus_db;
           break;
         }
       }

@@ -77,6 +77,12 @@ struct DraftSettings {
   // least below_gap semitones under it score; where the top voice rests, so does the voice below.
   DraftVoice voice = DraftVoice::Top;
   int below_gap = 2;
+  // The voice below prefers, as the top voice does, the highest note near the strongest, but from
+  // further down and by more: the highest scoring within below_window_db of the best gains
+  // below_bonus_db (under the top voice, a lower voice's harmonics often make the voice beneath it
+  // score best; a second voice played softer than the others is still the one wanted).
+  float below_window_db = 10.0f;
+  float below_bonus_db = 7.0f;
 };
 
 // Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's

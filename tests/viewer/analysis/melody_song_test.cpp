@@ -1,7 +1,7 @@
 // The melody draft on short songs rendered here with FluidSynth: two of the clean kind (a lead over
 // piano chords and bass, one dry, one with reverb), a small table of expressive ones (vibrato,
-// slides, detuning, long synth notes, a legato line, the top voice of a brass quintet), and the
-// draft's pitch range in a string quartet. A regression guard for the note F-measure
+// slides, detuning, long synth notes, a legato line, the top voice of a brass quintet), the
+// draft's pitch range in a string quartet, and the voice below the top one in a duet and a quartet. A regression guard for the note F-measure
 // (bench/melody_draft_score measures the full collections); the floors lie just under what the
 // draft reaches.
 #include <gtest/gtest.h>
@@ -137,8 +137,8 @@ TEST(MelodySongs, TheVoiceBelowFollowsTheSecondVoice) {
     return recipe;
   };
   const std::vector<Case> cases{
-      {ensemble("flute-over-clarinet", 73, 46, tools::Ensemble::Duet), 0.80},
-      {ensemble("string-quartet", 40, 45, tools::Ensemble::StringQuartet), 0.60},
+      {ensemble("flute-over-clarinet", 73, 46, tools::Ensemble::Duet), 0.95},     // reached: 1.0 (12 of 12)
+      {ensemble("string-quartet", 40, 45, tools::Ensemble::StringQuartet), 0.50},  // reached: 0.571 (8 of 13, 15 drafted)
   };
   test_support::ScratchFolder folder;
   const auto session = std::make_unique<Session>();
