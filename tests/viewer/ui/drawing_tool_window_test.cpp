@@ -510,6 +510,7 @@ TEST_F(DrawingWindows, TheVoiceBelowLeavesTheTopVoiceOut) {
   for (int frame = 0; frame < 300; ++frame) {
     for (int column = A4 - 1; column <= 75; ++column) ASSERT_EQ(session.drawing[frame][column], 0) << frame;
   }
+  if (f().undo_action()->isEnabled()) f().undo_action()->trigger();  // frames with marks stay undrafted
   tools().state().set_draft_voice_below(false);
   tools().draft_melody_button()->click();
   EXPECT_NE(session.drawing[150][A4], 0) << "the top voice again";
