@@ -215,6 +215,15 @@ std::vector<float> levels_without(const float* level_rows, int row_stride, int f
 
 }  // namespace
 
+int lowest_useful_column(const DraftSettings& settings) {
+  int column = FirstNoteColumn;
+  if (settings.low_note_penalty > 0.0f)
+    column = settings.low_note_column - int(std::floor(settings.silence_below_db / settings.low_note_penalty));
+  const bool narrowed = settings.lowest_column > FirstNoteColumn || settings.highest_column < LastNoteColumn;
+  if (narrowed) column = std::min(column, settings.lowest_column);
+  return std::clamp(column, FirstNoteColumn, LastNoteColumn);
+}
+
 std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
                                     const DraftSettings& settings) {
   std::vector<DraftNote> notes;

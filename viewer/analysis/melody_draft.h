@@ -85,6 +85,14 @@ struct DraftSettings {
   float below_bonus_db = 7.0f;
 };
 
+// The lowest note column whose level the draft with `settings` uses. The salience of a note looks
+// only at its own row and the rows above; and below low_note_column − silence_below_db /
+// low_note_penalty the low-note penalty leaves a note no chance against silence unless its
+// salience exceeds the loud frames' own. A narrowed range reaching lower keeps its lowest column.
+// An analysis made only for the draft computes no rows below it: the bass rows have the longest
+// windows, the ones below G3 cost more than all the others together.
+int lowest_useful_column(const DraftSettings& settings);
+
 // Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's
 // row of `row_stride` floats, columns 2..75 the note levels in dB (as the analysis stores them).
 // Frames of the notes count from that first row. The notes come in time order and never overlap;

@@ -14,7 +14,8 @@ int draft_into_drawing(Session& session, int colour_code, FrameRange range, cons
   range.last = std::min(range.last, session.recording.frame_count - 1);
   if (range.first > range.last) return 0;
   std::unique_ptr<Recording> own_tuning;
-  const FrameTable<float>& levels = levels_at_own_tuning(session.recording, own_tuning, {range.first, range.last + 1});
+  const FrameTable<float>& levels = levels_at_own_tuning(session.recording, own_tuning,
+                                                         {range.first, range.last + 1, lowest_useful_column(settings)});
   std::vector<DraftNote> notes = draft_melody(levels[range.first], ColumnCount,
                                               range.last - range.first + 1, settings);
   for (DraftNote& note : notes) {
