@@ -318,7 +318,8 @@ void DrawingToolWindow::draft_melody() {
   settings.lowest_column = state_.draft_lowest_column();
   settings.highest_column = state_.draft_highest_column();
   if (state_.draft_voice_below()) settings.voice = DraftVoice::Below;
-  as_one_step("melody draft", [&] { draft_into_drawing(session_, colour, range, settings); });
+  as_one_step("melody draft",
+              [&] { draft_into_drawing(session_, colour, range, settings, environment_.run_analysis); });
 }
 
 void DrawingToolWindow::choose_draft_range() {

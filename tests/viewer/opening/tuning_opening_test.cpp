@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
@@ -117,6 +118,19 @@ TEST(TuningOpening, TheDraftWorksAtTheRecordingsOwnTuning) {
               static_cast<int>(Tune.size()))
         << cents;
     EXPECT_EQ(drafted_rows(*session), expected) << cents;
+
+    // The same with the analysis on another thread, as the window runs it.
+    session->drawing.fill(0);
+    int runs = 0;
+    const JobRunner on_a_worker = [&runs](const std::function<void()>& job) {
+      ++runs;
+      std::thread(job).join();
+    };
+    EXPECT_EQ(draft_into_drawing(*session, 1, {0, session->recording.frame_count - 1}, {}, on_a_worker),
+              static_cast<int>(Tune.size()))
+        << cents;
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(drafted_rows(*session), expected) << cents << ", analysed on a worker";
   }
 }
 

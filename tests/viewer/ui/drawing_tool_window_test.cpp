@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
@@ -507,6 +508,8 @@ TEST_F(DrawingWindows, TheVoiceBelowLeavesTheTopVoiceOut) {
   open();  // a steady A4 over 300 frames: the top voice, with nothing below it
   tools().state().set_draft_voice_below(true);
   tools().draft_melody_button()->click();
+  EXPECT_TRUE(f().menuBar()->isEnabled()) << "the busy mode of the draft's analysis has ended";
+  EXPECT_TRUE(tools().isEnabled());
   for (int frame = 0; frame < 300; ++frame) {
     for (int column = A4 - 1; column <= 75; ++column) ASSERT_EQ(session.drawing[frame][column], 0) << frame;
   }
