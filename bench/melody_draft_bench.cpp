@@ -55,18 +55,21 @@ void fill_song_levels(Session& session) {
   session.playback = PlaybackState::Ready;
 }
 
+// Argument 0: the top voice; 1: the voice below it (the top voice's line first, then its own).
 void BM_DraftTwentyMinutes(benchmark::State& state) {
   const auto session = std::make_unique<Session>();
   fill_song_levels(*session);
+  DraftSettings settings;
+  if (state.range(0) == 1) settings.voice = DraftVoice::Below;
   int notes = 0;
   for (auto _ : state) {
     session->drawing.fill(0);
-    notes = draft_into_drawing(*session, 1, {0, FrameCapacity - 1});
+    notes = draft_into_drawing(*session, 1, {0, FrameCapacity - 1}, settings);
     benchmark::DoNotOptimize(notes);
   }
   state.counters["notes"] = notes;
 }
-BENCHMARK(BM_DraftTwentyMinutes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DraftTwentyMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace sonarod::viewer

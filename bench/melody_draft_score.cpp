@@ -5,14 +5,15 @@
 // the viewer's command does, reads the notes of its pen marks and scores them against the lead's
 // notes (onset within 50 ms, same semitone, each note once).
 //
-//   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|all]
+//   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|duet|all]
 //                                  [part=tuning|held-out|both] [detune=keep|none] [mp3=keep|none]
-//                                  [setting=value ...]
+//                                  [voice=top|below] [setting=value ...]
 //
 // songs= and part= choose collections of tools/test_song (default: the clean songs' tuning part);
 // set=N instead takes the clean songs of set N (0 is the set the draft was tuned on); detune=none
 // plays every song at A4 = 440 Hz (to see what the detuning costs); mp3=none analyses the WAV of
-// the songs handed over as MP3 (to compare the two). Settings: silence, contrast, per_semitone,
+// the songs handed over as MP3 (to compare the two); voice=below drafts the voice just below the
+// lead and scores it against that voice's notes (songs without one are left out). Settings: silence, contrast, per_semitone,
 // note_change, voicing, low_column, low_penalty, dip, modulation, modulation_frames, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
@@ -61,6 +62,14 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     choice.in_tune = text == "none";
   else if (name == "mp3" && (text == "none" || text == "keep"))
     choice.wav_only = text == "none";
+  else if (name == "voice" && (text == "top" || text == "below"))
+    settings.voice = text == "below" ? viewer::DraftVoice::Below : viewer::DraftVoice::Top;
+  else if (name == "gap")
+    settings.below_gap = int(value);
+  else if (name == "below_bonus")
+    settings.below_bonus_db = float(value);
+  else if (name == "below_window")
+    settings.below_window_db = float(value);
   else if (name == "silence")
     settings.silence_below_db = float(value);
   else if (name == "contrast")
@@ -163,6 +172,10 @@ int main(int argc, char** argv) {
                 "match", "precision", "recall", "F");
     for (const tools::SongRecipe& recipe : group.recipes) {
       tools::TestSong song = tools::compose_song(recipe);
+      if (settings.voice == viewer::DraftVoice::Below) {
+        if (song.second_voice.empty()) continue;
+        song.melody = song.second_voice;
+      }
       if (choice.wav_only) song.recipe.mp3 = false;
       const std::filesystem::path midi = folder / (recipe.name + ".mid");
       if (!std::filesystem::exists(midi)) {
@@ -206,7 +219,8 @@ int main(int argc, char** argv) {
       ++songs;
     }
     char line[160];
-    std::snprintf(line, sizeof line, "mean F %.3f over %d songs: %s", f_sum / songs, songs, group.name.c_str());
+    std::snprintf(line, sizeof line, "mean F %.3f over %d songs: %s", songs > 0 ? f_sum / songs : 0.0, songs,
+                  group.name.c_str());
     std::printf("%s\n\n", line);
     summary.push_back(line);
   }

@@ -28,6 +28,7 @@
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
 #include "viewer/analysis/companion_file.h"
+#include "viewer/analysis/melody_draft.h"
 #include "viewer/analysis/tuning.h"
 #include "viewer/opening/draft_levels.h"
 #include "viewer/opening/open_recording.h"
@@ -128,14 +129,16 @@ void time_long_recording(const std::filesystem::path& folder, const std::vector<
     std::unique_ptr<viewer::Recording> own;
     start_time = Clock::now();
     start_cpu = processor_seconds();
-    const viewer::FrameTable<float>& levels = viewer::levels_at_own_tuning(*recording, own);
+    const int first_column = viewer::lowest_useful_column({});
+    const viewer::FrameTable<float>& levels =
+        viewer::levels_at_own_tuning(*recording, own, {0, viewer::FrameCapacity, first_column});
     std::printf("  the draft's levels at its own tuning (%s): %.3f s elapsed, %.3f s of processor time\n",
                 &levels == &recording->levels ? "not needed" : "analysed", seconds_since(start_time),
                 processor_seconds() - start_cpu);
     // A passage of 30 s in the middle, as when a selection is drafted.
     start_time = Clock::now();
     start_cpu = processor_seconds();
-    viewer::levels_at_own_tuning(*recording, own, {30000, 31500});
+    viewer::levels_at_own_tuning(*recording, own, {30000, 31500, first_column});
     std::printf("  the same for a passage of 30 s: %.3f s elapsed, %.3f s of processor time\n",
                 seconds_since(start_time), processor_seconds() - start_cpu);
   }

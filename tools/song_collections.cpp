@@ -127,6 +127,22 @@ std::vector<SongRecipe> ensembles(SongPart part) {
   return recipes;
 }
 
+// Two voices, the lead over a clarinet on chord tones: the songs the draft of the voice below is
+// measured on.
+std::vector<SongRecipe> duets(SongPart part) {
+  std::vector<Solo> solos;
+  if (part == SongPart::Tuning) {
+    solos = {{"d-flute-clarinet-96", 73, 96, 701, 67, 86, FourFour, Steady, {}, 0},
+             {"d-violin-clarinet-3-4", 40, 84, 702, 65, 86, ThreeFour, Rubato, vibrato(20, 5.5), 15}};
+  } else {
+    solos = {{"d-oboe-clarinet-6-8", 68, 66, 801, 65, 84, SixEight, Steady, {}, -25},
+             {"d-trumpet-clarinet-110", 56, 110, 802, 65, 82, FourFour, Accelerando, vibrato(15, 5.0), 0}};
+  }
+  std::vector<SongRecipe> recipes;
+  for (const Solo& s : solos) recipes.push_back(recipe_of(s, Ensemble::Duet));
+  return recipes;
+}
+
 }  // namespace
 
 SongRecipe clean_recipe(std::string name, int lead_program, int tempo_bpm, bool reverb, double seconds,
@@ -175,6 +191,8 @@ std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part
       return expressive(part);
     case SongCollection::Ensemble:
       return ensembles(part);
+    case SongCollection::Duet:
+      return duets(part);
   }
   return {};
 }
@@ -186,10 +204,12 @@ std::vector<SongGroup> song_groups(const std::string& songs, const std::string& 
   };
   const Named collections[] = {{"clean", SongCollection::Clean},
                                {"expressive", SongCollection::Expressive},
-                               {"ensemble", SongCollection::Ensemble}};
+                               {"ensemble", SongCollection::Ensemble},
+                               {"duet", SongCollection::Duet}};
   std::vector<SongGroup> groups;
   for (const Named& named : collections) {
-    if (songs != "all" && songs != named.name) continue;
+    // "all" is the lead's collections; the duets measure the voice below.
+    if (songs != named.name && (songs != "all" || named.collection == SongCollection::Duet)) continue;
     if (part != "held-out")
       groups.push_back({std::string(named.name) + " tuning", song_collection(named.collection, SongPart::Tuning)});
     if (part != "tuning")

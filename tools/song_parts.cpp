@@ -30,6 +30,8 @@ Voicing voicing_of(const SongRecipe& recipe) {
       return {{lead, 40, 41, 42}, {112, 96, 96, 100}, 4};  // violin, viola, cello
     case Ensemble::Choir:
       return {{lead, 52, 52, 52}, {112, 96, 96, 100}, 4};  // choir aahs
+    case Ensemble::Duet:
+      return {{lead, 71}, {112, 104}, 2};  // clarinet
   }
   return {};
 }
@@ -144,8 +146,9 @@ void add_drums(std::vector<Event>& events, const Metre& metre, int bars) {
   }
 }
 
-void add_lower_voices(std::vector<Event>& events, const SongRecipe& recipe, const Harmony& harmony,
-                      const std::vector<LeadNote>& lead) {
+std::vector<int> add_lower_voices(std::vector<Event>& events, const SongRecipe& recipe, const Harmony& harmony,
+                                  const std::vector<LeadNote>& lead) {
+  std::vector<int> second;
   const int voices = melodic_channel_count(recipe);
   const VoiceRanges ranges = ranges_of(recipe.ensemble);
   const std::int64_t bar_ticks = std::int64_t(recipe.metre.beats_per_bar) * recipe.metre.beat_quavers * TicksPerQuaver;
@@ -154,7 +157,7 @@ void add_lower_voices(std::vector<Event>& events, const SongRecipe& recipe, cons
     int above = note.note;
     for (int voice = 1; voice < voices; ++voice) {
       int pitch = 0;
-      if (voice == voices - 1) {
+      if (voice == voices - 1 && voices > 2) {
         pitch = ranges.bass_low + ((note_of_degree(harmony.tonic, root) - ranges.bass_low) % 12 + 12) % 12;
       } else {
         pitch = above - 3;
@@ -164,9 +167,11 @@ void add_lower_voices(std::vector<Event>& events, const SongRecipe& recipe, cons
       }
       add_note(events, voice, pitch, std::max(40, note.velocity - 15), note.nominal_on,
                note.nominal_on + (note.off - note.on));
+      if (voice == 1) second.push_back(pitch);
       above = pitch;
     }
   }
+  return second;
 }
 
 void add_pitch_bends(std::vector<Event>& events, const SongRecipe& recipe, const TempoMap& tempo,

@@ -44,10 +44,10 @@ void add_accompaniment(std::vector<Event>& events, const SongRecipe& recipe, con
 void add_drums(std::vector<Event>& events, const Metre& metre, int bars);
 
 // The ensemble's voices below the lead: on every note of the lead, each voice takes the highest
-// tone of the bar's chord a third or more below the voice above it, the lowest voice the chord's
-// root.
-void add_lower_voices(std::vector<Event>& events, const SongRecipe& recipe, const Harmony& harmony,
-                      const std::vector<LeadNote>& lead);
+// tone of the bar's chord a third or more below the voice above it, the lowest voice of three or
+// more the chord's root. Returns the pitch of the voice just below the lead on every lead note.
+std::vector<int> add_lower_voices(std::vector<Event>& events, const SongRecipe& recipe, const Harmony& harmony,
+                                  const std::vector<LeadNote>& lead);
 
 // The pitch bend of every melodic channel: the detuning, and on the lead its vibrato and slides.
 void add_pitch_bends(std::vector<Event>& events, const SongRecipe& recipe, const TempoMap& tempo,

@@ -118,7 +118,15 @@ TestSong compose_song(const SongRecipe& recipe) {
     add_note(events, 0, note.note, note.velocity, note.on, note.off);
     song.melody.push_back({tempo.seconds_at(note.on), tempo.seconds_at(note.off), note.note});
   }
-  if (lower_voices) add_lower_voices(events, recipe, harmony, lead);
+  if (lower_voices) {
+    // The lower voices play the lead's notes at their places in the rhythm, for as long.
+    const std::vector<int> second = add_lower_voices(events, recipe, harmony, lead);
+    for (std::size_t i = 0; i < lead.size(); ++i) {
+      const std::int64_t on = lead[i].nominal_on;
+      song.second_voice.push_back(
+          {tempo.seconds_at(on), tempo.seconds_at(on + lead[i].off - lead[i].on), second[i]});
+    }
+  }
   add_pitch_bends(events, recipe, tempo, lead, expressive);
 
   for (int b = 0; b < beats; ++b) {

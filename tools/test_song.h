@@ -44,8 +44,8 @@ enum class TempoCurve { Steady, Rubato, Accelerando, Ritardando, Fermata };
 // lead over electric piano, bass and drums. The others are homophonic groups in which the lead is the
 // top voice and the other voices move with it below, on chord tones: a brass quintet (2 trumpets,
 // horn, trombone, tuba), a string quartet (2 violins, viola, cello), a choir (soprano, alto, tenor,
-// bass).
-enum class Ensemble { Solo, Band, BrassQuintet, StringQuartet, Choir };
+// bass); or a duet, the lead over one voice of another instrument (a clarinet) on chord tones.
+enum class Ensemble { Solo, Band, BrassQuintet, StringQuartet, Choir, Duet };
 
 // How the lead phrases: notes a little short of their value (a breath or a new bow between them);
 // legato, every note held into the next and more repeated notes; or long notes of one to four
@@ -85,6 +85,7 @@ struct TestSong {
   SongRecipe recipe;
   std::vector<std::uint8_t> midi_file;  // format 0: lead on channel 1, the others on 2.., drums on 10
   std::vector<MelodyNote> melody;       // the lead's notes in time order, onsets as played
+  std::vector<MelodyNote> second_voice; // an ensemble's voice just below the lead, in time order
   std::vector<double> beats_s;          // every beat from the first to the end of the accompaniment
   std::vector<double> downbeats_s;      // the first beat of every bar
   Metre metre;
@@ -109,9 +110,10 @@ std::vector<SongRecipe> measured_song_recipes(int set = 0);
 // The named collections. Clean: the measured set 0 (tuning) and set 1 (held out). Expressive:
 // solos with vibrato, slides, onsets off the grid, rubato, accelerando, ritardando and fermatas,
 // detuned by −45 to +45 cents, some with drums, some in 3/4 and 6/8, some as MP3. Ensemble: the
-// lead on top of a brass quintet, a string quartet, a choir and a band. The held-out part of each
-// has other seeds and also other instruments, tempos and detunings than the tuning part.
-enum class SongCollection { Clean, Expressive, Ensemble };
+// lead on top of a brass quintet, a string quartet, a choir and a band. Duet: the lead over a
+// clarinet, for the draft of the voice below. The held-out part of each has other seeds and also
+// other instruments, tempos and detunings than the tuning part.
+enum class SongCollection { Clean, Expressive, Ensemble, Duet };
 enum class SongPart { Tuning, HeldOut };
 std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part);
 
@@ -121,8 +123,8 @@ struct SongGroup {
   std::vector<SongRecipe> recipes;
 };
 
-// The groups a score bench's `songs=clean|expressive|ensemble|all part=tuning|held-out|both` choose,
-// in that order; none for a name it does not know.
+// The groups a score bench's `songs=clean|expressive|ensemble|duet|all part=tuning|held-out|both`
+// choose, in that order (all: every collection but the duets); none for a name it does not know.
 std::vector<SongGroup> song_groups(const std::string& songs, const std::string& part);
 
 }  // namespace sonarod::tools

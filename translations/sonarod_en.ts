@@ -4,12 +4,22 @@
 <context>
     <name>DraftRangeDialog</name>
     <message>
-        <location filename="../viewer/ui/draft_range_dialog.cpp" line="+26"/>
+        <location filename="../viewer/ui/draft_range_dialog.cpp" line="+27"/>
         <source>下書きの音域</source>
         <translation>Draft range</translation>
     </message>
     <message>
         <location line="+4"/>
+        <source>最上声</source>
+        <translation>Top voice</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>すぐ下の声部</source>
+        <translation>Voice just below</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>最高音</source>
         <translation>Highest note</translation>
     </message>
@@ -17,6 +27,11 @@
         <location line="+1"/>
         <source>最低音</source>
         <translation>Lowest note</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>声部</source>
+        <translation>Voice</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -929,7 +944,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <name>Messages</name>
     <message>
         <location filename="../viewer/analysis/decoded_reader.cpp" line="+22"/>
-        <location filename="../viewer/analysis/tuning.h" line="+59"/>
+        <location filename="../viewer/analysis/tuning.h" line="+67"/>
         <location filename="../viewer/analysis/wav_reader.cpp" line="+19"/>
         <source>ファイルがオープンできません.</source>
         <translation>The file cannot be opened.</translation>

@@ -28,9 +28,12 @@ bool analyze_wav(const std::string& path, Recording& recording, const ProgressSi
                  int threads = 0, const std::atomic<bool>* cancel = nullptr, ReferencePitch reference = {});
 
 // The frames [first, end) an analysis computes; the others are read past and left as they are.
+// Of those frames, only the note columns from first_column up are computed, the ones below set to
+// LevelFloor (the melody draft needs no bass rows, the costliest ones: their windows are longest).
 struct FrameSpan {
   int first = 0;
   int end = FrameCapacity;
+  int first_column = FirstNoteColumn;
 };
 
 // The analysis of any recording: a 16-bit WAV file at 44100 or 22050 Hz through the WAV reader, as

@@ -122,13 +122,10 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   notes.push_back({start, last, column});
 }
 
-}  // namespace
-
-std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
-                                    const DraftSettings& settings) {
-  std::vector<DraftNote> notes;
-  if (frame_count <= 0) return notes;
-
+// The draft's line: one note index or SilentState per frame. With `above` (the top voice's line),
+// only notes at least settings.below_gap semitones under its note score, and none where it rests.
+std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_count, const DraftSettings& settings,
+                             const std::vector<int>* above = nullptr) {
   std::vector<float> scores = melody_salience(level_rows, row_stride, frame_count);
   // The loud frames' level is the whole recording's, so that a narrowed range where nothing
   // sounds stays silent.
@@ -141,8 +138,9 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
   for (int f = 0; f < frame_count; ++f) {
     float* row = scores.data() + std::size_t(f) * NoteCount;
     const float* levels = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
+    const int ceiling = above ? ((*above)[f] == SilentState ? -1 : (*above)[f] - settings.below_gap) : NoteCount;
     for (int n = 0; n < NoteCount; ++n) {
-      if (FirstNoteColumn + n < settings.lowest_column || FirstNoteColumn + n > settings.highest_column)
+      if (FirstNoteColumn + n < settings.lowest_column || FirstNoteColumn + n > settings.highest_column || n > ceiling)
         row[n] = -1000.0f;
       else if (narrowed)
         row[n] = std::min(row[n], levels[n] + settings.range_fundamental_db);
@@ -172,18 +170,73 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       // scoring within top_voice_window_db of the frame's best (and a peak among its neighbours),
       // unless it lies where a harmonic of the best note falls, gains top_voice_bonus_db.
       const int strongest = int(std::max_element(row, row + NoteCount) - row);
-      const float floor = row[strongest] - settings.top_voice_window_db;
+      const float floor = row[strongest] - (above ? settings.below_window_db : settings.top_voice_window_db);
       for (int n = NoteCount - 2; n > strongest; --n) {
-        const int above = n - strongest;
-        if (near_harmonic(above)) continue;
+        if (near_harmonic(n - strongest)) continue;
         if (row[n] >= floor && row[n] >= row[n - 1] && row[n] >= row[n + 1]) {
-          row[n] += settings.top_voice_bonus_db;
+          row[n] += above ? settings.below_bonus_db : settings.top_voice_bonus_db;
           break;
         }
       }
     }
   }
-  const std::vector<int> path = melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);
+  return melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);
+}
+
+// The levels with the top voice taken out: in every frame where `top` holds a note, the rows of its
+// fundamental (and a semitone either side, where it leaks) and of its harmonics 2 to 8 fall to the
+// frame's median level, so that a note below does not collect the top voice's energy.
+std::vector<float> levels_without(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& top) {
+  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
+  std::vector<float> levels(std::size_t(frame_count) * ColumnCount, ResetLevel);
+  std::array<float, NoteCount> sorted{};
+  for (int f = 0; f < frame_count; ++f) {
+    const float* from = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
+    float* to = levels.data() + std::size_t(f) * ColumnCount + FirstNoteColumn;
+    std::copy(from, from + NoteCount, to);
+    if (top[f] == SilentState) continue;
+    std::copy(from, from + NoteCount, sorted.begin());
+    std::nth_element(sorted.begin(), sorted.begin() + NoteCount / 2, sorted.end());
+    const float median = sorted[NoteCount / 2];
+    auto lower = [&](int n) {
+      if (n >= 0 && n < NoteCount) to[n] = std::min(to[n], median);
+    };
+    for (int d = -1; d <= 1; ++d) lower(top[f] + d);
+    for (const int h : Harmonics) {
+      lower(top[f] + h);
+      if (h >= 28) {
+        lower(top[f] + h - 1);
+        lower(top[f] + h + 1);
+      }
+    }
+  }
+  return levels;
+}
+
+}  // namespace
+
+int lowest_useful_column(const DraftSettings& settings) {
+  int column = FirstNoteColumn;
+  if (settings.low_note_penalty > 0.0f)
+    column = settings.low_note_column - int(std::floor(settings.silence_below_db / settings.low_note_penalty));
+  const bool narrowed = settings.lowest_column > FirstNoteColumn || settings.highest_column < LastNoteColumn;
+  if (narrowed) column = std::min(column, settings.lowest_column);
+  return std::clamp(column, FirstNoteColumn, LastNoteColumn);
+}
+
+std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
+                                    const DraftSettings& settings) {
+  std::vector<DraftNote> notes;
+  if (frame_count <= 0) return notes;
+
+  std::vector<int> path = melody_line(level_rows, row_stride, frame_count, settings);
+  std::vector<float> below_levels;
+  if (settings.voice == DraftVoice::Below) {
+    below_levels = levels_without(level_rows, row_stride, frame_count, path);
+    level_rows = below_levels.data();
+    row_stride = ColumnCount;
+    path = melody_line(level_rows, row_stride, frame_count, settings, &path);
+  }
 
   std::vector<DraftNote> pieces;
   for (int f = 0; f < frame_count;) {

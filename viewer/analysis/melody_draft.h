@@ -15,6 +15,10 @@
 
 namespace sonarod::viewer {
 
+// Which voice of an ensemble the draft follows: the top voice, which carries the tune, or the
+// voice just below it (an ensemble's second voice).
+enum class DraftVoice { Top, Below };
+
 // The tunable choices of the draft, with the values measured best on the test songs.
 struct DraftSettings {
   PathCosts costs;
@@ -68,7 +72,26 @@ struct DraftSettings {
   int highest_column = LastNoteColumn;
   // Within a narrowed range, a note's score is at most its own row's level plus this many dB.
   float range_fundamental_db = 10.0f;
+  // The voice drafted. The voice below is found under the top voice's line: in every frame where
+  // the top voice sounds, its note and harmonics are taken out of the levels and only notes at
+  // least below_gap semitones under it score; where the top voice rests, so does the voice below.
+  DraftVoice voice = DraftVoice::Top;
+  int below_gap = 2;
+  // The voice below prefers, as the top voice does, the highest note near the strongest, but from
+  // further down and by more: the highest scoring within below_window_db of the best gains
+  // below_bonus_db (under the top voice, a lower voice's harmonics often make the voice beneath it
+  // score best; a second voice played softer than the others is still the one wanted).
+  float below_window_db = 10.0f;
+  float below_bonus_db = 7.0f;
 };
+
+// The lowest note column whose level the draft with `settings` uses. The salience of a note looks
+// only at its own row and the rows above; and below low_note_column − silence_below_db /
+// low_note_penalty the low-note penalty leaves a note no chance against silence unless its
+// salience exceeds the loud frames' own. A narrowed range reaching lower keeps its lowest column.
+// An analysis made only for the draft computes no rows below it: the bass rows have the longest
+// windows, the ones below G3 cost more than all the others together.
+int lowest_useful_column(const DraftSettings& settings);
 
 // Drafts the melody of `frame_count` frames of levels: `level_rows` points at the first frame's
 // row of `row_stride` floats, columns 2..75 the note levels in dB (as the analysis stores them).

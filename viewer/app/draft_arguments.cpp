@@ -80,6 +80,13 @@ std::optional<DraftArguments> parse_draft_arguments(const std::vector<std::strin
         return std::nullopt;
       }
       std::tie(parsed.lowest_column, parsed.highest_column) = *range;
+    } else if (!options_end && argument == "--voice") {
+      const std::string voice = i + 1 < arguments.size() ? arguments[++i] : std::string();
+      if (voice != "top" && voice != "below") {
+        error = "--voice needs top or below";
+        return std::nullopt;
+      }
+      parsed.voice_below = voice == "below";
     } else if (!options_end && argument == "-o") {
       if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
         error = "-o needs a file name";

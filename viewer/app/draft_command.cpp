@@ -62,6 +62,7 @@ int draft(const DraftArguments& arguments, std::ostream& out, std::ostream& err)
   DraftSettings settings;
   settings.lowest_column = arguments.lowest_column;
   settings.highest_column = arguments.highest_column;
+  if (arguments.voice_below) settings.voice = DraftVoice::Below;
   const FrameRange whole{0, session->recording.frame_count - 1};
   const int notes = arguments.melody ? draft_into_drawing(*session, arguments.colour, whole, settings) : 0;
   const BeatDraftResult beats =

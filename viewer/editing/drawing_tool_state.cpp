@@ -85,4 +85,9 @@ void DrawingToolState::set_draft_range(int first_column, int second_column) {
   changed();
 }
 
+void DrawingToolState::set_draft_voice_below(bool below) {
+  draft_voice_below_ = below;
+  changed();
+}
+
 }  // namespace sonarod::viewer

@@ -78,6 +78,10 @@ class DrawingToolState {
   int draft_highest_column() const { return draft_highest_column_; }
   // Sets the range, the two columns in either order; a column outside 2..75 leaves it as it was.
   void set_draft_range(int first_column, int second_column);
+  // Whether the draft follows the voice just below the top one (an ensemble's second voice) in
+  // place of the top voice; at first not.
+  bool draft_voice_below() const { return draft_voice_below_; }
+  void set_draft_voice_below(bool below);
 
   // The whole state as the editing operations take it.
   ToolState tool_state() const;
@@ -94,6 +98,7 @@ class DrawingToolState {
   int quantize_division_ = 16;
   int draft_lowest_column_ = FirstNoteColumn;
   int draft_highest_column_ = LastNoteColumn;
+  bool draft_voice_below_ = false;
   std::function<void()> listener_;
 };
 

@@ -18,7 +18,8 @@ inline constexpr double DraftTuningToleranceCents = 5.0;
 // (and the recording's path is). Returns the recording's own levels when they were made within
 // the tolerance of that tuning, when no tuning was found, or when the analysis at it fails;
 // otherwise analyses the frames `span` of the recording at its own reference into `own` (made
-// when null) and returns its levels, normalised as the shown ones are.
+// when null) and returns its levels, normalised as the shown ones are (only the note columns from
+// span.first_column up: the draft asks for those it can use, see lowest_useful_column).
 const FrameTable<float>& levels_at_own_tuning(Recording& recording, std::unique_ptr<Recording>& own,
                                               FrameSpan span = {});
 

@@ -22,13 +22,19 @@ QComboBox* note_list(QWidget* parent, int column) {
 
 }  // namespace
 
-DraftRangeDialog::DraftRangeDialog(int lowest_column, int highest_column, QWidget* parent) : QDialog(parent) {
+DraftRangeDialog::DraftRangeDialog(int lowest_column, int highest_column, bool below, QWidget* parent)
+    : QDialog(parent) {
   setWindowTitle(tr("下書きの音域"));
   lowest_ = note_list(this, lowest_column);
   highest_ = note_list(this, highest_column);
+  voice_ = new QComboBox(this);
+  voice_->addItem(tr("最上声"), false);
+  voice_->addItem(tr("すぐ下の声部"), true);
+  voice_->setCurrentIndex(below ? 1 : 0);
   auto* form = new QFormLayout(this);
   form->addRow(tr("最高音"), highest_);
   form->addRow(tr("最低音"), lowest_);
+  form->addRow(tr("声部"), voice_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Cancel)->setText(tr("キャンセル"));
   QPushButton* whole = buttons->addButton(tr("全音域"), QDialogButtonBox::ResetRole);
@@ -44,6 +50,10 @@ int DraftRangeDialog::lowest_column() const {
 
 int DraftRangeDialog::highest_column() const {
   return std::max(lowest_->currentData().toInt(), highest_->currentData().toInt());
+}
+
+bool DraftRangeDialog::voice_below() const {
+  return voice_->currentData().toBool();
 }
 
 void DraftRangeDialog::choose_whole_range() {

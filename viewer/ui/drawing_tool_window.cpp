@@ -317,12 +317,17 @@ void DrawingToolWindow::draft_melody() {
   DraftSettings settings;
   settings.lowest_column = state_.draft_lowest_column();
   settings.highest_column = state_.draft_highest_column();
-  as_one_step("melody draft", [&] { draft_into_drawing(session_, colour, range, settings); });
+  if (state_.draft_voice_below()) settings.voice = DraftVoice::Below;
+  as_one_step("melody draft",
+              [&] { draft_into_drawing(session_, colour, range, settings, environment_.run_analysis); });
 }
 
 void DrawingToolWindow::choose_draft_range() {
-  DraftRangeDialog dialog(state_.draft_lowest_column(), state_.draft_highest_column(), this);
-  if (dialog.exec() == QDialog::Accepted) state_.set_draft_range(dialog.lowest_column(), dialog.highest_column());
+  DraftRangeDialog dialog(state_.draft_lowest_column(), state_.draft_highest_column(), state_.draft_voice_below(),
+                          this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  state_.set_draft_range(dialog.lowest_column(), dialog.highest_column());
+  state_.set_draft_voice_below(dialog.voice_below());
 }
 
 void DrawingToolWindow::draft_beats() {

@@ -28,6 +28,7 @@
 #include "viewer/editing/drawing_history.h"
 #include "viewer/editing/drawing_tool_state.h"
 #include "viewer/editing/editing.h"
+#include "viewer/opening/melody_draft_command.h"
 
 class QAction;
 class QMenu;
@@ -48,6 +49,9 @@ struct DrawingToolEnvironment {
   // The Load and Save buttons; empty: load_drawing and save_drawing on the session.
   std::function<bool()> load_drawing;
   std::function<bool()> save_drawing;
+  // Runs the melody draft's analysis at the recording's own tuning (up to a second for a long
+  // recording); empty: at once, on the user-interface thread.
+  JobRunner run_analysis;
 };
 
 class DrawingToolWindow : public QWidget {

@@ -172,6 +172,7 @@ void MainWindow::create_drawing_tool() {
   environment.history = &history();
   environment.load_drawing = [this] { return load_drawing_file(); };
   environment.save_drawing = [this] { return save_drawing_file(); };
+  environment.run_analysis = [this](const std::function<void()>& job) { run_while_busy(job); };
   drawing_tool_ =
       new DrawingToolWindow(session_, std::move(environment));  // owned by this window as its child
   key_commands_->set_drawing_tool(drawing_tool_);

@@ -207,6 +207,10 @@ class MainWindow : public QMainWindow, private SessionListener {
   void read_settings_file();
   SettingsParts settings_parts();
   OpeningParts opening_parts();
+  // Runs `job` on a worker thread with the window in its busy mode, its event loop going on (the
+  // melody draft's analysis at the recording's own tuning); the messages the job showed are shown
+  // afterwards. A close asked for meanwhile follows once the job's caller has finished.
+  void run_while_busy(const std::function<void()>& job);
   // Closing: playback ends, every note stops, the MIDI output closes.
   void shut_down();
   void open_midi_output();

@@ -1,10 +1,15 @@
 // The main window's part in opening a recording: the open dialog, opening a file again at another
 // reference pitch, and what the opening workflow asks of the window (the analysis on the worker,
 // messages, the transport and the caption, the tuning shown once the recording is open).
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPushButton>
+#include <mutex>
+#include <thread>
 
 #include "common/translated_text.h"
+#include "platform/files/message_sink.h"
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/recent_files_menu.h"
 #include "viewer/ui/transport_bar.h"
@@ -29,6 +34,33 @@ void MainWindow::analyse_again(std::optional<ReferenceChoice> reference) {
   if (session_.playback == PlaybackState::NoFile || session_.recording.path.empty()) return;
   next_reference_ = reference;
   open_file(std::string(session_.recording.path));
+}
+
+void MainWindow::run_while_busy(const std::function<void()>& job) {
+  std::vector<std::string> messages;
+  {
+    const BusyMode::Scope busy = busy_.enter();
+    QEventLoop loop;
+    QObject receiver;  // on this thread: the worker posts its end to it
+    std::mutex messages_mutex;
+    const platform::MessageSink previous = platform::set_message_sink([&](const std::string& text) {
+      const std::lock_guard lock(messages_mutex);
+      messages.push_back(text);
+    });
+    std::thread worker([&] {
+      job();
+      QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    QCoreApplication::removePostedEvents(&receiver, QEvent::MetaCall);
+    platform::set_message_sink(previous);
+  }
+  for (const std::string& text : messages) dialogs_->message(text);
+  if (close_after_analysis_) {
+    close_after_analysis_ = false;
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  }
 }
 
 OpeningParts MainWindow::opening_parts() {

@@ -202,6 +202,61 @@ TEST(MelodyDraft, KeepsToItsPitchRange) {
   EXPECT_TRUE(draft(levels_of(60, sounds), below).empty());
 }
 
+TEST(MelodyDraft, TheVoiceBelowFollowsTheSecondVoiceWhereTheTopOneSounds) {
+  // A loud A4 over a softer second voice, E4 then F4, over a loud bass an octave and more below;
+  // the bass goes on alone after frame 59, the top voice there, with nothing below it.
+  const std::vector<Sound> sounds{
+      {0, 59, 36, -10.0f}, {0, 29, 31, -18.0f}, {30, 59, 32, -18.0f}, {0, 79, 17, -12.0f}};
+  DraftSettings below;
+  below.voice = DraftVoice::Below;
+  const std::vector<DraftNote> notes = draft(levels_of(80, sounds), below);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].column, 31);
+  EXPECT_NEAR(notes[0].first_frame, 0, 1);
+  EXPECT_EQ(notes[1].column, 32);
+  EXPECT_NEAR(notes[1].first_frame, 30, 1);
+  EXPECT_NEAR(notes[1].last_frame, 59, 1) << "nothing below the bass alone";
+  const std::vector<DraftNote> top = draft(levels_of(80, sounds));
+  ASSERT_FALSE(top.empty());
+  EXPECT_EQ(top[0].column, 36) << "the top voice by default";
+}
+
+TEST(MelodyDraft, UsesNoRowBelowItsLowestUsefulColumn) {
+  struct Case {
+    int lowest_column, highest_column;
+    float penalty;
+    int useful;
+  };
+  const Case cases[] = {
+      {FirstNoteColumn, LastNoteColumn, 2.0f, 16},  // 12 dB of silence is 6 semitones of penalty below G3
+      {FirstNoteColumn, LastNoteColumn, 4.0f, 19},
+      {FirstNoteColumn, LastNoteColumn, 0.0f, FirstNoteColumn},  // no penalty: every row
+      {5, 20, 2.0f, 5},                                          // a range reaching lower keeps its own
+      {30, 50, 2.0f, 16},
+  };
+  for (const Case& c : cases) {
+    DraftSettings settings;
+    settings.lowest_column = c.lowest_column;
+    settings.highest_column = c.highest_column;
+    settings.low_note_penalty = c.penalty;
+    EXPECT_EQ(lowest_useful_column(settings), c.useful) << c.lowest_column << ".." << c.highest_column;
+  }
+  // The rows below it at the floor: the same draft, bass and all.
+  const std::vector<float> levels = levels_of(100, lead_over_chords());
+  std::vector<float> upper = levels;
+  for (int f = 0; f < 100; ++f)
+    std::fill_n(upper.begin() + std::ptrdiff_t(f) * ColumnCount + FirstNoteColumn,
+                lowest_useful_column({}) - FirstNoteColumn, -60.0f);
+  const std::vector<DraftNote> whole = draft(levels);
+  const std::vector<DraftNote> drafted = draft(upper);
+  ASSERT_EQ(drafted.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(drafted[i].column, whole[i].column) << i;
+    EXPECT_EQ(drafted[i].first_frame, whole[i].first_frame) << i;
+    EXPECT_EQ(drafted[i].last_frame, whole[i].last_frame) << i;
+  }
+}
+
 TEST(MelodyDraft, MovesALateChangeOfNoteBackToTheNewNotesRise) {
   // The old note dies away slowly while the new one swells in from frame 30 (a slow attack): the
   // path changes only once the new note is clearly the stronger, the onset is where it rose.

@@ -1,7 +1,7 @@
 // The melody draft on short songs rendered here with FluidSynth: two of the clean kind (a lead over
 // piano chords and bass, one dry, one with reverb), a small table of expressive ones (vibrato,
-// slides, detuning, long synth notes, a legato line, the top voice of a brass quintet), and the
-// draft's pitch range in a string quartet. A regression guard for the note F-measure
+// slides, detuning, long synth notes, a legato line, the top voice of a brass quintet), the
+// draft's pitch range in a string quartet, and the voice below the top one in a duet and a quartet. A regression guard for the note F-measure
 // (bench/melody_draft_score measures the full collections); the floors lie just under what the
 // draft reaches.
 #include <gtest/gtest.h>
@@ -123,6 +123,35 @@ TEST(MelodySongs, TheDraftsRangeMovesItToAnotherVoice) {
   }
   const tools::NoteScore whole = tools::score_notes(song.melody, drafted_notes(*session, song, folder));
   EXPECT_GE(whole.f_measure(), 0.85) << "without a range, the top voice";  // reached: 0.889
+}
+
+TEST(MelodySongs, TheVoiceBelowFollowsTheSecondVoice) {
+  ASSERT_FALSE(platform::find_soundfont().empty());
+  struct Case {
+    tools::SongRecipe recipe;
+    double floor;  // the least F-measure of the voice below against the second voice's notes
+  };
+  const auto ensemble = [](const char* name, int program, unsigned seed, tools::Ensemble kind) {
+    tools::SongRecipe recipe = tools::clean_recipe(name, program, 90, false, 10, seed, 67, 86);
+    recipe.ensemble = kind;
+    return recipe;
+  };
+  const std::vector<Case> cases{
+      {ensemble("flute-over-clarinet", 73, 46, tools::Ensemble::Duet), 0.95},     // reached: 1.0 (12 of 12)
+      {ensemble("string-quartet", 40, 45, tools::Ensemble::StringQuartet), 0.50},  // reached: 0.571 (8 of 13, 15 drafted)
+  };
+  test_support::ScratchFolder folder;
+  const auto session = std::make_unique<Session>();
+  DraftSettings below;
+  below.voice = DraftVoice::Below;
+  for (const Case& c : cases) {
+    const tools::TestSong song = tools::compose_song(c.recipe);
+    const tools::NoteScore second = tools::score_notes(song.second_voice, drafted_notes(*session, song, folder, below));
+    EXPECT_GE(second.f_measure(), c.floor) << c.recipe.name << ": " << second.matched << " of " << second.reference
+                                            << " notes of the second voice found, " << second.transcribed << " drafted";
+    const tools::NoteScore lead = tools::score_notes(song.melody, drafted_notes(*session, song, folder));
+    EXPECT_GE(lead.f_measure(), 0.80) << c.recipe.name << ": the top voice by default";
+  }
 }
 
 TEST(NoteScore, MatchesEachNoteOnceWithinTheToleranceAndTheSemitone) {

@@ -139,7 +139,7 @@ TEST(TestSongs, FluidSynthPlaysTheLeadAndTheDownbeatsWhereTheTruthSays) {
 TEST(TestSongs, InAnEnsembleTheLeadIsTheTopVoiceOfEveryChord) {
   ASSERT_FALSE(platform::find_soundfont().empty());
   const std::pair<Ensemble, int> ensembles[] = {
-      {Ensemble::BrassQuintet, 5}, {Ensemble::StringQuartet, 4}, {Ensemble::Choir, 4}};
+      {Ensemble::BrassQuintet, 5}, {Ensemble::StringQuartet, 4}, {Ensemble::Choir, 4}, {Ensemble::Duet, 2}};
   for (const auto& [ensemble, voices] : ensembles) {
     SongRecipe recipe = short_recipe("ensemble", FourFour, TempoCurve::Steady);
     recipe.ensemble = ensemble;
@@ -155,8 +155,14 @@ TEST(TestSongs, InAnEnsembleTheLeadIsTheTopVoiceOfEveryChord) {
         if (other.sample == lead.sample && other.channel != 0) below.push_back(other.key);
       ASSERT_EQ(int(below.size()), voices - 1) << voices << " voices, at " << lead.sample;
       for (int key : below) EXPECT_LT(key, lead.key) << voices << " voices, at " << lead.sample;
+      // The truth's second voice is the highest of the voices below, where the lead plays.
+      ASSERT_LE(leads, song.second_voice.size()) << voices << " voices";
+      const MelodyNote& second = song.second_voice[leads - 1];
+      EXPECT_EQ(second.midi_note, *std::max_element(below.begin(), below.end())) << voices << " voices";
+      EXPECT_NEAR(second.onset_s, double(lead.sample) / Rate, PlayerSlack) << voices << " voices";
     }
     EXPECT_EQ(leads, song.melody.size());
+    EXPECT_EQ(song.second_voice.size(), song.melody.size());
   }
 }
 

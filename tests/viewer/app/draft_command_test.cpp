@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "common/drawing_format.h"
@@ -111,6 +112,33 @@ TEST(DraftArguments, TakesTheDraftsRangeAsTwoNoteNames) {
   EXPECT_FALSE(parse_draft_arguments({"song.wav", "--range"}, error).has_value());
 }
 
+TEST(DraftArguments, TakesTheVoiceAsTopOrBelow) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<bool> below;  // nothing: refused
+  };
+  const std::vector<Case> cases{
+      {{"song.wav"}, false},
+      {{"--voice", "top", "song.wav"}, false},
+      {{"--voice", "below", "song.wav"}, true},
+      {{"--voice", "Below", "song.wav"}, std::nullopt},
+      {{"--voice", "second", "song.wav"}, std::nullopt},
+      {{"song.wav", "--voice"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto parsed = parse_draft_arguments(c.arguments, error);
+    const std::string what = c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0];
+    if (!c.below) {
+      EXPECT_FALSE(parsed.has_value()) << what;
+      EXPECT_EQ(error, "--voice needs top or below") << what;
+      continue;
+    }
+    ASSERT_TRUE(parsed.has_value()) << what << ": " << error;
+    EXPECT_EQ(parsed->voice_below, *c.below) << what;
+  }
+}
+
 struct CommandResult {
   int status;
   std::string out;
@@ -193,6 +221,41 @@ TEST_F(DraftCommand, WritesTheRecordingsDrawingWithTheMelodyInTheColourAsked) {
     EXPECT_NEAR(cells.first_frame_by_column[column], 25 * i, 1) << "column " << column;
     EXPECT_GE(cells.frames_by_column[column], 21) << "column " << column;
     EXPECT_LE(cells.frames_by_column[column], 25) << "column " << column;
+  }
+}
+
+TEST_F(DraftCommand, DraftsTheVoiceBelowTheTopOneWhenAsked) {
+  // Three chords of two voices, each a tone with its octave, 0.5 s apart: E5 over C5, G5 over D5,
+  // A5 over F5 (columns 43/39, 46/41, 48/44), the lower voice a little softer.
+  const std::array<std::pair<int, int>, 3> chords{{{43, 39}, {46, 41}, {48, 44}}};
+  std::vector<std::int16_t> samples;
+  for (const auto& [top, below] : chords) {
+    auto voice = [](int column, int amplitude) {
+      const double hz = test_support::analysed_frequency(column);
+      return test_support::mix(test_support::sine(hz, amplitude, 20000),
+                               test_support::sine(2 * hz, amplitude / 2, 20000));
+    };
+    const auto chord = test_support::mix(voice(top, 6000), voice(below, 4500));
+    samples.insert(samples.end(), chord.begin(), chord.end());
+    samples.insert(samples.end(), 2050, 0);
+  }
+  const std::string chords_file = folder_.file("chords.wav");
+  test_support::write_wav(chords_file, samples);
+  for (const bool below : {false, true}) {
+    std::vector<std::string> arguments{"-o", folder_.file("chords.sdw"), "--force"};
+    if (below) arguments.insert(arguments.begin(), {"--voice", "below"});
+    arguments.push_back(chords_file);
+    const CommandResult run = draft(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const PenCells cells = pen_cells(read_all(folder_.file("chords.sdw")), 1);
+    for (int i = 0; i < 3; ++i) {
+      const int wanted = below ? chords[std::size_t(i)].second : chords[std::size_t(i)].first;
+      const auto drafted = cells.frames_by_column.find(wanted);
+      ASSERT_NE(drafted, cells.frames_by_column.end()) << (below ? "below" : "top") << ", chord " << i;
+      EXPECT_GE(drafted->second, 18) << (below ? "below" : "top") << ", chord " << i;
+      EXPECT_NEAR(cells.first_frame_by_column.at(wanted), 25 * i, 1) << (below ? "below" : "top") << ", chord " << i;
+    }
+    EXPECT_EQ(cells.frames_by_column.size(), 3u) << (below ? "below" : "top") << ": one voice only";
   }
 }
 

@@ -2,10 +2,12 @@
 // tuning, on synthetic tunes of known tuning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
@@ -116,6 +118,19 @@ TEST(TuningOpening, TheDraftWorksAtTheRecordingsOwnTuning) {
               static_cast<int>(Tune.size()))
         << cents;
     EXPECT_EQ(drafted_rows(*session), expected) << cents;
+
+    // The same with the analysis on another thread, as the window runs it.
+    session->drawing.fill(0);
+    int runs = 0;
+    const JobRunner on_a_worker = [&runs](const std::function<void()>& job) {
+      ++runs;
+      std::thread(job).join();
+    };
+    EXPECT_EQ(draft_into_drawing(*session, 1, {0, session->recording.frame_count - 1}, {}, on_a_worker),
+              static_cast<int>(Tune.size()))
+        << cents;
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(drafted_rows(*session), expected) << cents << ", analysed on a worker";
   }
 }
 
@@ -139,6 +154,20 @@ TEST(TuningOpening, LevelsAtTheRecordingsTuningAreTheDraftsOwn) {
   ASSERT_FALSE(unestimated->tuning_cents.has_value());
   EXPECT_NE(&levels_at_own_tuning(*unestimated, own), &unestimated->levels);
   EXPECT_NEAR(unestimated->tuning_cents.value_or(99.0), 30.0, 1.0);
+
+  // The draft's own analysis of the rows it uses only: those rows as the whole analysis has them,
+  // the bass rows below at the floor.
+  const FrameTable<float>& whole = own->levels;
+  std::unique_ptr<Recording> upper;
+  constexpr int FirstColumn = 16;
+  ASSERT_NE(&levels_at_own_tuning(*unestimated, upper, {0, FrameCapacity, FirstColumn}), &unestimated->levels);
+  ASSERT_EQ(upper->frame_count, own->frame_count);
+  const float floor = *std::min_element(&upper->levels[0][FirstNoteColumn], &upper->levels[0][LastNoteColumn + 1]);
+  for (int f = 0; f < own->frame_count; f += 7) {
+    for (int c = FirstNoteColumn; c < FirstColumn; ++c) ASSERT_EQ(upper->levels[f][c], floor) << f << ", " << c;
+    for (int c = FirstColumn; c <= LastNoteColumn; ++c)
+      ASSERT_NEAR(upper->levels[f][c], whole[f][c], 1e-4) << f << ", " << c;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
@@ -503,6 +504,21 @@ TEST_F(DrawingWindows, TheDraftKeepsToTheChosenPitchRange) {
   EXPECT_NE(session.drawing[150][A4], 0);
 }
 
+TEST_F(DrawingWindows, TheVoiceBelowLeavesTheTopVoiceOut) {
+  open();  // a steady A4 over 300 frames: the top voice, with nothing below it
+  tools().state().set_draft_voice_below(true);
+  tools().draft_melody_button()->click();
+  EXPECT_TRUE(f().menuBar()->isEnabled()) << "the busy mode of the draft's analysis has ended";
+  EXPECT_TRUE(tools().isEnabled());
+  for (int frame = 0; frame < 300; ++frame) {
+    for (int column = A4 - 1; column <= 75; ++column) ASSERT_EQ(session.drawing[frame][column], 0) << frame;
+  }
+  if (f().undo_action()->isEnabled()) f().undo_action()->trigger();  // frames with marks stay undrafted
+  tools().state().set_draft_voice_below(false);
+  tools().draft_melody_button()->click();
+  EXPECT_NE(session.drawing[150][A4], 0) << "the top voice again";
+}
+
 TEST(DraftRangeDialog, ShowsTheRangeAsNoteNamesAndGivesItBackLowerFirst) {
   DraftRangeDialog dialog(27, 48);  // C4..A5
   EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("下書きの音域"));
@@ -517,6 +533,13 @@ TEST(DraftRangeDialog, ShowsTheRangeAsNoteNamesAndGivesItBackLowerFirst) {
   dialog.choose_whole_range();
   EXPECT_EQ(dialog.lowest_column(), 2);
   EXPECT_EQ(dialog.highest_column(), 75);
+  EXPECT_EQ(dialog.voice_list()->currentText(), QString::fromUtf8("最上声"));
+  EXPECT_FALSE(dialog.voice_below());
+  dialog.voice_list()->setCurrentIndex(dialog.voice_list()->findText(QString::fromUtf8("すぐ下の声部")));
+  EXPECT_TRUE(dialog.voice_below());
+  dialog.choose_whole_range();
+  EXPECT_TRUE(dialog.voice_below()) << "the whole range keeps the voice";
+  EXPECT_TRUE(DraftRangeDialog(27, 48, true).voice_below());
 }
 
 TEST_F(DrawingWindows, LineSeriesButtonsExtendTwoSelectedLines) {
