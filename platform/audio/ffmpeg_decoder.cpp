@@ -121,7 +121,7 @@ void FfmpegDecoder::close() {
 
 // Opens the container and the decoder of its first audio stream; sets `result`.
 std::unique_ptr<FfmpegDecoder::Impl> FfmpegDecoder::open_stream(const std::string& path,
-                                                              DecoderOpenResult& result) {
+                                                                DecoderOpenResult& result) {
   result = DecoderOpenResult::NotReadable;
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
