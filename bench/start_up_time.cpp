@@ -27,7 +27,9 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: start_up_time [--runs N] [--remove PATH]... [--close-at-once] -- PROGRAM [ARGUMENT]...\n");
+  std::fprintf(
+      stderr,
+      "usage: start_up_time [--runs N] [--remove PATH]... [--close-at-once] -- PROGRAM [ARGUMENT]...\n");
   return 2;
 }
 

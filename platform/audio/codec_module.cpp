@@ -15,8 +15,8 @@ constexpr const char* MissingModuleMessage =
 
 const CodecModule* load_codec_module() {
   std::string error;
-  const auto entry =
-      reinterpret_cast<CodecModuleEntryFunction>(private_module_entry(CodecModuleFile, CodecModuleEntry, error));
+  const auto entry = reinterpret_cast<CodecModuleEntryFunction>(
+      private_module_entry(CodecModuleFile, CodecModuleEntry, error));
   const CodecModule* module = entry ? entry() : nullptr;
   if (!module) show_message(common::translated(MissingModuleMessage) + ": " + error);
   return module;

@@ -29,8 +29,8 @@ class RubberBandTimeStretcher final : public StretcherBackend {
 
   int channels_;
   std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
-  int max_feed_ = 0;            // frames fed to the stretcher at a time
-  std::int64_t to_discard_ = 0; // output frames of the stretcher's delay not yet dropped
+  int max_feed_ = 0;             // frames fed to the stretcher at a time
+  std::int64_t to_discard_ = 0;  // output frames of the stretcher's delay not yet dropped
   std::vector<float> interleaved_;
   std::vector<std::vector<float>> planar_;
   std::vector<float*> planar_pointers_;

@@ -11,8 +11,8 @@ namespace sonarod::platform {
 std::unique_ptr<SwrResampler> SwrResampler::make(int from_rate, int to_rate) {
   std::unique_ptr<SwrResampler> made(new SwrResampler);
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-  if (swr_alloc_set_opts2(&made->context_, &mono, AV_SAMPLE_FMT_FLT, to_rate, &mono, AV_SAMPLE_FMT_FLT, from_rate,
-                          0, nullptr) < 0 ||
+  if (swr_alloc_set_opts2(&made->context_, &mono, AV_SAMPLE_FMT_FLT, to_rate, &mono, AV_SAMPLE_FMT_FLT,
+                          from_rate, 0, nullptr) < 0 ||
       swr_init(made->context_) < 0) {
     return nullptr;
   }

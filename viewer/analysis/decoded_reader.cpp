@@ -88,7 +88,8 @@ void DecodedReader::decode_piece() {
     const int room = resampler_.room_for(got);
     const std::size_t before = timeline_.size();
     timeline_.resize(before + static_cast<std::size_t>(room));
-    const int made = resampler_.convert(got > 0 ? first_channel_.data() : nullptr, got, timeline_.data() + before, room);
+    const int made =
+        resampler_.convert(got > 0 ? first_channel_.data() : nullptr, got, timeline_.data() + before, room);
     timeline_.resize(before + static_cast<std::size_t>(made));
     if (last) {
       // Flush what the filter still holds.

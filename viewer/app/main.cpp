@@ -34,7 +34,8 @@ constexpr const char* MissingWindowMessage =
 
 // The language of the option, else of the settings file's Language, else of the locale.
 sonarod::platform::Language chosen_language(std::optional<sonarod::platform::Language> option) {
-  return sonarod::platform::choose_language(option, option ? std::string() : sonarod::viewer::read_language_setting(),
+  return sonarod::platform::choose_language(option,
+                                            option ? std::string() : sonarod::viewer::read_language_setting(),
                                             sonarod::platform::system_locale_name());
 }
 
@@ -42,9 +43,9 @@ sonarod::platform::Language chosen_language(std::optional<sonarod::platform::Lan
 int run_window(int& argc, char** argv, std::optional<sonarod::platform::Language> language,
                std::optional<std::string> file) {
   std::string error;
-  const auto entry = reinterpret_cast<sonarod::viewer::WindowModuleEntryFunction>(
-      sonarod::platform::private_module_entry(sonarod::viewer::WindowModuleFile,
-                                              sonarod::viewer::WindowModuleEntry, error));
+  const auto entry =
+      reinterpret_cast<sonarod::viewer::WindowModuleEntryFunction>(sonarod::platform::private_module_entry(
+          sonarod::viewer::WindowModuleFile, sonarod::viewer::WindowModuleEntry, error));
   if (!entry) {
     QCoreApplication application(argc, argv);
     const sonarod::platform::InstalledTranslations translations(chosen_language(language),

@@ -14,7 +14,8 @@
 #include "viewer/settings/settings_file.h"
 #include "viewer/ui/main_window.h"
 
-extern "C" __attribute__((visibility("default"))) int sonarod_window_main(const sonarod::viewer::WindowStart& start) {
+extern "C" __attribute__((visibility("default"))) int sonarod_window_main(
+    const sonarod::viewer::WindowStart& start) {
   QApplication application(*start.argc, start.argv);
   sonarod::viewer::name_application();
   // The settings file, read once here: the language (the option's, else the setting's, else the
@@ -23,7 +24,8 @@ extern "C" __attribute__((visibility("default"))) int sonarod_window_main(const 
   const auto language =
       sonarod::platform::choose_language(start.language, start.language ? std::string() : settings.language(),
                                          sonarod::platform::system_locale_name());
-  const sonarod::platform::InstalledTranslations translations(language, sonarod::viewer::TranslationCatalogues);
+  const sonarod::platform::InstalledTranslations translations(language,
+                                                              sonarod::viewer::TranslationCatalogues);
   sonarod::viewer::TerminationSignals termination;
   const auto session = std::make_unique<sonarod::viewer::Session>();
   sonarod::viewer::MainWindowEnvironment environment;

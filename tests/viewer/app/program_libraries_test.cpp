@@ -20,9 +20,9 @@ const std::string Program = SONAROD_PROGRAM;
 
 // The libraries of the window, the decoder and stretcher, and the sound devices.
 const std::vector<std::string> WindowAndMediaLibraries = {
-    "libQt6Widgets.so", "libQt6Gui.so",   "libavformat.so",   "libavcodec.so",   "libswresample.so",
-    "librubberband.so", "libpulse.so",    "libfluidsynth.so", "libasound.so",    "sonarod-codecs.so",
-    "sonarod-window.so"};
+    "libQt6Widgets.so", "libQt6Gui.so",      "libavformat.so",   "libavcodec.so",
+    "libswresample.so", "librubberband.so",  "libpulse.so",      "libfluidsynth.so",
+    "libasound.so",     "sonarod-codecs.so", "sonarod-window.so"};
 
 struct LoadedRun {
   test_support::ProgramRun run;
@@ -84,8 +84,8 @@ TEST(SonaroDLibraries, AnMp3FileIsAnalysedThroughTheCodecModule) {
   ASSERT_EQ(loaded.run.exit_status, 0) << loaded.run.err.substr(0, 4000);
   EXPECT_TRUE(fs::exists(folder.file("tune.mp3.sac")));
   EXPECT_EQ(present(loaded.libraries, WindowAndMediaLibraries),
-            (std::vector<std::string>{"libavformat.so", "libavcodec.so", "libswresample.so", "librubberband.so",
-                                      "sonarod-codecs.so"}));
+            (std::vector<std::string>{"libavformat.so", "libavcodec.so", "libswresample.so",
+                                      "librubberband.so", "sonarod-codecs.so"}));
 }
 
 // A copy of the program without its modules beside it (and outside the build tree) still runs
