@@ -1064,7 +1064,7 @@ User guide: Help (H) → Support Page (S), or F1</translation>
     <message>
         <location filename="../viewer/app/main.cpp" line="+33"/>
         <source>ウィンドウの部品を読み込めません. インストールを確かめてください</source>
-        <translation>The window's part cannot be loaded. Please check the installation</translation>
+        <translation>The window&apos;s part cannot be loaded. Please check the installation</translation>
     </message>
     <message>
         <location filename="../platform/audio/codec_module.cpp" line="+14"/>
