@@ -943,14 +943,14 @@ User guide: Help (H) → Support Page (S), or F1</translation>
 <context>
     <name>Messages</name>
     <message>
-        <location filename="../viewer/analysis/decoded_reader.cpp" line="+22"/>
+        <location filename="../viewer/analysis/decoded_reader.cpp" line="+16"/>
         <location filename="../viewer/analysis/tuning.h" line="+67"/>
         <location filename="../viewer/analysis/wav_reader.cpp" line="+19"/>
         <source>ファイルがオープンできません.</source>
         <translation>The file cannot be opened.</translation>
     </message>
     <message>
-        <location filename="../viewer/analysis/decoded_reader.h" line="+23"/>
+        <location filename="../viewer/analysis/decoded_reader.h" line="+22"/>
         <location filename="../viewer/analysis/tuning.h" line="+1"/>
         <location filename="../viewer/analysis/wav_reader.cpp" line="+1"/>
         <source>サポート外のファイルです</source>
@@ -1075,6 +1075,16 @@ User guide: Help (H) → Support Page (S), or F1</translation>
         <location filename="../viewer/analysis/tuning.h" line="+1"/>
         <source>音程のある音が見つかりません</source>
         <translation>No pitched sound found</translation>
+    </message>
+    <message>
+        <location filename="../viewer/app/main.cpp" line="+33"/>
+        <source>ウィンドウの部品を読み込めません. インストールを確かめてください</source>
+        <translation>The window&apos;s part cannot be loaded. Please check the installation</translation>
+    </message>
+    <message>
+        <location filename="../platform/audio/codec_module.cpp" line="+14"/>
+        <source>音声の読み込みと再生速度の部品を読み込めません. インストールを確かめてください</source>
+        <translation>The part that decodes recordings and changes the playback speed cannot be loaded. Please check the installation</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,10 @@ struct DecodedFormat {
   bool length_stated_by_stream = false;
 };
 
+class DecoderBackend;
+
+// Decodes through the codec module, which is loaded when the first file is opened; when it cannot
+// be loaded, every file is NotReadable (and the reason is shown once).
 class AudioDecoder {
  public:
   AudioDecoder();
@@ -43,36 +47,24 @@ class AudioDecoder {
   DecoderOpenResult open(const std::string& path);
   void close();
   bool is_open() const;
-  const DecodedFormat& format() const { return format_; }
+  const DecodedFormat& format() const;
 
   // Decodes on into `out`: up to `frames` sample frames, channel_count floats each. Returns the
   // frames written; fewer than asked only at the end of the stream or after an error.
   int read(float* out, int frames);
   // True once the stream has ended, at its end or by an error.
-  bool at_end() const { return at_end_; }
+  bool at_end() const;
   // True when a read, demux or decode error ended the stream early (a corrupt or cut-short file).
-  bool failed() const { return failed_; }
+  bool failed() const;
   // The sample frame the next read() starts at.
-  std::int64_t position() const { return position_; }
+  std::int64_t position() const;
 
   // Makes the next read() start at sample frame `frame` (≥ 0). False when the stream cannot be
   // brought there; the decoder has then failed.
   bool seek(std::int64_t frame);
 
  private:
-  struct Impl;
-  static std::unique_ptr<Impl> open_stream(const std::string& path, DecoderOpenResult& result);
-  // Takes the next decoded frame into the pending buffer; false at the end of the stream.
-  bool decode_next();
-  // Opens the file anew and reads from sample frame 0.
-  bool restart_from_beginning();
-
-  std::unique_ptr<Impl> impl_;
-  std::string path_;
-  DecodedFormat format_;
-  std::int64_t position_ = 0;
-  bool at_end_ = false;
-  bool failed_ = false;
+  std::unique_ptr<DecoderBackend> backend_;
 };
 
 }  // namespace sonarod::platform

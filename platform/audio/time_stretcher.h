@@ -6,18 +6,18 @@
 // there. The stretcher's own delay is taken up inside: restart() feeds the stretcher the audio
 // just before the start (its preferred start pad) and render() drops the first output frames it
 // delays by. So a position computed from the speed alone is what is heard.
+//
+// Rubber Band lives in the codec module, loaded when the first stretcher is made; without the
+// module the stretcher renders silence (and the reason is shown once).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
-
-namespace RubberBand {
-class RubberBandStretcher;
-}
 
 namespace sonarod::platform {
+
+class StretcherBackend;
 
 // Rubber Band's two engines: "finer" (R3) sounds cleaner on music and costs about twice the CPU
 // of "faster" (R2).
@@ -49,17 +49,9 @@ class TimeStretcher {
   void render(float* out, int frames, const StretchInput& next);
 
  private:
-  void configure(double speed, int semitones);
-  void feed(const StretchInput& input, int frames);
-
   int channels_;
   StretchEngine engine_;
-  std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
-  int max_feed_ = 0;            // frames fed to the stretcher at a time
-  std::int64_t to_discard_ = 0; // output frames of the stretcher's delay not yet dropped
-  std::vector<float> interleaved_;
-  std::vector<std::vector<float>> planar_;
-  std::vector<float*> planar_pointers_;
+  std::unique_ptr<StretcherBackend> backend_;  // null when the codec module cannot be loaded
 };
 
 }  // namespace sonarod::platform

@@ -1,10 +1,16 @@
 # Lists the media libraries PROGRAM loads (ldd): FFmpeg's, Rubber Band, PulseAudio, FluidSynth and
-# ALSA. EXPECT=none passes when it loads none of them, EXPECT=all when it loads every one.
+# ALSA. EXPECT=none passes when it loads none of them, EXPECT=all when it loads every one. PROGRAM
+# may name several files, separated by "|": what they load together counts.
 set(libraries avformat avcodec swresample rubberband pulse fluidsynth asound)
-execute_process(COMMAND ldd "${PROGRAM}" RESULT_VARIABLE result OUTPUT_VARIABLE loaded ERROR_VARIABLE error)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "ldd ${PROGRAM} failed: ${error}")
-endif()
+string(REPLACE "|" ";" files "${PROGRAM}")
+set(loaded "")
+foreach(file IN LISTS files)
+  execute_process(COMMAND ldd "${file}" RESULT_VARIABLE result OUTPUT_VARIABLE file_loaded ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ldd ${file} failed: ${error}")
+  endif()
+  string(APPEND loaded "${file_loaded}")
+endforeach()
 set(found "")
 set(missing "")
 foreach(library IN LISTS libraries)

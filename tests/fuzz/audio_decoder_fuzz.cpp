@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio_decoder.h"
+#include "platform/audio/codec_backends.h"
 #include "platform/audio/recording_source.h"
 
 namespace {
@@ -18,6 +19,13 @@ constexpr int Frames = 4096;
 constexpr int Pieces = 16;  // at most this many reads: a huge stated length costs no time
 
 }  // namespace
+
+// The decoder lives in the codec module: loaded before the fuzzing starts, so that its coverage
+// counters are counted from the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (sonarod::platform::codec_module() == nullptr) __builtin_trap();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/fuzz-audio-decoder-" + std::to_string(::getpid());

@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
-
 #include "common/translated_text.h"
 #include "platform/files/message_sink.h"
 
@@ -22,10 +16,6 @@ constexpr int PieceFrames = 8192;    // sample frames decoded at a time, at the 
 constexpr const char* CannotOpenMessage = SONAROD_TEXT("Messages", "ファイルがオープンできません.");
 
 }  // namespace
-
-DecodedReader::~DecodedReader() {
-  swr_free(&resampler_);
-}
 
 bool DecodedReader::open(const std::string& path, Recording& recording) {
   name_ = std::filesystem::path(path).filename().string();
@@ -60,14 +50,8 @@ bool DecodedReader::open(const std::string& path, Recording& recording) {
   }
   recording.frame_count = stated_frames_;
 
-  if (format.sample_rate != AnalysisRate) {
-    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    if (swr_alloc_set_opts2(&resampler_, &mono, AV_SAMPLE_FMT_FLT, AnalysisRate, &mono, AV_SAMPLE_FMT_FLT,
-                            format.sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler_) < 0) {
-      return refuse(UnreadableMessage);
-    }
-  }
+  if (format.sample_rate != AnalysisRate && !resampler_.open(format.sample_rate, AnalysisRate))
+    return refuse(UnreadableMessage);
   decoded_.resize(static_cast<std::size_t>(PieceFrames) * format.channel_count);
   first_channel_.resize(PieceFrames);
   return true;
@@ -97,26 +81,23 @@ void DecodedReader::decode_piece() {
   for (int i = 0; i < got; ++i)
     first_channel_[i] = decoded_[static_cast<std::size_t>(i) * channels] * 32768.0f;
   const bool last = got < PieceFrames;
-  if (resampler_ == nullptr) {
+  if (!resampler_.is_open()) {
     timeline_.insert(timeline_.end(), first_channel_.begin(), first_channel_.begin() + got);
   } else {
     // The resampler keeps back a few samples of its filter until it is flushed at the end.
-    const int room = swr_get_out_samples(resampler_, got) + 64;
+    const int room = resampler_.room_for(got);
     const std::size_t before = timeline_.size();
     timeline_.resize(before + static_cast<std::size_t>(room));
-    auto* output = reinterpret_cast<std::uint8_t*>(timeline_.data() + before);
-    const auto* input = reinterpret_cast<const std::uint8_t*>(first_channel_.data());
-    int made = swr_convert(resampler_, &output, room, got > 0 ? &input : nullptr, got);
-    if (made < 0) made = 0;
+    const int made =
+        resampler_.convert(got > 0 ? first_channel_.data() : nullptr, got, timeline_.data() + before, room);
     timeline_.resize(before + static_cast<std::size_t>(made));
     if (last) {
       // Flush what the filter still holds.
       for (;;) {
         const std::size_t end = timeline_.size();
         timeline_.resize(end + 4096);
-        auto* rest = reinterpret_cast<std::uint8_t*>(timeline_.data() + end);
-        const int flushed = swr_convert(resampler_, &rest, 4096, nullptr, 0);
-        timeline_.resize(end + static_cast<std::size_t>(std::max(flushed, 0)));
+        const int flushed = resampler_.convert(nullptr, 0, timeline_.data() + end, 4096);
+        timeline_.resize(end + static_cast<std::size_t>(flushed));
         if (flushed <= 0) break;
       }
     }

@@ -11,10 +11,9 @@
 
 #include "common/translated_text.h"
 #include "platform/audio/audio_decoder.h"
+#include "platform/audio/mono_resampler.h"
 #include "viewer/analysis/timeline_reader.h"
 #include "viewer/session/session.h"
-
-struct SwrContext;
 
 namespace sonarod::viewer {
 
@@ -31,7 +30,7 @@ class DecodedReader final : public TimelineReader {
   DecodedReader() = default;
   DecodedReader(const DecodedReader&) = delete;
   DecodedReader& operator=(const DecodedReader&) = delete;
-  ~DecodedReader() override;
+  ~DecodedReader() override = default;
 
   // Opens `path`. Sets the recording's file size to the file's length and its frame count to the
   // one the file states. On a refusal (no file, no sound, a format FFmpeg cannot read, a stated
@@ -50,8 +49,8 @@ class DecodedReader final : public TimelineReader {
   std::int32_t frames_of(std::int64_t input_frames) const;
 
   platform::AudioDecoder decoder_;
-  SwrContext* resampler_ = nullptr;  // null at 44100 Hz: the samples are taken as they are
-  std::string name_;                 // the file's name, for the messages
+  platform::MonoResampler resampler_;  // not open at 44100 Hz: the samples are taken as they are
+  std::string name_;                   // the file's name, for the messages
   std::int32_t stated_frames_ = 0;
   std::int64_t input_frames_ = 0;  // sample frames decoded so far, at the file's rate
   bool ended_ = false;

@@ -6,40 +6,55 @@
 //   SonaroD --tuning FILE...    no window: print each recording's tuning
 //   SonaroD --help, --version
 //   --lang ja|en anywhere before "--": the interface's language
-#include <QApplication>
-#include <QClipboard>
-#include <QTimer>
+//
+// This executable holds the command lines and links only QtCore (for their translated messages);
+// the window is the private module sonarod-window.so, loaded when the window opens, and the
+// decoder and stretcher are the codec module, loaded at the first recording that needs them. So a
+// command line never maps Qt Widgets, FFmpeg, Rubber Band or the sound libraries.
+#include <QCoreApplication>
 #include <csignal>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/translated_text.h"
+#include "platform/files/private_module.h"
 #include "platform/qt/language.h"
 #include "viewer/app/analyze_command.h"
-#include "viewer/app/application_name.h"
 #include "viewer/app/command_line_help.h"
 #include "viewer/app/draft_command.h"
 #include "viewer/app/tuning_command.h"
-#include "viewer/app/process_exit.h"
+#include "viewer/app/window_start.h"
 #include "viewer/settings/settings_file.h"
-#include "viewer/app/termination_signals.h"
-#include "viewer/ui/main_window.h"
 
 namespace {
 
-// The language of the option, else of the settings file's Language (`setting`), else of the locale.
-sonarod::platform::Language chosen_language(std::optional<sonarod::platform::Language> option,
-                                            const std::string& setting) {
-  return sonarod::platform::choose_language(option, option ? std::string() : setting,
+constexpr const char* MissingWindowMessage =
+    SONAROD_TEXT("Messages", "ウィンドウの部品を読み込めません. インストールを確かめてください");
+
+// The language of the option, else of the settings file's Language, else of the locale.
+sonarod::platform::Language chosen_language(std::optional<sonarod::platform::Language> option) {
+  return sonarod::platform::choose_language(option,
+                                            option ? std::string() : sonarod::viewer::read_language_setting(),
                                             sonarod::platform::system_locale_name());
 }
 
-sonarod::platform::Language chosen_language(std::optional<sonarod::platform::Language> option) {
-  return chosen_language(option, option ? std::string() : sonarod::viewer::read_language_setting());
+// The window, from the window module; a message and status 1 when the module cannot be loaded.
+int run_window(int& argc, char** argv, std::optional<sonarod::platform::Language> language,
+               std::optional<std::string> file) {
+  std::string error;
+  const auto entry =
+      reinterpret_cast<sonarod::viewer::WindowModuleEntryFunction>(sonarod::platform::private_module_entry(
+          sonarod::viewer::WindowModuleFile, sonarod::viewer::WindowModuleEntry, error));
+  if (!entry) {
+    QCoreApplication application(argc, argv);
+    const sonarod::platform::InstalledTranslations translations(chosen_language(language),
+                                                                sonarod::viewer::TranslationCatalogues);
+    std::cerr << "SonaroD: " << sonarod::common::translated(MissingWindowMessage) << ": " << error << "\n";
+    return 1;
+  }
+  return entry({&argc, argv, language, std::move(file)});
 }
-
-const std::vector<std::string> Catalogues = {"sonarod", "sdw2mid"};
 
 }  // namespace
 
@@ -62,51 +77,22 @@ int main(int argc, char** argv) {
     std::cout << sonarod::viewer::version_text();
     return 0;
   }
-  if (!arguments.empty() && arguments[0] == "--analyze") {
+  using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+  const std::pair<const char*, Command> commands[] = {{"--analyze", sonarod::viewer::run_analyze_command},
+                                                      {"--draft", sonarod::viewer::run_draft_command},
+                                                      {"--tuning", sonarod::viewer::run_tuning_command}};
+  for (const auto& [option, run] : commands) {
+    if (arguments.empty() || arguments[0] != option) continue;
     // No window, but Qt's translation system for the messages.
     QCoreApplication application(argc, argv);
-    const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
-    return sonarod::viewer::run_analyze_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
-  }
-  if (!arguments.empty() && arguments[0] == "--draft") {
-    QCoreApplication application(argc, argv);
-    const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
-    return sonarod::viewer::run_draft_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
-  }
-  if (!arguments.empty() && arguments[0] == "--tuning") {
-    QCoreApplication application(argc, argv);
-    const sonarod::platform::InstalledTranslations translations(chosen_language(language_option), Catalogues);
-    return sonarod::viewer::run_tuning_command({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+    const sonarod::platform::InstalledTranslations translations(chosen_language(language_option),
+                                                                sonarod::viewer::TranslationCatalogues);
+    return run({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
   }
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
     std::cerr << sonarod::viewer::SonaroDUsage;
     return 2;
   }
-
-  QApplication application(argc, argv);
-  sonarod::viewer::name_application();
-  // The settings file, read once here: the language, then everything the window takes.
-  sonarod::viewer::SettingsBinder settings(sonarod::viewer::settings_file_path().string());
-  const sonarod::platform::InstalledTranslations translations(chosen_language(language_option, settings.language()),
-                                                              Catalogues);
-  sonarod::viewer::TerminationSignals termination;
-  const auto session = std::make_unique<sonarod::viewer::Session>();
-  sonarod::viewer::MainWindowEnvironment environment;
-  environment.settings = &settings;
-  sonarod::viewer::MainWindow window(*session, std::move(environment));
-  // SIGTERM, SIGINT, SIGHUP: the window closes as on its close box, without asking.
-  QObject::connect(&termination, &sonarod::viewer::TerminationSignals::received, &window,
-                   [&window] { window.close_unattended(); });
-  window.show();
-  if (arguments.size() == 1) {
-    // After the window is on the screen, so that the analysis progress can be seen.
-    QTimer::singleShot(0, &window, [&window, path = arguments[0]] { window.open_file(path); });
-  }
-  const int status = application.exec();
-  // The window has closed and written all that must last: the rest is teardown, which the process
-  // does not wait for. Text the program put on the clipboard is the exception: Qt's teardown hands
-  // it to the desktop's clipboard manager, so that it is still there once the program is gone.
-  if (window.closed() && !QGuiApplication::clipboard()->ownsClipboard())
-    sonarod::viewer::end_process_after_close(status);
-  return status;
+  return run_window(argc, argv, language_option,
+                    arguments.empty() ? std::nullopt : std::optional<std::string>(arguments[0]));
 }

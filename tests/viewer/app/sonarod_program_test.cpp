@@ -75,10 +75,12 @@ TEST(SonaroDProgram, AFifoAsTheRecordingIsRefusedAtOnce) {
 // having to wait for the window.
 TEST(SonaroDProgram, SigtermClosesTheWindowAsANormalCloseWould) {
   // The program's folder is where SonaroD.ini and SonaroD.tmp live: a copy of the program in a
-  // scratch folder has a folder of its own.
+  // scratch folder has a folder of its own, with the window's and the codecs' modules beside it.
   test_support::ScratchFolder folder;
   const std::string program = folder.file("SonaroD");
   fs::copy_file(Program, program);
+  for (const fs::path module : {SONAROD_WINDOW_MODULE, SONAROD_CODEC_MODULE})
+    fs::copy_file(module, folder.path() / module.filename());
   std::ofstream(folder.file("SonaroD.tmp")) << "fallback cache of an earlier open";
 
   test_support::ProgramOptions options;

@@ -1,4 +1,4 @@
-#include "platform/audio/time_stretcher.h"
+#include "platform/audio/rubber_band_stretcher.h"
 
 #include <rubberband/RubberBandStretcher.h>
 
@@ -25,9 +25,8 @@ RubberBandStretcher::Options options_for(StretchEngine engine) {
 
 }  // namespace
 
-TimeStretcher::TimeStretcher(int channels, int sample_rate, StretchEngine engine, int max_block)
+RubberBandTimeStretcher::RubberBandTimeStretcher(int channels, int sample_rate, StretchEngine engine, int max_block)
     : channels_(std::max(channels, 1)),
-      engine_(engine),
       stretcher_(std::make_unique<RubberBandStretcher>(sample_rate, static_cast<std::size_t>(channels_),
                                                         options_for(engine))) {
   // Enough for any input block the stretcher asks for at the slowest and fastest speeds, so that
@@ -40,19 +39,19 @@ TimeStretcher::TimeStretcher(int channels, int sample_rate, StretchEngine engine
   configure(1.0, 0);
 }
 
-TimeStretcher::~TimeStretcher() = default;
+RubberBandTimeStretcher::~RubberBandTimeStretcher() = default;
 
-void TimeStretcher::configure(double speed, int semitones) {
+void RubberBandTimeStretcher::configure(double speed, int semitones) {
   stretcher_->setTimeRatio(1.0 / std::clamp(speed, 0.05, 20.0));
   stretcher_->setPitchScale(std::pow(2.0, semitones / 12.0));
 }
 
-int TimeStretcher::pad_frames(double speed, int semitones) {
+int RubberBandTimeStretcher::pad_frames(double speed, int semitones) {
   configure(speed, semitones);
   return static_cast<int>(stretcher_->getPreferredStartPad());
 }
 
-void TimeStretcher::feed(const StretchInput& input, int frames) {
+void RubberBandTimeStretcher::feed(const StretchInput& input, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, max_feed_);
     input(interleaved_.data(), n);
@@ -65,7 +64,7 @@ void TimeStretcher::feed(const StretchInput& input, int frames) {
   }
 }
 
-void TimeStretcher::restart(double speed, int semitones, const StretchInput& before) {
+void RubberBandTimeStretcher::restart(double speed, int semitones, const StretchInput& before) {
   stretcher_->reset();
   configure(speed, semitones);
   const int pad = static_cast<int>(stretcher_->getPreferredStartPad());
@@ -73,7 +72,7 @@ void TimeStretcher::restart(double speed, int semitones, const StretchInput& bef
   feed(before, pad);
 }
 
-void TimeStretcher::render(float* out, int frames, const StretchInput& next) {
+void RubberBandTimeStretcher::render(float* out, int frames, const StretchInput& next) {
   int done = 0;
   while (done < frames) {
     int available = stretcher_->available();

@@ -1,4 +1,4 @@
-#include "platform/audio/audio_decoder.h"
+#include "platform/audio/ffmpeg_decoder.h"
 
 #include <sys/stat.h>
 
@@ -76,7 +76,7 @@ void convert_frame(const AVFrame* frame, float* out) {
 
 }  // namespace
 
-struct AudioDecoder::Impl {
+struct FfmpegDecoder::Impl {
   ~Impl() {
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -101,16 +101,16 @@ struct AudioDecoder::Impl {
   std::int64_t stated_end_frames = 0;  // the length the file states when it is a reliable one
 };
 
-AudioDecoder::AudioDecoder() = default;
-AudioDecoder::~AudioDecoder() {
+FfmpegDecoder::FfmpegDecoder() = default;
+FfmpegDecoder::~FfmpegDecoder() {
   close();
 }
 
-bool AudioDecoder::is_open() const {
+bool FfmpegDecoder::is_open() const {
   return impl_ != nullptr;
 }
 
-void AudioDecoder::close() {
+void FfmpegDecoder::close() {
   impl_.reset();
   path_.clear();
   format_ = DecodedFormat{};
@@ -120,8 +120,8 @@ void AudioDecoder::close() {
 }
 
 // Opens the container and the decoder of its first audio stream; sets `result`.
-std::unique_ptr<AudioDecoder::Impl> AudioDecoder::open_stream(const std::string& path,
-                                                              DecoderOpenResult& result) {
+std::unique_ptr<FfmpegDecoder::Impl> FfmpegDecoder::open_stream(const std::string& path,
+                                                                DecoderOpenResult& result) {
   result = DecoderOpenResult::NotReadable;
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -169,7 +169,7 @@ std::unique_ptr<AudioDecoder::Impl> AudioDecoder::open_stream(const std::string&
   return impl;
 }
 
-DecoderOpenResult AudioDecoder::open(const std::string& path) {
+DecoderOpenResult FfmpegDecoder::open(const std::string& path) {
   close();
   DecoderOpenResult result;
   impl_ = open_stream(path, result);
@@ -223,7 +223,7 @@ DecoderOpenResult AudioDecoder::open(const std::string& path) {
   return DecoderOpenResult::Ok;
 }
 
-bool AudioDecoder::decode_next() {
+bool FfmpegDecoder::decode_next() {
   Impl& d = *impl_;
   d.pending_frames = 0;
   d.pending_read = 0;
@@ -281,7 +281,7 @@ bool AudioDecoder::decode_next() {
   }
 }
 
-int AudioDecoder::read(float* out, int frames) {
+int FfmpegDecoder::read(float* out, int frames) {
   if (impl_ == nullptr || frames <= 0) return 0;
   Impl& d = *impl_;
   const int channels = format_.channel_count;
@@ -306,7 +306,7 @@ int AudioDecoder::read(float* out, int frames) {
   return written;
 }
 
-bool AudioDecoder::restart_from_beginning() {
+bool FfmpegDecoder::restart_from_beginning() {
   // Opened anew: a seek to the start does not bring back everything of a first reading (the
   // priming some containers drop only from their first packet).
   DecoderOpenResult result;
@@ -323,7 +323,7 @@ bool AudioDecoder::restart_from_beginning() {
   return true;
 }
 
-bool AudioDecoder::seek(std::int64_t frame) {
+bool FfmpegDecoder::seek(std::int64_t frame) {
   if (impl_ == nullptr || failed_) return false;
   Impl& d = *impl_;
   frame = std::max<std::int64_t>(frame, 0);
