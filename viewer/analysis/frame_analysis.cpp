@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -47,10 +48,9 @@ class Progress {
 };
 
 // Rows [first, end) of the levels from powers to levels in dB.
-void to_levels(FrameTable<float>& levels, int first, int end, int first_column = FirstNoteColumn) {
+void to_levels(FrameTable<float>& levels, int first, int end) {
   for (int f = first; f < end; ++f) {
-    std::fill(&levels[f][FirstNoteColumn], &levels[f][first_column], LevelFloor);
-    for (int c = first_column; c <= LastNoteColumn; ++c) {
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
       const float power = levels[f][c];
       levels[f][c] = power <= PowerFloor ? LevelFloor : static_cast<float>(10.0 * std::log10(double(power)));
     }
@@ -112,13 +112,13 @@ class Timeline {
 
 // Analyses frames [first, first + count), whose windows `timeline` holds.
 void analyze_frames(FrameTable<float>& levels, const NoteKernel* kernels, const Timeline& timeline, int first,
-                    int count, int first_column = FirstNoteColumn) {
+                    int count) {
   if (count <= 0) return;
-  for (int c = first_column; c <= LastNoteColumn; ++c) {
+  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
     kernel_powers(kernels[c], timeline.instant(first), timeline.mirror(first), count, &levels[first][c],
                   ColumnCount);
   }
-  to_levels(levels, first, first + count, first_column);
+  to_levels(levels, first, first + count);
 }
 
 int thread_count(int wanted) {
@@ -134,9 +134,25 @@ std::string progress_text(int percent) {
 
 namespace {
 
+// A run of frames whose samples one timeline holds, and how far its analysis has come.
+struct Chunk {
+  int first = 0;
+  int count = 0;
+  int pieces = 0;  // of PieceFrames frames, the last one shorter
+  int taken = 0;
+  int done = 0;
+};
+
 // Analyses the recording `reader` reads into the levels. The frames run up to the reader's
 // frame count once it is final, up to the levels' capacity while it is not; rows analysed past the
 // final count are set back to the reset level.
+//
+// The calling thread reads the chunks into a ring of timelines, up to two chunks ahead of the
+// oldest one still analysed, and every thread (the calling one whenever it has nothing to read)
+// takes the pieces of the chunks read, in order, as it comes free. No thread waits for the others
+// at the end of a chunk, and the reading, a decoded recording's copying from its decoding thread,
+// runs beside the filtering. Each frame is analysed once from the same samples, so the levels do
+// not depend on the threads or on the order the pieces are taken in.
 bool analyze_timeline(TimelineReader& reader, Recording& recording, const ProgressSink& progress_sink,
                       int threads, const std::atomic<bool>* cancel, ReferencePitch reference, FrameSpan span) {
   const ReferenceKernels kernels(reference);
@@ -147,78 +163,126 @@ bool analyze_timeline(TimelineReader& reader, Recording& recording, const Progre
     recording.frame_count = 0;
     return true;
   }
-
   threads = thread_count(threads);
+  // The vector unit is chosen (measured on first use) before the helpers need it.
+  (void)vector_unit_in_use();
 
-  // Two timelines take turns: while the threads analyse the chunk in one, the calling thread reads
-  // the next chunk into the other (and announces its progress), then joins the analysis. The
-  // threads take pieces of the chunk as they come free, so the reading costs no one a wait.
-  Timeline timelines[2] = {Timeline(std::min(ChunkFrames, frame_count), kernels.reach()),
-                           Timeline(std::min(ChunkFrames, frame_count), kernels.reach())};
-  const Timeline* current = &timelines[0];
-  int chunk_first = 0;
-  int chunk_count = std::min(ChunkFrames, frame_count);
-  std::atomic<int> next_piece = 0;
-  bool finished = false;
-  std::barrier sync(threads);
-  const auto take_pieces = [&] {
-    const int pieces = (chunk_count + PieceFrames - 1) / PieceFrames;
-    for (int piece = next_piece++; piece < pieces; piece = next_piece++) {
-      const int first = std::max(chunk_first + piece * PieceFrames, span.first);
-      const int end = std::min({chunk_first + piece * PieceFrames + PieceFrames, chunk_first + chunk_count, span.end});
-      analyze_frames(recording.levels, kernels.kernels(), *current, first, end - first,
-                     std::clamp(span.first_column, FirstNoteColumn, LastNoteColumn));
+  constexpr int Slots = 3;  // chunk k in slot k % Slots
+  const int chunk_capacity = std::min(ChunkFrames, frame_count);
+  std::vector<Timeline> timelines;
+  timelines.reserve(Slots);
+  for (int slot = 0; slot < Slots; ++slot) timelines.emplace_back(chunk_capacity, kernels.reach());
+  Chunk chunks[Slots];
+  long covered = 0;            // chunks read and open to the threads
+  long taking = 0;             // the chunk whose pieces are taken next
+  bool reading_ended = false;  // no chunk follows those covered
+  bool stopped = false;        // cancelled: no piece is taken any more
+  int pieces_running = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+
+  // The next piece open to the threads, taken; false when none is.
+  const auto take_piece = [&](long& chunk, int& piece) {
+    while (!stopped && taking < covered) {
+      Chunk& open = chunks[taking % Slots];
+      if (open.taken < open.pieces) {
+        chunk = taking;
+        piece = open.taken++;
+        ++pieces_running;
+        return true;
+      }
+      ++taking;
     }
+    return false;
   };
-  const auto work = [&] {
+  // Analyses a piece taken, without the lock, then counts it done.
+  const auto run_piece = [&](std::unique_lock<std::mutex>& lock, long chunk, int piece) {
+    const Chunk& of = chunks[chunk % Slots];
+    const int first = std::max(of.first + piece * PieceFrames, span.first);
+    const int end = std::min({of.first + piece * PieceFrames + PieceFrames, of.first + of.count, span.end});
+    const Timeline& timeline = timelines[static_cast<std::size_t>(chunk % Slots)];
+    lock.unlock();
+    analyze_frames(recording.levels, kernels.kernels(), timeline, first, end - first,
+                   std::clamp(span.first_column, FirstNoteColumn, LastNoteColumn));
+    lock.lock();
+    --pieces_running;
+    if (++chunks[chunk % Slots].done == chunks[chunk % Slots].pieces || pieces_running == 0) changed.notify_all();
+  };
+  const auto help = [&] {
+    std::unique_lock lock(mutex);
     for (;;) {
-      sync.arrive_and_wait();
-      if (finished) return;
-      take_pieces();
-      sync.arrive_and_wait();
+      long chunk = 0;
+      int piece = 0;
+      if (take_piece(chunk, piece)) {
+        run_piece(lock, chunk, piece);
+      } else if (reading_ended) {
+        return;
+      } else {
+        changed.wait(lock);
+      }
     }
   };
   std::vector<std::thread> helpers;
   for (int worker = 1; worker < threads; ++worker) {
     try {
-      helpers.emplace_back(work);
+      helpers.emplace_back(help);
     } catch (const std::system_error&) {
-      // No more threads to be had: the others share the work. The barrier expects one arrival
-      // per thread, so the missing ones are dropped from it.
-      for (int missing = worker; missing < threads; ++missing) sync.arrive_and_drop();
-      break;
+      break;  // no more threads to be had: the others share the work
     }
   }
 
-  timelines[0].cover(reader, nullptr, 0, chunk_count);
-  progress.frames(0, chunk_count);
+  // The calling thread: reads the next chunk whenever its slot is free, else analyses a piece.
   bool cancelled = false;
-  int analysed_end = 0;  // frames analysed: [0, analysed_end)
-  // Past the span nothing is computed: a recording whose length is known is read no further.
-  const auto past_span = [&] { return reader.length_known() && chunk_first >= span.end; };
-  for (int chunk = 0; chunk_first < frame_limit() && !reader.failed() && !past_span(); ++chunk) {
-    // A cancel is taken between chunks, while every helper waits at the barrier.
-    if (cancel != nullptr && cancel->load()) {
-      cancelled = true;
-      break;
+  int analysed_end = 0;  // frames of the chunks open to the threads: [0, analysed_end)
+  {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      const bool slot_free = covered < Slots || chunks[covered % Slots].done == chunks[covered % Slots].pieces;
+      long chunk = 0;
+      int piece = 0;
+      if (!reading_ended && slot_free) {
+        lock.unlock();
+        // A cancel is taken before each chunk is read.
+        const bool cancel_now = cancel != nullptr && cancel->load();
+        int first = 0;
+        int count = 0;
+        if (covered > 0) {
+          const Chunk& previous = chunks[(covered - 1) % Slots];
+          first = previous.first + previous.count;
+          // Past the span nothing is computed: a recording whose length is known is read no further.
+          if (!reader.failed() && !(reader.length_known() && first >= span.end)) {
+            count = std::min(ChunkFrames, frame_limit() - first);
+          }
+        } else {
+          count = chunk_capacity;
+        }
+        if (!cancel_now && count > 0) {
+          const Timeline* previous = covered > 0 ? &timelines[static_cast<std::size_t>((covered - 1) % Slots)] : nullptr;
+          timelines[static_cast<std::size_t>(covered % Slots)].cover(reader, previous, first, count);
+          progress.frames(first, first + count);
+        }
+        // The chunk is analysed only while the recording has not ended before it or failed.
+        const bool open = !cancel_now && count > 0 && !reader.failed() && first < frame_limit() &&
+                          !(reader.length_known() && first >= span.end);
+        lock.lock();
+        if (open) {
+          chunks[covered % Slots] = Chunk{first, count, (count + PieceFrames - 1) / PieceFrames, 0, 0};
+          ++covered;
+          analysed_end = first + count;
+        } else {
+          reading_ended = true;
+          stopped = cancelled = cancel_now;
+        }
+        changed.notify_all();
+      } else if (take_piece(chunk, piece)) {
+        run_piece(lock, chunk, piece);
+      } else if (reading_ended && pieces_running == 0) {
+        break;
+      } else {
+        changed.wait(lock);
+      }
     }
-    current = &timelines[chunk % 2];
-    next_piece = 0;
-    sync.arrive_and_wait();
-    const int next_first = chunk_first + chunk_count;
-    const int next_count = std::min(ChunkFrames, frame_limit() - next_first);
-    if (next_count > 0 && !(reader.length_known() && next_first >= span.end)) {
-      timelines[(chunk + 1) % 2].cover(reader, current, next_first, next_count);
-      progress.frames(next_first, next_first + next_count);
-    }
-    take_pieces();
-    sync.arrive_and_wait();
-    analysed_end = chunk_first + chunk_count;
-    chunk_first = next_first;
-    chunk_count = next_count;
   }
-  finished = true;
-  sync.arrive_and_wait();
   for (std::thread& helper : helpers) helper.join();
   if (cancelled) return false;
   if (reader.failed()) {

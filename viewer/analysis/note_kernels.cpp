@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,18 +49,79 @@ bool supported(VectorUnit unit) {
   return unit == VectorUnit::Portable;
 }
 
+// The units that give the same powers bit for bit (see note_kernels_impl.inc): any of them may be
+// taken for its speed alone.
+constexpr VectorUnit InterchangeableUnits[] = {VectorUnit::Avx2, VectorUnit::Avx512};
+
+// The fastest of the interchangeable units on this processor: each evaluates the kernels of every
+// note on a block of frames, and each unit's best of a few tries counts, the tries taken in turns
+// (so that a moment's load on the machine decides nothing).
+VectorUnit fastest_unit() {
+  std::vector<VectorUnit> candidates;
+  for (VectorUnit unit : InterchangeableUnits) {
+    if (supported(unit)) candidates.push_back(unit);
+  }
+  if (candidates.empty()) return VectorUnit::Portable;
+  if (candidates.size() == 1) return candidates.front();
+
+  // Eight frames of a pseudo-random signal around their instants, as the analysis lays them out:
+  // the longest window's reach on either side, forwards and reversed.
+  constexpr int Frames = 8;
+  const NoteKernel* kernels = note_kernels();
+  const int reach = kernels[FirstNoteColumn].half_padded + KernelLanes;
+  const int length = 2 * reach + 882 * Frames;
+  std::vector<float> samples(static_cast<std::size_t>(length));
+  std::uint32_t state = 12345;
+  for (float& sample : samples) {
+    state = state * 1664525u + 1013904223u;
+    sample = static_cast<float>(static_cast<std::int32_t>(state) >> 16);
+  }
+  const std::vector<float> reversed(samples.rbegin(), samples.rend());
+  const float* instant = samples.data() + reach;
+  const float* mirror = reversed.data() + (length - 1 - reach);
+  float powers[Frames] = {};
+  float sink = 0.0f;
+  const auto time_of = [&](VectorUnit unit) {
+    const KernelFunction evaluate = function_of(unit);
+    const auto start = std::chrono::steady_clock::now();
+    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+      const NoteKernel& k = kernels[c];
+      evaluate(k.re, k.im, k.half_padded, k.half, k.end_weight, k.inverse_n_squared, instant, mirror, Frames,
+               powers, 1);
+      sink += powers[0];
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> best(candidates.size(), 1e9);
+  for (VectorUnit unit : candidates) time_of(unit);  // caches warmed, the wide units woken
+  constexpr int Tries = 5;
+  for (int t = 0; t < Tries; ++t) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) best[i] = std::min(best[i], time_of(candidates[i]));
+  }
+  // Keeps the evaluations from being left out as unused.
+  volatile float keep = sink;
+  (void)keep;
+  return candidates[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
+}
+
 VectorUnit initial_unit() {
   if (const char* wanted = std::getenv("SONAROD_SIMD")) {
     for (VectorUnit unit : {VectorUnit::Portable, VectorUnit::Avx2, VectorUnit::Avx512}) {
       if (std::strcmp(wanted, vector_unit_name(unit)) == 0 && supported(unit)) return unit;
     }
   }
-  return best_vector_unit();
+  return fastest_unit();
+}
+
+// The unit chosen when the kernels are first used, on whichever thread that is.
+VectorUnit chosen_unit() {
+  static const VectorUnit unit = initial_unit();
+  return unit;
 }
 
 // Chosen on any thread while the analysis helpers evaluate kernels; each evaluation reads it once.
 std::atomic<VectorUnit>& unit_in_use() {
-  static std::atomic<VectorUnit> unit{initial_unit()};
+  static std::atomic<VectorUnit> unit{chosen_unit()};
   return unit;
 }
 
@@ -68,6 +131,10 @@ VectorUnit best_vector_unit() {
   if (supported(VectorUnit::Avx512)) return VectorUnit::Avx512;
   if (supported(VectorUnit::Avx2)) return VectorUnit::Avx2;
   return VectorUnit::Portable;
+}
+
+VectorUnit default_vector_unit() {
+  return chosen_unit();
 }
 
 const char* vector_unit_name(VectorUnit unit) {
@@ -177,8 +244,9 @@ ReferenceKernels::ReferenceKernels(ReferencePitch reference) : reference_(refere
 
 void kernel_powers(const NoteKernel& kernel, const float* instant, const float* mirror, int frames,
                    float* powers, int stride) {
-  function_of(unit_in_use().load(std::memory_order_relaxed))(kernel.re, kernel.im, kernel.half_padded, kernel.half, kernel.end_weight,
-                             kernel.inverse_n_squared, instant, mirror, frames, powers, stride);
+  function_of(unit_in_use().load(std::memory_order_relaxed))(kernel.re, kernel.im, kernel.half_padded, kernel.half,
+                                                             kernel.end_weight, kernel.inverse_n_squared, instant,
+                                                             mirror, frames, powers, stride);
 }
 
 }  // namespace sonarod::viewer

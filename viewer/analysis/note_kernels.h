@@ -3,13 +3,16 @@
 // two dot products of the kernel with the samples. The kernel is symmetric about the frame's
 // instant (the weight is even, the phasor turns a whole number of times), so the samples at equal
 // distances before and after the instant are first added (for the cosine) and subtracted (for the
-// sine), which halves the multiplications. The dot products run on the widest vector unit the
-// processor offers (AVX-512, AVX2 with FMA, or the portable SSE2 code), chosen at run time, and
-// several frames share each pass over a kernel.
+// sine), which halves the multiplications. The dot products run on a vector unit chosen at run
+// time (AVX-512, AVX2 with FMA, or the portable SSE2 code), and several frames share each pass over
+// a kernel. AVX-512 and AVX2 give the same powers bit for bit (they sum in the same 16 lanes with
+// fused multiply-adds), so the faster of the two on this processor is taken, measured on the
+// kernels' first use in about two milliseconds: which one is wider says little (on some processors
+// the 512-bit loads and operations cost more than twice the 256-bit ones).
 //
 // The result equals note_power (the folded evaluation) within single-precision arithmetic; it
-// does not depend on how the frames are grouped or on the number of threads, since every frame's
-// sums are formed in the same order.
+// does not depend on how the frames are grouped, on the number of threads, or on the choice between
+// AVX2 and AVX-512, since every frame's sums are formed in the same order.
 #pragma once
 
 #include <vector>
@@ -71,9 +74,12 @@ class ReferenceKernels {
 // Vector units the evaluation can use; `best` is the widest this processor supports.
 enum class VectorUnit { Portable, Avx2, Avx512 };
 VectorUnit best_vector_unit();
+// The unit chosen on first use: SONAROD_SIMD=portable|avx2|avx512 if set and supported, else the
+// fastest of AVX2 and AVX-512 measured on this processor, else the portable code.
+VectorUnit default_vector_unit();
 const char* vector_unit_name(VectorUnit unit);
-// Selects the unit used from now on (default: SONAROD_SIMD=portable|avx2|avx512 if set and
-// supported, else the best). False when this processor cannot run `unit`.
+// Selects the unit used from now on (default: default_vector_unit()). False when this processor
+// cannot run `unit`.
 bool use_vector_unit(VectorUnit unit);
 VectorUnit vector_unit_in_use();
 

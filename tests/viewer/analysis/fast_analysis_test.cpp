@@ -61,7 +61,7 @@ class FastAnalysis : public ::testing::Test {
 
  protected:
   void TearDown() override {
-    use_vector_unit(best_vector_unit());
+    use_vector_unit(default_vector_unit());
     session.reset_file_state();
   }
 

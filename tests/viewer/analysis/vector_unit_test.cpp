@@ -1,15 +1,21 @@
-// The vector unit of the note kernels chosen while the analysis helpers run: each evaluation uses
-// one whole unit and gives that unit's powers (ThreadSanitizer checks the choice's hand-over).
+// The vector units of the note kernels: AVX2 and AVX-512 give the same powers bit for bit (so the
+// faster may be chosen), the choice on first use is one the processor runs, and a unit chosen while
+// the analysis helpers run is taken whole by each evaluation (ThreadSanitizer checks the choice's
+// hand-over).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <latch>
 #include <thread>
 #include <vector>
 
+#include "viewer/analysis/filter_bank.h"
 #include "viewer/analysis/note_kernels.h"
+#include "viewer/session/reference_pitch.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -38,6 +44,46 @@ std::vector<float> powers_of(const NoteKernel& kernel, const KernelInput& input)
   std::vector<float> powers(Frames);
   kernel_powers(kernel, input.instant(), input.mirror(), Frames, powers.data(), 1);
   return powers;
+}
+
+TEST(VectorUnit, WideUnitsGiveTheSamePowersBitForBit) {
+  std::vector<VectorUnit> wide;
+  for (VectorUnit unit : {VectorUnit::Avx2, VectorUnit::Avx512}) {
+    if (use_vector_unit(unit)) wide.push_back(unit);
+  }
+  if (wide.size() < 2) GTEST_SKIP() << "this processor runs fewer than two of the wide units";
+  // The notes at 440 Hz (the longest, one from the middle, the shortest) and one at another
+  // reference, whose half windows end anywhere within the padding.
+  const ReferenceKernels detuned(ReferencePitch::from_cents(-31.0));
+  const std::vector<std::pair<const char*, const NoteKernel*>> kernels = {
+      {"B1", &note_kernels()[FirstNoteColumn]},
+      {"column 40", &note_kernels()[40]},
+      {"C8", &note_kernels()[LastNoteColumn]},
+      {"B1, 31 cents low", &detuned.kernels()[FirstNoteColumn]},
+      {"column 41, 31 cents low", &detuned.kernels()[41]},
+  };
+  for (const auto& [name, kernel] : kernels) {
+    SCOPED_TRACE(name);
+    const KernelInput input(*kernel);
+    ASSERT_TRUE(use_vector_unit(wide[0]));
+    const std::vector<float> first = powers_of(*kernel, input);
+    ASSERT_GT(*std::max_element(first.begin(), first.end()), 0.0f);
+    ASSERT_TRUE(use_vector_unit(wide[1]));
+    const std::vector<float> second = powers_of(*kernel, input);
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+  }
+  use_vector_unit(default_vector_unit());
+}
+
+TEST(VectorUnit, FirstUseChoosesAUnitThisProcessorRuns) {
+  const VectorUnit chosen = default_vector_unit();
+  EXPECT_EQ(chosen, default_vector_unit());  // measured once
+  EXPECT_TRUE(use_vector_unit(chosen));
+  // Where AVX2 runs, the choice is AVX2 or AVX-512, never the slower portable code (unless forced).
+  if (std::getenv("SONAROD_SIMD") == nullptr && use_vector_unit(VectorUnit::Avx2)) {
+    EXPECT_NE(chosen, VectorUnit::Portable);
+  }
+  use_vector_unit(chosen);
 }
 
 TEST(VectorUnit, HelpersKeepGivingThePowersWhileTheUnitIsChosen) {
@@ -75,7 +121,7 @@ TEST(VectorUnit, HelpersKeepGivingThePowersWhileTheUnitIsChosen) {
     EXPECT_EQ(vector_unit_in_use(), unit);
   }
   for (std::thread& helper : helpers) helper.join();
-  use_vector_unit(best_vector_unit());
+  use_vector_unit(default_vector_unit());
   EXPECT_EQ(wrong.load(), 0);
 }
 
