@@ -48,9 +48,10 @@ class Progress {
 };
 
 // Rows [first, end) of the levels from powers to levels in dB.
-void to_levels(FrameTable<float>& levels, int first, int end) {
+void to_levels(FrameTable<float>& levels, int first, int end, int first_column = FirstNoteColumn) {
   for (int f = first; f < end; ++f) {
-    for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+    std::fill(&levels[f][FirstNoteColumn], &levels[f][first_column], LevelFloor);
+    for (int c = first_column; c <= LastNoteColumn; ++c) {
       const float power = levels[f][c];
       levels[f][c] = power <= PowerFloor ? LevelFloor : static_cast<float>(10.0 * std::log10(double(power)));
     }
@@ -112,13 +113,13 @@ class Timeline {
 
 // Analyses frames [first, first + count), whose windows `timeline` holds.
 void analyze_frames(FrameTable<float>& levels, const NoteKernel* kernels, const Timeline& timeline, int first,
-                    int count) {
+                    int count, int first_column = FirstNoteColumn) {
   if (count <= 0) return;
-  for (int c = FirstNoteColumn; c <= LastNoteColumn; ++c) {
+  for (int c = first_column; c <= LastNoteColumn; ++c) {
     kernel_powers(kernels[c], timeline.instant(first), timeline.mirror(first), count, &levels[first][c],
                   ColumnCount);
   }
-  to_levels(levels, first, first + count);
+  to_levels(levels, first, first + count, first_column);
 }
 
 int thread_count(int wanted) {
