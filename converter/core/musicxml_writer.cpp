@@ -226,7 +226,13 @@ class PartWriter {
   std::size_t next_tempo_ = 0;
 };
 
-std::string part_id(std::size_t index) { return "P" + std::to_string(index + 1); }
+// Appended rather than `"P" + ...`: GCC 12 warns of overlapping copies (-Wrestrict) in that
+// operator at -O3, a false alarm that breaks a build with warnings as errors.
+std::string part_id(std::size_t index) {
+  std::string id = "P";
+  id += std::to_string(index + 1);
+  return id;
+}
 
 void write_part_list(std::string& out, const Score& score) {
   out += "  <part-list>\n";
