@@ -85,7 +85,15 @@ void StreamRenderer::take_commands(std::int64_t head, platform::StreamMixIn* mix
     // Only now may the sender reuse the slot and this change's number.
     commands_.pop();
   }
-  if (new_course) start_course();
+  if (new_course) {
+    start_course();
+    // A course that starts at the recording's own beginning after silence needs no fade-in: nothing
+    // is cut there, and its first frame is the recording's first, as loud as it is.
+    if (kept && course_.running && course_.start == 0 &&
+        std::all_of(fading_.begin(), fading_.end(), [](float sample) { return sample == 0.0f; })) {
+      fading_at_ = ChangeFadeFrames;
+    }
+  }
 }
 
 void StreamRenderer::start_course() {

@@ -193,13 +193,11 @@ TEST_F(Listening, PauseFallsSilentAtOnceAndJumpsAndReplaysAreHeardAtTheirPlace) 
   EXPECT_NEAR(double(jump.file_sample - 441) * 1000.0 / Rate, target_ms, 1.0);
   EXPECT_LE(double(jump_heard - jump_sample) * 1000.0 / Rate, 80.0) << "the jump was heard late";
 
-  // Stop, then play again: the file from its start (once its few ms of fade-in are over).
+  // Stop, then play again: the file from its start.
   const std::int64_t replay_sample = listener_.sample_at(replayed_at);
-  const std::int64_t replay_heard = test_support::first_at_least(heard, 1e-3f, replay_sample);
+  const std::int64_t replay_heard = test_support::first_at_least(heard, 0.5f, replay_sample);
   ASSERT_GE(replay_heard, 0);
-  const Match replay = find_in_file(heard, replay_heard + 441, file_, 441, 200);
-  EXPECT_GT(replay.score, 0.99);
-  EXPECT_NEAR(double(replay.file_sample - 441) * 1000.0 / Rate, 0.0, 1.0) << "the replay starts at the file's start";
+  EXPECT_GT(test_support::correlation(heard, replay_heard, file_, 0, Rate / 4), 0.99);
 }
 
 // Seeks, speed and pitch changes, PAUSE, resume and STOP while a tone plays: each is heard as a

@@ -148,11 +148,9 @@ TEST_F(AudioPlayerTest, RendersEveryChannelAndResamplesToTheStreamRate) {
   std::vector<float> block = output->pull(64);
   EXPECT_FLOAT_EQ(block[0], 0.25f) << "nothing of the file before play, only the synthesiser";
   player.play(0);
-  // Play fades in over the change's crossfade; after it the file is there as it is.
-  constexpr int Fade = sonarod::viewer::StreamRenderer::ChangeFadeFrames;
-  block = output->pull(Fade + 64);
-  EXPECT_FLOAT_EQ(block[2 * (Fade + 10)], left[Fade + 10] / 32768.0f + 0.25f);
-  EXPECT_FLOAT_EQ(block[2 * (Fade + 10) + 1], -left[Fade + 10] / 32768.0f + 0.25f);
+  block = output->pull(64);
+  EXPECT_FLOAT_EQ(block[2 * 10], left[10] / 32768.0f + 0.25f);
+  EXPECT_FLOAT_EQ(block[2 * 10 + 1], -left[10] / 32768.0f + 0.25f);
 
   // Mono at 22.05 kHz: both stream channels, one file sample every two stream frames, halfway
   // values in between.
@@ -161,10 +159,10 @@ TEST_F(AudioPlayerTest, RendersEveryChannelAndResamplesToTheStreamRate) {
   player.set_mix_in(nullptr);
   EXPECT_FALSE(synth.attached);
   player.play(0);
-  block = output->pull(Fade + 40);
-  EXPECT_FLOAT_EQ(block[2 * (Fade + 8)], (Fade + 8) / 2 * 10 / 32768.0f);
-  EXPECT_FLOAT_EQ(block[2 * (Fade + 9)], ((Fade + 8) / 2 * 10 + 5) / 32768.0f);
-  EXPECT_FLOAT_EQ(block[2 * (Fade + 9) + 1], ((Fade + 8) / 2 * 10 + 5) / 32768.0f);
+  block = output->pull(40);
+  EXPECT_FLOAT_EQ(block[2 * 8], 40 / 32768.0f);
+  EXPECT_FLOAT_EQ(block[2 * 9], 45 / 32768.0f);
+  EXPECT_FLOAT_EQ(block[2 * 9 + 1], 45 / 32768.0f);
 
   player.close();
   EXPECT_FALSE(player.is_open());
@@ -212,13 +210,11 @@ TEST_F(AudioPlayerTest, FileCutShortAfterOpeningPlaysSilenceInsteadOfFailing) {
     return made;
   });
   ASSERT_EQ(player.open(path), sonarod::viewer::PlayerOk);
-  // Past the fade-in of play, 100 samples are left.
-  constexpr int Left = sonarod::viewer::StreamRenderer::ChangeFadeFrames + 100;
-  std::filesystem::resize_file(path, 44 + 2 * Left);
+  std::filesystem::resize_file(path, 44 + 200);  // 100 samples left
   player.play(0);
-  const std::vector<float> block = output->pull(Left + 100);
-  EXPECT_FLOAT_EQ(block[2 * (Left - 1)], (Left - 1) / 32768.0f);
-  EXPECT_FLOAT_EQ(block[2 * Left], 0.0f);
+  const std::vector<float> block = output->pull(200);
+  EXPECT_FLOAT_EQ(block[2 * 99], 99 / 32768.0f);
+  EXPECT_FLOAT_EQ(block[2 * 100], 0.0f);
 }
 
 TEST_F(AudioPlayerTest, DataChunkLongerThanTheFileIsCutToWhatIsThere) {
