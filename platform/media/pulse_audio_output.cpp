@@ -23,14 +23,15 @@ namespace {
 // the library's thread whenever RefillUs of it have been played.
 //
 // What the buffer holds at its lowest is what a stall of the feeding thread or of the server may
-// take without a gap: half the latency asked (the server keeps the device's half for itself even
-// when the device runs faster). At 50 ms that was 25 ms, and a virtual machine's core taken away
-// for 30 ms now and then was heard as a gap in one run in five of a 20-second listening test; at
-// 80 ms it is 40 ms. The stream's buffer then holds at most 45 ms, so a pause, a jump or a clicked
-// note is heard within about 50 ms on a device that runs faster (the test's server), 80 ms on one
-// that takes its half.
-constexpr pa_usec_t TargetLatencyUs = 80000;
-constexpr pa_usec_t RefillUs = 5000;
+// take without a gap, and the server keeps the device's part for itself even when the device runs
+// faster. At 50 ms with the default refill (a quarter) the buffer ran down to 25 ms, and a virtual
+// machine's core taken away for 30 ms now and then was heard as a gap in about one run in five of
+// a 20-second listening test. At 70 ms refilled every 10 ms it runs between 40 and 45 ms, so a
+// pause, a jump or a clicked note is heard within about 47 ms on a device that runs faster (the
+// test's server) and 70 ms on one that takes its part. Refilling every 5 ms would keep it fuller
+// still, at twice the wake-ups of the feeding thread (1.5 % of a core more while playing).
+constexpr pa_usec_t TargetLatencyUs = 70000;
+constexpr pa_usec_t RefillUs = 10000;
 
 // Every stream begins with this much silence before the first frame rendered; positions are
 // counted from its end. The sink takes a new stream in by rewriting what it had already mixed
