@@ -4,14 +4,18 @@
 // same recording is stretched by `rubberband -t 1/speed` with the same engine. Both are printed as
 // CPU seconds per second of output, and the player's share of it (rendering at 100 %, the
 // recording as it is, is taken off: that part is no stretching).
-//   build/bench/stretch_render_cpu [--speed P] [--engine finer|faster] [seconds]
+// With --paced the blocks are pulled in real time, one every 10 ms, as a sound server pulls them
+// (the stretcher's caches are then cold at every block, as in the viewer).
+//   build/bench/stretch_render_cpu [--speed P] [--engine finer|faster] [--paced] [seconds]
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "viewer/playback/audio_player.h"
@@ -63,7 +67,7 @@ std::string make_recording(int seconds) {
 }
 
 // CPU seconds of rendering `seconds` of output at `speed` through the player.
-double player_cpu(const std::string& wav, double speed, bool finer, int seconds) {
+double player_cpu(const std::string& wav, double speed, bool finer, int seconds, bool paced) {
   PulledOutput* output = nullptr;
   sonarod::viewer::AudioPlayer player(sonarod::platform::steady_clock(), [&] {
     auto made = std::make_unique<PulledOutput>();
@@ -76,7 +80,12 @@ double player_cpu(const std::string& wav, double speed, bool finer, int seconds)
   player.play(0);
   std::vector<float> block(441 * std::size_t(output->channels));
   const double before = cpu_seconds();
+  auto due = std::chrono::steady_clock::now();
   for (int k = 0; k < seconds * 100; ++k) {
+    if (paced) {
+      due += std::chrono::milliseconds(10);
+      std::this_thread::sleep_until(due);
+    }
     std::fill(block.begin(), block.end(), 0.0f);
     output->render(block.data(), 441);
   }
@@ -88,7 +97,7 @@ double player_cpu(const std::string& wav, double speed, bool finer, int seconds)
 
 int main(int argc, char** argv) {
   int percent = 50;
-  bool finer = true;
+  bool finer = true, paced = false;
   int seconds = 20;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -96,6 +105,8 @@ int main(int argc, char** argv) {
       percent = std::clamp(std::atoi(argv[++i]), 25, 200);
     } else if (arg == "--engine" && i + 1 < argc) {
       finer = std::string(argv[++i]) != "faster";
+    } else if (arg == "--paced") {
+      paced = true;
     } else {
       seconds = std::max(1, std::atoi(arg.c_str()));
     }
@@ -104,8 +115,8 @@ int main(int argc, char** argv) {
   // The recording the output covers: seconds × speed of it.
   const int recording_seconds = std::max(1, static_cast<int>(std::ceil(seconds * speed)));
   const std::string wav = make_recording(recording_seconds);
-  const double plain = player_cpu(wav, 1.0, finer, recording_seconds);
-  const double stretched = player_cpu(wav, speed, finer, seconds);
+  const double plain = player_cpu(wav, 1.0, finer, recording_seconds, paced);
+  const double stretched = player_cpu(wav, speed, finer, seconds, paced);
   const double tool = bench_support::rubberband_cpu_seconds(wav, speed, finer);
   std::remove(wav.c_str());
   if (stretched < 0 || plain < 0) {

@@ -8,8 +8,10 @@
 // stretcher's engine of --engine finer|faster (default finer). With --compare the same run also
 // times the Rubber Band command-line tool stretching the same recording to the same speed with
 // the same engine (`rubberband -t 1/speed -3|-2`), as CPU seconds per second of its output, and
-// prints the viewer's share against it.
-//   QT_QPA_PLATFORM=offscreen build/bench/viewer_playback_cpu [--speed P] [--engine E] [--compare] [seconds] [FILE.wav]
+// prints the viewer's share against it. The window is 1600 × 1000 pixels unless --window W×H says
+// otherwise; under Xvfb (QT_QPA_PLATFORM=xcb) its painting is the real one.
+//   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb build/bench/viewer_playback_cpu
+//      [--speed P] [--engine E] [--compare] [--window WxH] [seconds] [FILE.wav]
 #include <unistd.h>
 
 #include <QApplication>
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   int speed_percent = 100;
   bool finer = true, compare = false;
+  int window_width = 1600, window_height = 1000;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
       speed_percent = std::clamp(std::atoi(argv[++i]), 25, 200);
     } else if (arg == "--engine" && i + 1 < argc) {
       finer = std::string(argv[++i]) != "faster";
+    } else if (arg == "--window" && i + 1 < argc) {
+      std::sscanf(argv[++i], "%dx%d", &window_width, &window_height);
     } else if (arg == "--compare") {
       compare = true;
     } else {
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
 
   sonarod::viewer::Session& session = *new sonarod::viewer::Session;
   sonarod::viewer::MainWindow window(session);
+  window.resize(window_width, window_height);
   window.show();
   window.open_file(wav);
   if (session.playback != sonarod::viewer::PlaybackState::Ready) {
@@ -90,16 +96,19 @@ int main(int argc, char** argv) {
   window.player().set_stretch_engine(finer ? sonarod::platform::StretchEngine::Finer
                                            : sonarod::platform::StretchEngine::Faster);
   double before = 0, used = 0;
+  std::map<std::string, double> threads_before, threads_after;
   int position = 0, length_ms = 0;
   bool audible = false;
   std::string midi = "none";
   QTimer::singleShot(0, &window, [&] {
     before = bench_support::process_cpu_seconds();
+    threads_before = bench_support::thread_cpu_seconds();
     window.transport_bar().play_button()->click();
   });
   // Read before quitting: quitting closes the window, which ends playback.
   QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &window, [&] {
     used = bench_support::process_cpu_seconds() - before;
+    threads_after = bench_support::thread_cpu_seconds();
     position = window.player().position_ms();
     length_ms = window.player().length_ms();
     audible = window.player().audible();
@@ -107,10 +116,12 @@ int main(int argc, char** argv) {
     application.quit();
   });
   application.exec();
-  std::printf("output: %s, MIDI: %s, speed %d %% (%s engine)\n", audible ? "audio device" : "silent clock", midi.c_str(),
-              speed_percent, finer ? "finer" : "faster");
+  std::printf("output: %s, MIDI: %s, speed %d %% (%s engine), window %d x %d\n",
+              audible ? "audio device" : "silent clock", midi.c_str(), speed_percent, finer ? "finer" : "faster",
+              window.width(), window.height());
   std::printf("played to %d ms in %d s: CPU %.3f s = %.1f %% of one core\n", position, seconds, used,
               100.0 * used / seconds);
+  bench_support::print_thread_shares(threads_before, threads_after, seconds);
   if (compare) {
     // The tool stretches the whole recording; its share is per second of its output.
     const double tool = bench_support::rubberband_cpu_seconds(wav, speed, finer);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <filesystem>
@@ -32,6 +33,12 @@ void quiet_fluidsynth() {
   }();
   (void)done;
 }
+
+// Below this (−100 dBFS) the sound left after the last voice is no longer heard.
+constexpr float QuietLevel = 1e-5f;
+// The synthesiser rests after this many such frames in a row (93 ms): longer than the longest
+// delay in FluidSynth's reverb and chorus, so no echo still on its way is cut off.
+constexpr int QuietFramesBeforeRest = 4096;
 
 }  // namespace
 
@@ -154,7 +161,13 @@ void FluidSynthOut::cancel_from(std::int64_t frame) {
   messages_.cancel_placed_from(frame);
 }
 
-void FluidSynthOut::render_piece(int frames, std::int64_t first_frame) {
+bool FluidSynthOut::render_piece(int frames, std::int64_t first_frame) {
+  if (resting_) {
+    // Nothing is due in this piece: it stays silent without rendering.
+    if (messages_.next_due(first_frame + frames) >= first_frame + frames) return false;
+    resting_ = false;
+    quiet_frames_ = 0;
+  }
   // The piece is rendered in runs that end where a message falls due.
   int done = 0;
   while (done < frames) {
@@ -165,6 +178,21 @@ void FluidSynthOut::render_piece(int frames, std::int64_t first_frame) {
     render(left_.data() + done, right_.data() + done, end - done);
     done = end;
   }
+  note_quiet_piece(frames);
+  return true;
+}
+
+void FluidSynthOut::note_quiet_piece(int frames) {
+  float peak = 0.0f;
+  for (int i = 0; i < frames; ++i) {
+    peak = std::max({peak, std::abs(left_[std::size_t(i)]), std::abs(right_[std::size_t(i)])});
+  }
+  if (peak >= QuietLevel || fluid_synth_get_active_voice_count(synth_) > 0) {
+    quiet_frames_ = 0;
+    return;
+  }
+  quiet_frames_ += frames;
+  resting_ = quiet_frames_ >= QuietFramesBeforeRest;
 }
 
 void FluidSynthOut::mix_into(float* out, int frames, int channels, std::int64_t first_frame) {
@@ -172,7 +200,7 @@ void FluidSynthOut::mix_into(float* out, int frames, int channels, std::int64_t 
   messages_.receive();
   for (int start = 0; start < frames; start += ScratchFrames) {
     const int piece = std::min(ScratchFrames, frames - start);
-    render_piece(piece, first_frame + start);
+    if (!render_piece(piece, first_frame + start)) continue;
     for (int i = 0; i < piece; ++i) {
       float* frame = out + static_cast<std::size_t>(start + i) * channels;
       if (channels >= 2) {

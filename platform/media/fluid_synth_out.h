@@ -5,6 +5,10 @@
 // drawn notes are sample-aligned with the recording; the rest of the time it renders into a
 // small stream of its own from the same output factory. Without any output device it still
 // accepts messages and renders on request (tests read its sound with render()).
+//
+// Mixed into a stream, it rests while it has nothing to say: once no voice sounds and its reverb
+// and chorus have died away below any hearing, it renders nothing until the next message is due
+// (FluidSynth's effects otherwise run on silence at a cost like that of a sounding note).
 #pragma once
 
 #include <array>
@@ -60,6 +64,8 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   void render(float* left, float* right, int frames);
   // The player whose stream this synthesiser is mixed into; it is unhooked when the synthesiser goes.
   void set_host(AudioPlayer* player) { host_ = player; }
+  // True while it rests (see the note at the top); for the rendering thread.
+  bool resting() const { return resting_; }
   // True while its own stream plays to a device.
   bool audible_alone() const { return own_output_ != nullptr; }
 
@@ -70,7 +76,10 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   void apply(std::uint32_t packed);
   // Renders `frames` (at most ScratchFrames) into the scratch buffers, applying the messages
   // due on the way at their frames; `first_frame` is the stream frame of the first.
-  void render_piece(int frames, std::int64_t first_frame);
+  // False (nothing rendered, the buffers untouched) while the synthesiser rests.
+  bool render_piece(int frames, std::int64_t first_frame);
+  // Notes whether the piece just rendered was silent with no voice left, and rests after enough.
+  void note_quiet_piece(int frames);
 
   static constexpr int ScratchFrames = 1024;
 
@@ -84,6 +93,10 @@ class FluidSynthOut final : public MidiOut, public StreamMixIn {
   PriorityMutex render_mutex_;
   std::array<float, ScratchFrames> left_{}, right_{};
   std::int64_t own_frames_ = 0;  // frames rendered into its own stream (by its pulling thread only)
+  // The rendering thread's: frames rendered in a row without a voice and below QuietLevel, and
+  // whether it rests.
+  int quiet_frames_ = 0;
+  bool resting_ = false;
   TimedMessages messages_;
   AudioPlayer* host_ = nullptr;
   std::atomic<bool> attached_{false};  // a player's stream renders the synthesiser

@@ -19,9 +19,19 @@ namespace {
 
 // The latency asked of the server, from the frame rendered to the frame heard. The server may
 // grant more (a sink that cannot go lower) or, when another client asks for less, run its device
-// faster; the stream's buffer then stays near this, refilled from the server's own thread. 50 ms
-// plays without a gap under full load on two cores and keeps a clicked note and a pause prompt.
-constexpr pa_usec_t TargetLatencyUs = 50000;
+// faster; it splits the rest between the device and the stream's buffer, which is refilled from
+// the library's thread whenever RefillUs of it have been played.
+//
+// What the buffer holds at its lowest is what a stall of the feeding thread or of the server may
+// take without a gap, and the server keeps the device's part for itself even when the device runs
+// faster. At 50 ms with the default refill (a quarter) the buffer ran down to 25 ms, and a virtual
+// machine's core taken away for 30 ms now and then was heard as a gap in about one run in five of
+// a 20-second listening test. At 70 ms refilled every 10 ms it runs between 40 and 45 ms, so a
+// pause, a jump or a clicked note is heard within about 47 ms on a device that runs faster (the
+// test's server) and 70 ms on one that takes its part. Refilling every 5 ms would keep it fuller
+// still, at twice the wake-ups of the feeding thread (1.5 % of a core more while playing).
+constexpr pa_usec_t TargetLatencyUs = 70000;
+constexpr pa_usec_t RefillUs = 10000;
 
 // Every stream begins with this much silence before the first frame rendered; positions are
 // counted from its end. The sink takes a new stream in by rewriting what it had already mixed
@@ -142,7 +152,7 @@ class PulseAudioOutput final : public AudioOutput {
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(TargetLatencyUs, &spec));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
-    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(RefillUs, &spec));
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_ADJUST_LATENCY);

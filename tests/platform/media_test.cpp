@@ -213,3 +213,63 @@ TEST(FluidSynthOut, MixingTimedNotesIntoTheStreamAllocatesNothing) {
   EXPECT_GT(sum, 1e-3) << "the notes were played";
   EXPECT_EQ(test_support::counted_allocations(), 0);
 }
+
+// Mixed into a stream, the synthesiser stops rendering once the last note and its reverb have died
+// away, and a later note wakes it at its frame: what the stream hears is what a synthesiser that
+// never rests plays, to below any hearing, the reverb's tail included.
+TEST(FluidSynthOut, RestsOnlyAfterTheReverbTailAndWakesForTheNextNote) {
+  const std::string font = sonarod::platform::find_soundfont();
+  if (font.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  auto mixed = sonarod::platform::FluidSynthOut::open(font);
+  auto always = sonarod::platform::FluidSynthOut::open(font);  // rendered directly: never rests
+  ASSERT_NE(mixed, nullptr);
+  ASSERT_NE(always, nullptr);
+  constexpr int Block = 1024, Blocks = 44100 * 8 / Block;
+  // A note from the start to 0.2 s, and another at 6 s.
+  const std::vector<std::pair<int, std::uint32_t>> notes = {{0, pack_short_message(0x90, 69, 110)},
+                                                            {8820, pack_short_message(0x80, 69, 0)},
+                                                            {264600, pack_short_message(0x90, 72, 110)}};
+  for (const auto& [frame, message] : notes) mixed->send_at(message, frame);
+  std::vector<float> heard(2 * Block), left(Block), right(Block);
+  float largest_difference = 0.0f;
+  int rested_at = -1, woke_at = -1;
+  double heard_after_waking = 0, played_after_waking = 0;
+  std::size_t next_note = 0;
+  for (int b = 0; b < Blocks; ++b) {
+    const int first = b * Block;
+    std::fill(heard.begin(), heard.end(), 0.0f);
+    mixed->mix_into(heard.data(), Block, 2, first);
+    // The reference hears each message at the same frame, in runs split there as the mixed one is.
+    int done = 0;
+    while (done < Block) {
+      while (next_note < notes.size() && notes[next_note].first <= first + done) {
+        always->short_message(notes[next_note++].second);
+      }
+      const int end = next_note < notes.size() ? std::min(Block, notes[next_note].first - first) : Block;
+      always->render(left.data() + done, right.data() + done, end - done);
+      done = end;
+    }
+    if (rested_at >= 0 && woke_at < 0 && !mixed->resting()) woke_at = first;
+    if (woke_at >= 0) {
+      // Woken: the note sounds as loud (the chorus's sweep, which stood still meanwhile, differs).
+      for (int i = 0; i < Block; ++i) {
+        heard_after_waking += double(heard[2 * std::size_t(i)]) * heard[2 * std::size_t(i)];
+        played_after_waking += double(left[std::size_t(i)]) * left[std::size_t(i)];
+      }
+      continue;
+    }
+    for (int i = 0; i < Block; ++i) {
+      largest_difference = std::max({largest_difference, std::abs(heard[2 * std::size_t(i)] - left[std::size_t(i)]),
+                                     std::abs(heard[2 * std::size_t(i) + 1] - right[std::size_t(i)])});
+    }
+    if (mixed->resting() && rested_at < 0) rested_at = first;
+  }
+  ASSERT_GE(rested_at, 0) << "the synthesiser never rested";
+  EXPECT_GT(rested_at, 8820);
+  EXPECT_LT(rested_at, 264600) << "it rests between the notes";
+  EXPECT_LE(woke_at, 264600);
+  EXPECT_GT(woke_at, 264600 - Block) << "the next note woke it";
+  EXPECT_LT(largest_difference, 1.5e-5f) << "until the next note the stream hears what the synthesiser plays";
+  EXPECT_GT(played_after_waking, 1.0);
+  EXPECT_NEAR(heard_after_waking / played_after_waking, 1.0, 0.1);
+}

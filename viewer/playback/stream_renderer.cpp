@@ -20,6 +20,8 @@ platform::PcmOpenResult StreamRenderer::open(const std::string& path) {
   const auto span = static_cast<std::size_t>(std::ceil(BlockFrames * step)) + 2;
   pcm_.assign(span * static_cast<std::size_t>(format.channel_count), 0);
   partner_.assign(static_cast<std::size_t>(LoopCrossfadeFrames) * out_channels_, 0.0f);
+  fading_.assign(static_cast<std::size_t>(ChangeFadeFrames) * out_channels_, 0.0f);
+  fading_at_ = ChangeFadeFrames;
   return opened;
 }
 
@@ -36,6 +38,7 @@ void StreamRenderer::restart(const PlayCourse& course, platform::TimeStretcher* 
   course_ = course;
   course_frame_ = 0;
   written_ = 0;
+  fading_at_ = ChangeFadeFrames;
   stretcher_ = stretcher;
   rendered_frames_.store(0, std::memory_order_relaxed);
   placed_through_.store(0, std::memory_order_relaxed);
@@ -50,7 +53,13 @@ void StreamRenderer::set_mix_in(platform::StreamMixIn* mix_in) {
 
 void StreamRenderer::take_commands(std::int64_t head, platform::StreamMixIn* mix_in) {
   bool new_course = false;
+  bool kept = false;
   while (const StreamCommand* command = commands_.front()) {
+    // The sound of the course as it was is kept before anything changes it (a new stretcher too).
+    if (command->kind != StreamCommand::Kind::Note && !kept) {
+      keep_fading_sound();
+      kept = true;
+    }
     switch (command->kind) {
       case StreamCommand::Kind::Course:
         course_ = command->course;
@@ -76,7 +85,15 @@ void StreamRenderer::take_commands(std::int64_t head, platform::StreamMixIn* mix
     // Only now may the sender reuse the slot and this change's number.
     commands_.pop();
   }
-  if (new_course) start_course();
+  if (new_course) {
+    start_course();
+    // A course that starts at the recording's own beginning after silence needs no fade-in: nothing
+    // is cut there, and its first frame is the recording's first, as loud as it is.
+    if (kept && course_.running && course_.start == 0 &&
+        std::all_of(fading_.begin(), fading_.end(), [](float sample) { return sample == 0.0f; })) {
+      fading_at_ = ChangeFadeFrames;
+    }
+  }
 }
 
 void StreamRenderer::start_course() {
@@ -89,6 +106,41 @@ void StreamRenderer::start_course() {
       before += n;
     });
   }
+}
+
+void StreamRenderer::keep_fading_sound() {
+  if (!file_.is_open() || fading_.empty()) return;
+  std::fill(fading_.begin(), fading_.end(), 0.0f);
+  render_course(fading_.data(), ChangeFadeFrames);
+  crossfade(fading_.data(), ChangeFadeFrames);
+  fading_at_ = 0;
+}
+
+void StreamRenderer::crossfade(float* out, int frames) {
+  const int n = std::min(frames, ChangeFadeFrames - fading_at_);
+  for (int i = 0; i < n; ++i, ++fading_at_) {
+    // Raised-cosine weights: they sum to 1 and neither jumps at either end.
+    const float w = 0.5f - 0.5f * std::cos(static_cast<float>(M_PI) * (static_cast<float>(fading_at_) + 0.5f) /
+                                           static_cast<float>(ChangeFadeFrames));
+    const float* old = fading_.data() + static_cast<std::size_t>(fading_at_) * out_channels_;
+    float* frame = out + static_cast<std::size_t>(i) * out_channels_;
+    for (int c = 0; c < out_channels_; ++c) frame[c] = frame[c] * w + old[c] * (1.0f - w);
+  }
+}
+
+void StreamRenderer::render_course(float* out, int frames) {
+  if (!course_.running) return;
+  const bool stretched = course_.stretched() && stretcher_ != nullptr;
+  if (!stretched) {
+    // Past the end (no loop) there is nothing more to read.
+    if (!course_.loops() && course_.frame_after_input(course_input_) >= length_frames_) return;
+    read_course(out, frames);
+    return;
+  }
+  // Stretched: output frame k of the course is input frame k × speed, so once the frame heard is
+  // past the end, all the stretcher could still give is silence.
+  if (!course_.loops() && course_.frame_at(written_ - course_frame_) >= length_frames_) return;
+  stretcher_->render(out, frames, [this](float* input, int n) { read_course(input, n); });
 }
 
 void StreamRenderer::render(float* out, int frames) {
@@ -110,15 +162,8 @@ void StreamRenderer::render_block(float* out, int frames) {
     take_commands(written_, nullptr);
   }
   if (file_.is_open()) {
-    const bool stretched = course_.stretched() && stretcher_ != nullptr;
-    const bool ended = !course_.loops() && course_.frame_after_input(course_input_) >= length_frames_;
-    if (course_.running && !(ended && !stretched)) {
-      if (stretched) {
-        stretcher_->render(out, frames, [this](float* input, int n) { read_course(input, n); });
-      } else {
-        read_course(out, frames);
-      }
-    }
+    render_course(out, frames);
+    crossfade(out, frames);
   }
   apply_recording_level(out, frames);
   if (mix_gate_.try_lock()) {

@@ -1,7 +1,9 @@
 // The rendering of the player's stream, on the thread that pulls it (the sound server's stream
 // thread, at real-time priority where the system allows it): the recording read along the course,
 // resampled to the stream's rate, the loop's crossfade, the time stretcher, and the synthesiser
-// mixed in with its timed notes.
+// mixed in with its timed notes. A change of course (a seek, pause, resume, stop, a new speed or
+// pitch) never cuts the sound: what the old course would have gone on to play fades out over a
+// few milliseconds while the new course fades in.
 //
 // The user-interface thread talks to it only through a fixed queue of commands (a new course, a
 // timed note, a new stretcher) and reads back what it published in atomics: the frames rendered,
@@ -46,6 +48,8 @@ class StreamRenderer {
  public:
   // The loop's crossfade at its end, in stream frames.
   static constexpr int LoopCrossfadeFrames = platform::StreamRate / 100;
+  // The crossfade from the old course into the new at every change, in stream frames (5 ms).
+  static constexpr int ChangeFadeFrames = platform::StreamRate / 200;
   // A longer pull is rendered in blocks of this many frames (the buffers hold one block).
   static constexpr int BlockFrames = 4096;
   // Commands that may wait at once; also the number of change numbers whose frames are kept.
@@ -98,6 +102,14 @@ class StreamRenderer {
   // Takes the queued commands at stream frame `head`; `mix_in` receives the notes (may be null).
   void take_commands(std::int64_t head, platform::StreamMixIn* mix_in);
   void start_course();
+  // Keeps what the stream would play next without a change (the course as it goes on, with a
+  // crossfade still under way), to fade out under the course that follows.
+  void keep_fading_sound();
+  // Fills `out` with the current course's next `frames` stream frames (silence when it stands or
+  // is over).
+  void render_course(float* out, int frames);
+  // Mixes the sound fading out into the `frames` frames of `out` (the new course, fading in).
+  void crossfade(float* out, int frames);
   // `frames` stream frames of the recording from `first` (recording frames; before 0 and past the
   // end read as silence), and the course's next `frames` input frames with the loop's crossfade.
   void read_recording(std::int64_t first, int frames, float* out);
@@ -118,6 +130,8 @@ class StreamRenderer {
   platform::TimeStretcher* stretcher_ = nullptr;
   std::vector<std::int16_t> pcm_;   // read buffer, sized for a block at open
   std::vector<float> partner_;      // the loop's crossfade: the frames before A
+  std::vector<float> fading_;       // the change's crossfade: the old course's next frames
+  int fading_at_ = 0;               // the next of them to mix; ChangeFadeFrames: no crossfade
 
   // Between the threads.
   SpscRing<StreamCommand, QueueCapacity> commands_;

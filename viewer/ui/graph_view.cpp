@@ -55,17 +55,21 @@ GraphInputs GraphView::graph_inputs() const {
 void GraphView::paintEvent(QPaintEvent* event) {
   flush_redraw();
   QPainter painter(this);
-  painter.fillRect(event->rect(), palette().window());
-  if (canvas_.screen.empty()) return;
-  const QRect part = event->rect() & QRect(0, 0, canvas_.screen.width(), canvas_.screen.height());
-  if (part.isEmpty()) return;
-  // Only the damaged part is handed to the painter, as an image over the screen picture's own
-  // pixels: the painter converts what it is given, and a whole 1600-pixel picture for a one-pixel
-  // play line would cost more than everything else a playing file does.
-  const std::size_t first_byte = std::size_t(part.y()) * canvas_.screen.stride() + std::size_t(part.x()) * 3;
-  const QImage image(canvas_.screen.data() + first_byte, part.width(), part.height(), canvas_.screen.stride(),
-                     QImage::Format_BGR888);
-  painter.drawImage(part.topLeft(), image);
+  const QRect shown(0, 0, canvas_.screen.width(), canvas_.screen.height());
+  // Each damaged rectangle on its own: the play line's column and a control of the band changed
+  // in one round would otherwise make one rectangle spanning the whole graph between them.
+  for (const QRect& damaged : event->region()) {
+    const QRect part = canvas_.screen.empty() ? QRect() : damaged & shown;
+    if (part != damaged) painter.fillRect(damaged, palette().window());
+    if (part.isEmpty()) continue;
+    // Only the damaged part is handed to the painter, as an image over the screen picture's own
+    // pixels: the painter converts what it is given, and a whole 1600-pixel picture for a
+    // one-pixel play line would cost more than everything else a playing file does.
+    const std::size_t first_byte = std::size_t(part.y()) * canvas_.screen.stride() + std::size_t(part.x()) * 3;
+    const QImage image(canvas_.screen.data() + first_byte, part.width(), part.height(), canvas_.screen.stride(),
+                       QImage::Format_BGR888);
+    painter.drawImage(part.topLeft(), image);
+  }
 }
 
 void GraphView::show_screen_rect(const ScreenRect& rect) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +198,61 @@ TEST_F(Listening, PauseFallsSilentAtOnceAndJumpsAndReplaysAreHeardAtTheirPlace) 
   const std::int64_t replay_heard = test_support::first_at_least(heard, 0.5f, replay_sample);
   ASSERT_GE(replay_heard, 0);
   EXPECT_GT(test_support::correlation(heard, replay_heard, file_, 0, Rate / 4), 0.99);
+}
+
+// Seeks, speed and pitch changes, PAUSE, resume and STOP while a tone plays: each is heard as a
+// short fade, never as a step larger than the tone's own from one sample to the next.
+TEST_F(Listening, ChangesWhilePlayingAreHeardWithoutAClick) {
+  // 441 Hz (a period of 100 samples) at 0.37 of full scale: from sample to sample it moves by
+  // 0.023 at most; a cut at a random phase steps by 0.23 on average.
+  std::vector<std::int16_t> tone(std::size_t(6) * Rate);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * double(i) / 100.0));
+  const std::string path = folder_.file("tone.wav");
+  ASSERT_TRUE(sonarod::tools::write_bytes(path, sonarod::tools::make_wav_image(tone, Rate, 1)));
+  AudioPlayer player(sonarod::platform::steady_clock(), sonarod::platform::pulse_audio_outputs());
+  ASSERT_EQ(player.open(path), sonarod::viewer::PlayerOk);
+  ASSERT_TRUE(player.audible());
+  const auto listen_for = [](std::chrono::milliseconds span) {
+    const Clock::time_point until = Clock::now() + span;
+    while (Clock::now() < until) std::this_thread::sleep_for(5ms);
+  };
+  player.play(0);
+  while (player.position_ms() < 200) std::this_thread::sleep_for(2ms);
+  struct Change {
+    const char* name;
+    Clock::time_point at;
+  };
+  std::vector<Change> changes;
+  const auto change = [&](const char* name, const std::function<void()>& what) {
+    changes.push_back({name, Clock::now()});
+    what();
+    listen_for(250ms);
+  };
+  change("seek", [&] { player.play(1237); });
+  change("speed", [&] { player.set_rate(0.5, 0); });
+  change("pitch", [&] { player.set_rate(1.0, 3); });
+  change("pause", [&] { player.pause(); });
+  change("resume", [&] { player.resume(); });
+  change("seek back", [&] { player.play(613); });
+  change("stop", [&] { player.stop(); });
+  player.close();
+  listener_.stop();
+  const std::vector<float> heard = listener_.samples();
+
+  const float own_step = 12000 / 32768.0f * 2 * float(M_PI) / 100;
+  for (const Change& c : changes) {
+    // The change is heard within the stream's latency; the 200 ms after the command hold it.
+    const std::int64_t from = listener_.sample_at(c.at);
+    const std::int64_t to = std::min<std::int64_t>(from + Rate / 5, std::int64_t(heard.size()));
+    ASSERT_GT(from, 0);
+    ASSERT_GT(to, from + Rate / 10) << c.name << " was not heard";
+    float largest = 0;
+    for (std::int64_t i = from + 1; i < to; ++i) {
+      largest = std::max(largest, std::fabs(heard[std::size_t(i)] - heard[std::size_t(i - 1)]));
+    }
+    std::printf("%s: largest step %.3f (the tone's own %.3f)\n", c.name, largest, own_step);
+    EXPECT_LT(largest, 2 * own_step) << "a click at the " << c.name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 
 #include "tests/support/encoded_recordings.h"
@@ -415,6 +417,66 @@ TEST_F(AudioPlayerCourseTest, LoopGoesRoundWithACrossfadeIntoTheFramesBeforeA) {
   EXPECT_EQ(player.position_ms(), ms(B - Fade + 50));
   output->played = B + 50;
   EXPECT_EQ(player.position_ms(), ms(A + 50)) << "the position goes round with what is heard";
+}
+
+// Every change while playing crossfades from what the old course would have played into the new
+// course, so no change makes a step in the stream larger than the music's own. The recording is a
+// sine at 441 Hz (a period of 100 frames) at half of full scale, and each change comes at its
+// peak, where cutting would step by half of full scale or more.
+struct ChangeCase {
+  const char* name;
+  std::function<void(AudioPlayer&)> change;
+  std::int64_t start = -1;  // the recording frame the new course starts from; −1: it stands
+                            // (when stretched, not checked)
+  bool stretched = false;
+};
+
+TEST_F(AudioPlayerCourseTest, EveryChangeWhilePlayingCrossfadesWithoutAStep) {
+  constexpr int Fade = sonarod::viewer::StreamRenderer::ChangeFadeFrames;
+  constexpr int Peak = 10025;  // 100 periods and a quarter
+  std::vector<std::int16_t> sine(2 * StreamRate);
+  for (std::size_t i = 0; i < sine.size(); ++i) {
+    sine[i] = static_cast<std::int16_t>(std::lround(16384 * std::sin(2 * M_PI * double(i) / 100.0)));
+  }
+  write_wav(folder.file("sine.wav"), sine, 44100, 1);
+  const float own_step = 0.5f * 2 * float(M_PI) / 100;
+  const std::vector<ChangeCase> cases = {
+      {"seek", [](AudioPlayer& p) { p.play(700); }, 700 * StreamRate / 1000},
+      {"pause", [](AudioPlayer& p) { p.pause(); }},
+      {"stop", [](AudioPlayer& p) { p.stop(); }},
+      {"resume", [](AudioPlayer& p) { p.resume(); }, Peak},
+      {"speed", [](AudioPlayer& p) { p.set_rate(0.5, 0); }, -1, true},
+      {"pitch", [](AudioPlayer& p) { p.set_rate(1.0, 3); }, -1, true},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    player.set_rate(1.0, 0);
+    ASSERT_EQ(player.open(folder.file("sine.wav")), sonarod::viewer::PlayerOk);
+    player.play(0);
+    std::vector<float> before = output->pull(Peak);
+    ASSERT_NEAR(before[2 * (Peak - 1)], 0.5f, 0.01f);
+    if (std::string(c.name) == "resume") {
+      // Paused at the peak and resumed there after a while of silence.
+      player.pause();
+      before = output->pull(Peak);
+      ASSERT_EQ(before[2 * (Peak - 1)], 0.0f);
+    }
+    c.change(player);
+    const std::vector<float> after = output->pull(4 * Fade);
+    float largest = std::fabs(after[0] - before[before.size() - 2]);
+    for (std::size_t i = 1; i < after.size() / 2; ++i) largest = std::max(largest, std::fabs(after[2 * i] - after[2 * (i - 1)]));
+    EXPECT_LT(largest, 1.5f * own_step) << "a click at the change";
+    if (!c.stretched) {
+      for (int i = Fade; i < 4 * Fade; i += 37) {
+        const float expected = c.start < 0 ? 0.0f : sine[std::size_t(c.start + i)] / 32768.0f;
+        EXPECT_FLOAT_EQ(after[2 * std::size_t(i)], expected) << "frame " << i << " after the change";
+      }
+    } else {
+      float loudest = 0;
+      for (std::size_t i = 2 * Fade; i < after.size() / 2; ++i) loudest = std::max(loudest, std::fabs(after[2 * i]));
+      EXPECT_GT(loudest, 0.3f) << "the stretched sine plays on";
+    }
+  }
 }
 
 TEST_F(AudioPlayerCourseTest, StretchedPlaybackIsHeardWhereThePositionSays) {
