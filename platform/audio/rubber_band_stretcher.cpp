@@ -2,6 +2,8 @@
 
 #include <rubberband/RubberBandStretcher.h>
 
+#include "platform/audio/vector_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -59,12 +61,15 @@ void RubberBandTimeStretcher::feed(const StretchInput& input, int frames) {
       float* channel = planar_[static_cast<std::size_t>(c)].data();
       for (int i = 0; i < n; ++i) channel[i] = interleaved_[static_cast<std::size_t>(i) * channels_ + c];
     }
+    // The input may have been read by code that left the vector registers' upper halves in use.
+    clear_upper_vector_state();
     stretcher_->process(planar_pointers_.data(), static_cast<std::size_t>(n), false);
     frames -= n;
   }
 }
 
 void RubberBandTimeStretcher::restart(double speed, int semitones, const StretchInput& before) {
+  clear_upper_vector_state();
   stretcher_->reset();
   configure(speed, semitones);
   const int pad = static_cast<int>(stretcher_->getPreferredStartPad());
@@ -73,6 +78,8 @@ void RubberBandTimeStretcher::restart(double speed, int semitones, const Stretch
 }
 
 void RubberBandTimeStretcher::render(float* out, int frames, const StretchInput& next) {
+  // Rubber Band is SSE-only: see vector_state.h for what the caller's thread may bring along.
+  clear_upper_vector_state();
   int done = 0;
   while (done < frames) {
     int available = stretcher_->available();

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace {
 
 using sonarod::platform::StretchEngine;
@@ -85,6 +89,52 @@ TEST_P(TimeStretcherTest, SemitonesMovePitchNotTime) {
     EXPECT_NEAR(crossings, c.hz, c.hz * 0.02) << c.semitones << " semitones at speed " << c.speed;
   }
 }
+
+#if defined(__x86_64__)
+// Whether the processor reports which register states are in use (XGETBV with ECX = 1) and has AVX.
+bool reports_vector_state() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__builtin_cpu_supports("avx") || !__get_cpuid_count(0xd, 1, &a, &b, &c, &d)) return false;
+  return (a & (1u << 2)) != 0;
+}
+
+// Bit 2 of the in-use state: the upper halves of the YMM registers.
+bool upper_halves_in_use() {
+  unsigned low = 0, high = 0;
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+  return (low & (1u << 2)) != 0;
+}
+
+// Leaves the upper halves in use, as AVX code that does not clear them does (only called with AVX;
+// in a function built for SSE, so that the compiler adds no clearing of its own).
+void dirty_upper_halves() {
+  __asm__ volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+}
+
+// Rubber Band is built for SSE only, which runs up to twice as slow while the upper halves are in
+// use: the stretcher clears them before it reads input and works, whatever the caller left.
+TEST_P(TimeStretcherTest, WorksWithTheVectorUpperHalvesCleared) {
+  if (!reports_vector_state()) GTEST_SKIP() << "the processor does not report its vector state";
+  dirty_upper_halves();
+  ASSERT_TRUE(upper_halves_in_use());
+  TimeStretcher stretcher(2, Rate, GetParam());
+  int reads = 0, reads_in_use = 0;
+  const auto reader = [&](float* out, int n) {
+    reads_in_use += upper_halves_in_use() ? 1 : 0;
+    ++reads;
+    for (int i = 0; i < 2 * n; ++i) out[i] = 0.1f * static_cast<float>(std::sin(i * 0.05));
+  };
+  dirty_upper_halves();
+  stretcher.restart(0.5, 0, reader);
+  std::vector<float> block(2 * 441);
+  for (int k = 0; k < 20; ++k) {
+    dirty_upper_halves();
+    stretcher.render(block.data(), 441, reader);
+  }
+  EXPECT_GT(reads, 2);
+  EXPECT_EQ(reads_in_use, 0);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Engines, TimeStretcherTest, ::testing::Values(StretchEngine::Faster, StretchEngine::Finer),
                          [](const auto& info) { return info.param == StretchEngine::Finer ? "Finer" : "Faster"; });
