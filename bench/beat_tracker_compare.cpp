@@ -5,7 +5,8 @@
 //   build/bench/beat_tracker_compare OUT_FOLDER [part=tuning|held-out] [levels-only] [song=PART_OF_NAME]
 //                                  [setting=value ...]
 //
-// Settings of the draft (BeatDraftSettings): preferred, octaves, change, tightness. With
+// Settings of the draft (BeatDraftSettings): preferred, octaves, change, tightness, window (of new
+// notes), none and full (the onset background where new notes take no part and all of it). With
 // levels-only the libraries are left out and each song's drafted metre, downbeat and tempo are shown
 // beside its beat F (a quick check while tuning the draft).
 //
@@ -116,6 +117,9 @@ int main(int argc, char** argv) {
     else if (name == "octaves") settings.preference_octaves = float(value);
     else if (name == "change") settings.tempo_change_cost = float(value);
     else if (name == "tightness") settings.tightness = float(value);
+    else if (name == "window") settings.new_note_window_frames = int(value);
+    else if (name == "none") settings.soft_background_none = float(value);
+    else if (name == "full") settings.soft_background_full = float(value);
     else if (argument != "part=tuning") {
       std::fprintf(stderr, "unknown setting %s\n", argv[i]);
       return 2;

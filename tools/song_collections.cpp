@@ -107,6 +107,16 @@ std::vector<SongRecipe> ensembles(SongPart part) {
          Ensemble::StringQuartet},
         {{"e-choir-72", 52, 72, 503, 62, 79, ThreeFour, Steady, {}, -15, false, Detached, true}, Ensemble::Choir},
         {{"e-band-saw-lead-120", 81, 120, 504, 62, 84, FourFour, Steady, vibrato(15, 5.0), 10}, Ensemble::Band},
+        // Voices moving together in long bowed or sung notes, in other metres and tempi, so that the
+        // draft's settings are not chosen on one quartet and one choir.
+        {{"e-string-quartet-3-4-96", 40, 96, 505, 64, 86, ThreeFour, Steady, vibrato(20, 5.5), -10, false,
+          Detached, true},
+         Ensemble::StringQuartet},
+        {{"e-choir-80-rubato", 52, 80, 506, 62, 79, FourFour, Rubato, {}, 25}, Ensemble::Choir},
+        {{"e-choir-6-8-56", 52, 56, 507, 60, 77, SixEight, Steady, vibrato(15, 5.0), 0, false, Detached, true},
+         Ensemble::Choir},
+        {{"e-string-quartet-112-accel", 40, 112, 508, 62, 84, FourFour, Accelerando, vibrato(30, 6.0, 0.2), -25},
+         Ensemble::StringQuartet},
     };
   } else {
     groups = {

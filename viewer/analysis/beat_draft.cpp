@@ -57,9 +57,11 @@ constexpr int BassRows = HighestBassColumn - FirstNoteColumn + 1;
 class HarmonyTrack {
  public:
   HarmonyTrack(const float* level_rows, int row_stride, int frame_count)
-      : frames_(frame_count), sums_(std::size_t(frame_count) + 1), bass_(std::size_t(frame_count)) {
+      : frames_(frame_count), sums_(std::size_t(frame_count) + 1), bass_(std::size_t(frame_count)),
+        loudest_(std::size_t(frame_count)) {
     for (int f = 0; f < frame_count; ++f) {
       const float* row = level_rows + std::size_t(f) * row_stride;
+      loudest_[std::size_t(f)] = *std::max_element(row + FirstNoteColumn, row + FirstNoteColumn + NoteCount);
       Chroma& sum = sums_[std::size_t(f) + 1];
       sum = sums_[std::size_t(f)];
       for (int c = FirstNoteColumn; c <= HighestHarmonyColumn; ++c)
@@ -67,6 +69,23 @@ class HarmonyTrack {
       for (int c = FirstNoteColumn; c <= HighestBassColumn; ++c)
         bass_[std::size_t(f)][std::size_t(c - FirstNoteColumn)] = std::pow(10.0, row[c] / 20.0);
     }
+    std::vector<float> sorted = loudest_;
+    if (!sorted.empty()) {
+      const auto k = std::ptrdiff_t(0.95 * double(sorted.size() - 1));
+      std::nth_element(sorted.begin(), sorted.begin() + k, sorted.end());
+      loud_ = sorted[std::size_t(k)];
+    }
+  }
+
+  // How far under the recording's loud frames (the 95th percentile of every frame's loudest row)
+  // the loudest row of frames first..last lies on average, in dB.
+  double quieter_by(int first, int last) const {
+    first = std::max(first, 0);
+    last = std::min(last, frames_ - 1);
+    if (first > last) return 0;
+    double sum = 0;
+    for (int f = first; f <= last; ++f) sum += loudest_[std::size_t(f)];
+    return loud_ - sum / double(last - first + 1);
   }
 
   // The chroma of frames first..last (clamped to the levels).
@@ -99,6 +118,8 @@ class HarmonyTrack {
   int frames_;
   std::vector<Chroma> sums_;  // sums_[f]: the chroma of frames 0..f-1
   std::vector<std::array<double, BassRows>> bass_;
+  std::vector<float> loudest_;  // every frame's loudest note row, dB
+  float loud_ = 0;
 };
 
 double change_between(const Chroma& a, const Chroma& b) {
@@ -108,6 +129,11 @@ double change_between(const Chroma& a, const Chroma& b) {
 }
 
 constexpr double UnusualBarLead = 1.6;
+// A beat whose harmony rows sound at less than this share of the beats' median loudness lies in a
+// rest: the change of chroma into or out of it counts only as much as that share (the chroma of a
+// rest is of the reverberation and noise, not a new chord; a group that rests between its phrases
+// would otherwise put an accent on every phrase's first beat).
+constexpr double RestShare = 0.3;
 // The weight of the bass's rise in a beat's accent, against the harmony's change (0 to 1): the
 // bass tends to start on the downbeat. In 3/4 with the bass on the downbeat and the chords on the
 // second and third beats, the sound changes most at the second beat, where the chords come in
@@ -134,10 +160,23 @@ BarChoice choose_bar(const HarmonyTrack& harmony, const std::vector<int>& beats,
   const std::size_t n = beats.size();
   std::vector<double> accent(n, 0.0), bass(n, 0.0);
   double bass_sum = 0;
+  // The harmony rows' loudness in each beat, per frame: a change of chroma into or out of a rest is
+  // no change of harmony.
+  std::vector<double> loudness(n, 0.0);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const Chroma chroma = harmony.between(beats[i], beats[i + 1] - 1);
+    for (double c : chroma) loudness[i] += c;
+    loudness[i] /= double(std::max(beats[i + 1] - beats[i], 1));
+  }
+  std::vector<double> sorted(loudness.begin(), loudness.end() - (n > 0 ? 1 : 0));
+  std::sort(sorted.begin(), sorted.end());
+  const double typical = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const Chroma before = harmony.between(beats[i - 1], beats[i] - 1);
     const Chroma after = harmony.between(beats[i], beats[i + 1] - 1);
-    accent[i] = change_between(before, after) + 0.02 * strongest_near(onsets, float(beats[i]));
+    const double quieter = std::min(loudness[i - 1], loudness[i]);
+    const double sounding = typical > 0 ? std::min(1.0, quieter / (RestShare * typical)) : 1.0;
+    accent[i] = sounding * change_between(before, after) + 0.02 * strongest_near(onsets, float(beats[i]));
     bass[i] = harmony.bass_rise(beats[i]);
     bass_sum += bass[i];
   }
@@ -254,6 +293,9 @@ constexpr int LongestHold = 3;
 // the harmony's changes HeldBeatLead times better: with a beat too many in a fermata every bar after
 // it is shifted.
 constexpr double ClearBars = 0.35;
+// A held beat sounds: its loudest row lies on average within this many dB of the recording's loud
+// frames (a held chord 5 dB under them, a whole group's rest 30 dB and more).
+constexpr double HeldBeatQuieter = 20.0;
 constexpr double HeldBeatLead = 1.2;
 
 // Takes out the beats of held beats where that puts the bars back in step: for each run of
@@ -274,6 +316,8 @@ void drop_held_beats(Reading& reading, const HarmonyTrack& harmony, const std::v
       while (end + 1 < beats.size() && silent(beats[end])) ++end;
       const int run = int(end - first);
       if (run < ShortestHold || run > LongestHold || silent(beats[end])) continue;
+      // A hold sounds on; a run of beats where everything is silent is a rest of the whole group.
+      if (harmony.quieter_by(beats[first], beats[end] - 1) > HeldBeatQuieter) continue;
       // The bars before the hold and those after it, each on its own: the beats too many in the
       // hold are those that put the downbeats after it out of step with those before.
       const int length = reading.bar.beats_per_bar;
@@ -299,6 +343,20 @@ void drop_held_beats(Reading& reading, const HarmonyTrack& harmony, const std::v
   }
 }
 
+// The onset strength the beats are found on: the rises of all rows, and where those have much
+// background between their peaks (soft onsets), the strength of new notes in their place.
+std::vector<float> blended_onsets(const float* level_rows, int row_stride, int frame_count,
+                                  const BeatDraftSettings& settings) {
+  std::vector<float> onsets = onset_strength(level_rows, row_stride, frame_count);
+  const float span = std::max(settings.soft_background_full - settings.soft_background_none, 1.0e-6f);
+  const float share = std::clamp((onset_background(onsets) - settings.soft_background_none) / span, 0.0f, 1.0f);
+  if (share <= 0) return onsets;
+  const std::vector<float> new_notes =
+      new_note_strength(level_rows, row_stride, frame_count, settings.new_note_window_frames);
+  for (std::size_t f = 0; f < onsets.size(); ++f) onsets[f] = (1 - share) * onsets[f] + share * new_notes[f];
+  return onsets;
+}
+
 }  // namespace
 
 BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
@@ -312,7 +370,7 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
       kept_anchors.push_back(a);
   if (span.last < span.first && kept_anchors.empty()) return draft;
 
-  const std::vector<float> onsets = onset_strength(level_rows, row_stride, frame_count);
+  const std::vector<float> onsets = blended_onsets(level_rows, row_stride, frame_count, settings);
   std::vector<int> tapped_gaps;
   for (std::size_t i = 1; i < kept_anchors.size(); ++i)
     if (kept_anchors[i] - kept_anchors[i - 1] <= 2 * settings.max_period_frames)

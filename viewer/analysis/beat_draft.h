@@ -30,6 +30,13 @@ struct BeatDraftSettings {
   float tempo_change_cost = 6.0f;
   // How strongly a beat's gap keeps to the local period: the cost is tightness × (ln(gap/period))².
   float tightness = 100.0f;
+  // Soft onsets (voices moving together in bowed or sung notes): where the usual onset strength has
+  // much background between its peaks, the strength of new notes (rises above each row's peak over
+  // the last new_note_window_frames) takes its place, wholly from a background of
+  // soft_background_full, not at all up to soft_background_none.
+  int new_note_window_frames = 6;
+  float soft_background_none = 0.33f;
+  float soft_background_full = 0.40f;
 };
 
 // The metre of the drafted lines: how many felt beats make a bar and whether the felt beat is a

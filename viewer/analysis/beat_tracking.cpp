@@ -24,30 +24,11 @@ float percentile(std::vector<float> values, double share) {
   return values[k];
 }
 
-}  // namespace
-
-std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count) {
-  std::vector<float> onsets(std::size_t(std::max(frame_count, 0)), 0.0f);
-  if (frame_count < 2) return onsets;
-  float top = ResetLevel;
-  for (int f = 0; f < frame_count; ++f) top = std::max(top, loudest_level(level_rows + std::size_t(f) * row_stride));
-  const float floor = top - 50.0f;
-  auto level = [&](int f, int n) {
-    return std::max(level_rows[std::size_t(f) * row_stride + FirstNoteColumn + n], floor);
-  };
-  std::vector<float> rise(onsets.size(), 0.0f);
-  for (int f = 1; f < frame_count; ++f) {
-    float sum = 0;
-    for (int n = 0; n < NoteCount; ++n) {
-      float before = level(f - 1, n);
-      if (n > 0) before = std::max(before, level(f - 1, n - 1));
-      if (n + 1 < NoteCount) before = std::max(before, level(f - 1, n + 1));
-      sum += std::max(0.0f, level(f, n) - before);
-    }
-    rise[std::size_t(f)] = sum;
-  }
-  // Minus the running mean of 51 frames: a steady stream of small rises (a crescendo, noise) is
-  // not an onset.
+// Minus the running mean of 51 frames (a steady stream of small rises, a crescendo or noise, is not
+// an onset), never negative, scaled to a standard deviation of 1.
+std::vector<float> standardised_rises(const std::vector<float>& rise) {
+  const int frame_count = int(rise.size());
+  std::vector<float> onsets(rise.size(), 0.0f);
   constexpr int Half = 25;
   double running = 0;
   int count = 0;
@@ -59,11 +40,84 @@ std::vector<float> onset_strength(const float* level_rows, int row_stride, int f
   }
   double sum = 0, squares = 0;
   for (float o : onsets) sum += o, squares += double(o) * o;
-  const double mean = sum / frame_count;
-  const double deviation = std::sqrt(std::max(0.0, squares / frame_count - mean * mean));
+  const double mean = frame_count > 0 ? sum / frame_count : 0.0;
+  const double deviation = frame_count > 0 ? std::sqrt(std::max(0.0, squares / frame_count - mean * mean)) : 0.0;
   if (deviation > 0)
     for (float& o : onsets) o = float(o / deviation);
   return onsets;
+}
+
+float loudest_of(const float* level_rows, int row_stride, int frame_count) {
+  float top = ResetLevel;
+  for (int f = 0; f < frame_count; ++f) top = std::max(top, loudest_level(level_rows + std::size_t(f) * row_stride));
+  return top;
+}
+
+}  // namespace
+
+std::vector<float> new_note_strength(const float* level_rows, int row_stride, int frame_count, int window) {
+  if (frame_count < 2) return std::vector<float>(std::size_t(std::max(frame_count, 0)), 0.0f);
+  const float floor = loudest_of(level_rows, row_stride, frame_count) - 50.0f;
+  window = std::max(window, 1);
+  const std::size_t rows = std::size_t(NoteCount);
+  auto level = [&](int f, std::size_t n) {
+    return std::max(level_rows[std::size_t(f) * row_stride + FirstNoteColumn + n], floor);
+  };
+  // The louder of each row's and its neighbours' levels in the last `window` frames, a ring.
+  std::vector<float> ring(std::size_t(window) * rows, floor);
+  std::vector<float> rise(std::size_t(frame_count), 0.0f);
+  std::vector<float> before(rows);
+  for (int f = 0; f < frame_count; ++f) {
+    if (f > 0) {
+      std::fill(before.begin(), before.end(), floor);
+      for (int k = 0; k < window; ++k) {
+        const float* wide = ring.data() + std::size_t(k) * rows;
+        for (std::size_t n = 0; n < rows; ++n) before[n] = std::max(before[n], wide[n]);
+      }
+      float sum = 0;
+      for (std::size_t n = 0; n < rows; ++n) {
+        float after = level(f, n);
+        for (int g = f + 1; g <= f + 2 && g < frame_count; ++g) after = std::min(after, level(g, n));
+        sum += std::max(0.0f, after - before[n]);
+      }
+      rise[std::size_t(f)] = sum;
+    }
+    float* wide = ring.data() + std::size_t(f % window) * rows;
+    for (std::size_t n = 0; n < rows; ++n) {
+      float value = level(f, n);
+      if (n > 0) value = std::max(value, level(f, n - 1));
+      if (n + 1 < rows) value = std::max(value, level(f, n + 1));
+      wide[n] = value;
+    }
+  }
+  return standardised_rises(rise);
+}
+
+float onset_background(const std::vector<float>& onsets) {
+  if (onsets.empty()) return 0;
+  double sum = 0;
+  for (float o : onsets) sum += o;
+  return float(sum / double(onsets.size()));
+}
+
+std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count) {
+  if (frame_count < 2) return std::vector<float>(std::size_t(std::max(frame_count, 0)), 0.0f);
+  const float floor = loudest_of(level_rows, row_stride, frame_count) - 50.0f;
+  auto level = [&](int f, int n) {
+    return std::max(level_rows[std::size_t(f) * row_stride + FirstNoteColumn + n], floor);
+  };
+  std::vector<float> rise(std::size_t(frame_count), 0.0f);
+  for (int f = 1; f < frame_count; ++f) {
+    float sum = 0;
+    for (int n = 0; n < NoteCount; ++n) {
+      float before = level(f - 1, n);
+      if (n > 0) before = std::max(before, level(f - 1, n - 1));
+      if (n + 1 < NoteCount) before = std::max(before, level(f - 1, n + 1));
+      sum += std::max(0.0f, level(f, n) - before);
+    }
+    rise[std::size_t(f)] = sum;
+  }
+  return standardised_rises(rise);
 }
 
 SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_count) {

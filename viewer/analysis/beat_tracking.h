@@ -14,6 +14,20 @@ namespace sonarod::viewer {
 // never negative, scaled to a standard deviation of 1.
 std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count);
 
+// The strength of new notes in every frame: the sum over the note rows of how far each row's level
+// over the frame and the two after it stays above the loudest its own and its neighbours' levels
+// reached in the `window` frames before. A held note whose level swings (a choir's beating voices,
+// a bow's pressure) never rises above its own recent peaks, however often it swells; a new note on
+// another row does, even when it swells in slowly and the sum of all rows hardly rises. Levels floored
+// 50 dB under the loudest, minus the local mean over about a second, never negative, scaled to a
+// standard deviation of 1.
+std::vector<float> new_note_strength(const float* level_rows, int row_stride, int frame_count, int window);
+
+// How much of an onset strength (scaled to a standard deviation of 1) is background: its mean. Sparse
+// peaks over silence (struck or blown notes) give about 0.25, a stream of small rises between soft
+// onsets 0.4 or more.
+float onset_background(const std::vector<float>& onsets);
+
 // The frames where the music sounds: first..last frame whose loudest note lies within 35 dB of the
 // 95th percentile of the frames' loudest note. first > last when nothing sounds.
 struct SoundingSpan {
