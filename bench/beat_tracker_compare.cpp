@@ -6,7 +6,8 @@
 //                                  [setting=value ...]
 //
 // Settings of the draft (BeatDraftSettings): preferred, octaves, change, tightness, window (of new
-// notes), none and full (the onset background where new notes take no part and all of it). With
+// notes), none and full (the onset background where new notes take no part and all of it), novelty
+// and span (the share of the rows' change among them, and its frames either side). With
 // levels-only the libraries are left out and each song's drafted metre, downbeat and tempo are shown
 // beside its beat F (a quick check while tuning the draft).
 //
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
     else if (name == "window") settings.new_note_window_frames = int(value);
     else if (name == "none") settings.soft_background_none = float(value);
     else if (name == "full") settings.soft_background_full = float(value);
+    else if (name == "novelty") settings.soft_novelty_share = float(value);
+    else if (name == "span") settings.novelty_span_frames = int(value);
     else if (argument != "part=tuning") {
       std::fprintf(stderr, "unknown setting %s\n", argv[i]);
       return 2;

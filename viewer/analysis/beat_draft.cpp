@@ -344,15 +344,23 @@ void drop_held_beats(Reading& reading, const HarmonyTrack& harmony, const std::v
 }
 
 // The onset strength the beats are found on: the rises of all rows, and where those have much
-// background between their peaks (soft onsets), the strength of new notes in their place.
+// background between their peaks (soft onsets), in their place the strength of new notes with a
+// share of the change of the sound's spread over the rows (a new chord of voices that swell in
+// together: the choir's own swells and beating hide many of its new notes).
 std::vector<float> blended_onsets(const float* level_rows, int row_stride, int frame_count,
                                   const BeatDraftSettings& settings) {
   std::vector<float> onsets = onset_strength(level_rows, row_stride, frame_count);
   const float span = std::max(settings.soft_background_full - settings.soft_background_none, 1.0e-6f);
   const float share = std::clamp((onset_background(onsets) - settings.soft_background_none) / span, 0.0f, 1.0f);
   if (share <= 0) return onsets;
-  const std::vector<float> new_notes =
+  std::vector<float> new_notes =
       new_note_strength(level_rows, row_stride, frame_count, settings.new_note_window_frames);
+  if (settings.soft_novelty_share > 0) {
+    const float novelty_share = settings.soft_novelty_share;
+    const std::vector<float> novelty = row_novelty(level_rows, row_stride, frame_count, settings.novelty_span_frames);
+    for (std::size_t f = 0; f < new_notes.size(); ++f)
+      new_notes[f] = (1 - novelty_share) * new_notes[f] + novelty_share * novelty[f];
+  }
   for (std::size_t f = 0; f < onsets.size(); ++f) onsets[f] = (1 - share) * onsets[f] + share * new_notes[f];
   return onsets;
 }

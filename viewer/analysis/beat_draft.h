@@ -37,6 +37,10 @@ struct BeatDraftSettings {
   int new_note_window_frames = 6;
   float soft_background_none = 0.33f;
   float soft_background_full = 0.40f;
+  // Of that strength, this share is the change of the sound's spread over the rows between the
+  // novelty_span_frames before and those after (row_novelty).
+  float soft_novelty_share = 0.3f;
+  int novelty_span_frames = 8;
 };
 
 // The metre of the drafted lines: how many felt beats make a bar and whether the felt beat is a

@@ -93,6 +93,34 @@ std::vector<float> new_note_strength(const float* level_rows, int row_stride, in
   return standardised_rises(rise);
 }
 
+std::vector<float> row_novelty(const float* level_rows, int row_stride, int frame_count, int span) {
+  if (frame_count < 2) return std::vector<float>(std::size_t(std::max(frame_count, 0)), 0.0f);
+  const float floor = loudest_of(level_rows, row_stride, frame_count) - 50.0f;
+  const std::size_t rows = std::size_t(NoteCount);
+  // sums[f]: every row's amplitude summed over frames 0..f-1.
+  std::vector<double> sums((std::size_t(frame_count) + 1) * rows, 0.0);
+  for (int f = 0; f < frame_count; ++f) {
+    const float* row = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
+    const double* from = sums.data() + std::size_t(f) * rows;
+    double* to = sums.data() + std::size_t(f + 1) * rows;
+    for (std::size_t n = 0; n < rows; ++n) to[n] = from[n] + std::pow(10.0, std::max(row[n], floor) / 20.0);
+  }
+  std::vector<float> change(std::size_t(frame_count), 0.0f);
+  for (int f = 1; f < frame_count; ++f) {
+    const std::size_t first = std::size_t(std::max(f - span, 0));
+    const std::size_t middle = std::size_t(f);
+    const std::size_t last = std::size_t(std::min(f + span, frame_count));
+    double dot = 0, aa = 0, bb = 0;
+    for (std::size_t n = 0; n < rows; ++n) {
+      const double a = sums[middle * rows + n] - sums[first * rows + n];
+      const double b = sums[last * rows + n] - sums[middle * rows + n];
+      dot += a * b, aa += a * a, bb += b * b;
+    }
+    change[std::size_t(f)] = aa > 0 && bb > 0 ? float(1.0 - dot / std::sqrt(aa * bb)) : 0.0f;
+  }
+  return standardised_rises(change);
+}
+
 float onset_background(const std::vector<float>& onsets) {
   if (onsets.empty()) return 0;
   double sum = 0;

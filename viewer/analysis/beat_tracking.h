@@ -23,6 +23,11 @@ std::vector<float> onset_strength(const float* level_rows, int row_stride, int f
 // standard deviation of 1.
 std::vector<float> new_note_strength(const float* level_rows, int row_stride, int frame_count, int window);
 
+// How much the sound's spread over the note rows changes at every frame: one less the cosine of the
+// rows' amplitudes summed over the `span` frames before and the `span` frames from it on; minus the
+// local mean, never negative, scaled to a standard deviation of 1.
+std::vector<float> row_novelty(const float* level_rows, int row_stride, int frame_count, int span);
+
 // How much of an onset strength (scaled to a standard deviation of 1) is background: its mean. Sparse
 // peaks over silence (struck or blown notes) give about 0.25, a stream of small rises between soft
 // onsets 0.4 or more.

@@ -1,5 +1,6 @@
 // The beat draft on short songs rendered here with FluidSynth, each showing one way the pulse was
-// misread: the tempo's octave of a fast tune in running quavers, the downbeat of 3/4, a fermata.
+// misread: the tempo's octave of a fast tune in running quavers, the downbeat of 3/4, a fermata, a
+// choir's soft onsets.
 // The draft must find the song's beats and all its bars; bench/beat_draft_score measures the full
 // collections.
 #include <gtest/gtest.h>
@@ -128,6 +129,26 @@ TEST(BeatSongs, AFermataHoldsOneBeat) {
       {with_fermata("trumpet-fermata", 56, 112, 71, 60, 81), 0.9},
       {with_fermata("flute-fermata", 73, 96, 72, 67, 88), 0.9},
       {with_fermata("clarinet-fermata", 71, 120, 73, 57, 81), 0.9},
+  });
+}
+
+// A choir and nothing else, its voices moving together: the sung onsets hardly raise the sum of the
+// levels, while the voices' own swells and beating raise it all the time, and the whole group rests
+// between its phrases. The beats come from where new notes begin and the sound's spread over the
+// rows changes; the bar from where the harmony changes while the voices sound (the chroma of a rest
+// is no new chord), and a rest is no held beat to take out. Such a choir is still drafted less well
+// than a solo: the floor is lower.
+tools::SongRecipe choir(const char* name, int bpm, tools::Metre metre, unsigned seed) {
+  tools::SongRecipe recipe = tools::clean_recipe(name, 52, bpm, false, 20, seed, 62, 79);
+  recipe.ensemble = tools::Ensemble::Choir;
+  recipe.metre = metre;
+  return recipe;
+}
+
+TEST(BeatSongs, AChoirsBeatsComeFromItsNewNotesAndItsBarsFromItsChords) {
+  expect_beats({
+      {choir("choir-4-4-80", 80, tools::FourFour, 91), 0.65},
+      {choir("choir-3-4-72", 72, tools::ThreeFour, 92), 0.65},
   });
 }
 
