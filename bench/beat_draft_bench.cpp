@@ -1,8 +1,8 @@
 // Speed of the beat draft on the longest recording the viewer opens: 60001 frames (20 minutes) of
 // levels of a band whose tempo drifts (a chord on every beat, the harmony changing with the bar, a
 // bass on the downbeats, a tune in quavers), drafted whole into the drawing as the viewer's command
-// and `SonaroD --draft --beats` do. The draft runs after the analysis (or the cache) has brought the
-// levels; its time is what it adds to them.
+// and `SonaroD --draft --beats` do; and the same levels drafted as soft onsets are. The draft runs
+// after the analysis (or the cache) has brought the levels; its time is what it adds to them.
 //
 //   build-release/bench/beat_draft_bench
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "viewer/analysis/beat_draft.h"
 #include "viewer/opening/beat_draft_command.h"
 #include "viewer/session/session.h"
 
@@ -61,6 +62,23 @@ void BM_DraftBeatsTwentyMinutes(benchmark::State& state) {
   state.counters["lines"] = lines;
 }
 BENCHMARK(BM_DraftBeatsTwentyMinutes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same levels drafted as soft onsets are (a choir, a string quartet): the strength of new notes
+// and the change of the rows' spread computed and blended in wholly, the most the draft can cost.
+void BM_DraftBeatsTwentyMinutesOfSoftOnsets(benchmark::State& state) {
+  const auto session = std::make_unique<Session>();
+  fill_band_levels(*session);
+  BeatDraftSettings settings;
+  settings.soft_background_none = -2.0f;
+  settings.soft_background_full = -1.0f;
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    lines = draft_beats(session->recording.levels[0], ColumnCount, FrameCapacity, {}, settings).lines.size();
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_DraftBeatsTwentyMinutesOfSoftOnsets)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace sonarod::viewer

@@ -16,9 +16,9 @@ std::vector<float> onset_strength(const float* level_rows, int row_stride, int f
 
 // The strength of new notes in every frame: the sum over the note rows of how far each row's level
 // over the frame and the two after it stays above the loudest its own and its neighbours' levels
-// reached in the `window` frames before. A held note whose level swings (a choir's beating voices,
-// a bow's pressure) never rises above its own recent peaks, however often it swells; a new note on
-// another row does, even when it swells in slowly and the sum of all rows hardly rises. Levels floored
+// reached in the `window` frames before. A held note whose level swings within the window (a
+// choir's beating voices) hardly rises above its own recent peaks, however often it swells; a new
+// note on another row does, even when it swells in slowly and the sum of all rows hardly rises. Levels floored
 // 50 dB under the loudest, minus the local mean over about a second, never negative, scaled to a
 // standard deviation of 1.
 std::vector<float> new_note_strength(const float* level_rows, int row_stride, int frame_count, int window);

@@ -1,0 +1,87 @@
+// The onset strengths of the beat draft on levels built by hand: a chord held while its voices swell
+// and beat, new chords whose voices swell in slowly, and struck notes over silence.
+#include "viewer/analysis/beat_tracking.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "viewer/session/note_grid.h"
+
+namespace sonarod::viewer {
+namespace {
+
+constexpr int Frames = 400;
+constexpr int ChordFrames = 50;  // a new chord every second
+
+// Levels of `Frames` frames, every row at -100 dB but the chords': one chord of three rows every
+// ChordFrames frames, each moving two rows up. The voices reach their level over `attack` frames
+// and swing by `swing_db` every four frames (a choir's beating voices), or fade 0.4 dB a frame
+// from a struck start when `struck`.
+std::vector<float> chords(int attack, float swing_db, bool struck) {
+  std::vector<float> levels(std::size_t(Frames) * ColumnCount, ResetLevel);
+  for (int f = 0; f < Frames; ++f) {
+    const int chord = f / ChordFrames;
+    const int since = f % ChordFrames;
+    const float rise = std::min(1.0f, float(since + 1) / float(attack));
+    const float swing = (f / 2) % 2 == 0 ? 0.0f : -swing_db;
+    const float level = struck ? -10.0f - 0.4f * float(since) : -10.0f + 40.0f * (rise - 1.0f) + swing;
+    for (int voice : {0, 4, 7})
+      levels[std::size_t(f) * ColumnCount + std::size_t(20 + voice + 2 * (chord % 3))] = level;
+  }
+  return levels;
+}
+
+// The strongest frame near each chord's start (from two frames before it to two after its attack's
+// middle), on average, against the mean of the frames away from the starts.
+struct Contrast {
+  double on = 0;
+  double elsewhere = 0;
+};
+
+Contrast contrast(const std::vector<float>& strength, int attack) {
+  Contrast c;
+  int starts = 0, others = 0;
+  for (int chord = 1; chord < Frames / ChordFrames; ++chord) {
+    float best = 0;
+    for (int f = chord * ChordFrames - 2; f <= chord * ChordFrames + attack / 2 + 2; ++f)
+      best = std::max(best, strength[std::size_t(f)]);
+    c.on += best, ++starts;
+  }
+  for (int f = ChordFrames; f < Frames; ++f)
+    if (f % ChordFrames > attack / 2 + 6 && f % ChordFrames < ChordFrames - 3) c.elsewhere += strength[std::size_t(f)], ++others;
+  c.on /= starts;
+  c.elsewhere /= others;
+  return c;
+}
+
+TEST(BeatOnsets, NewNotesStandOutOfAHeldChordsSwellsWhereTheRisesOfAllRowsDoNot) {
+  constexpr int Attack = 8;  // 160 ms
+  const std::vector<float> levels = chords(Attack, 8.0f, false);
+  const Contrast rises = contrast(onset_strength(levels.data(), ColumnCount, Frames), Attack);
+  const Contrast fresh = contrast(new_note_strength(levels.data(), ColumnCount, Frames, 6), Attack);
+  const Contrast spread = contrast(row_novelty(levels.data(), ColumnCount, Frames, 8), Attack);
+  // The swells rise as much every four frames as a slow attack does in one: the rises of all rows
+  // hardly tell the new chords from the held ones.
+  EXPECT_LT(rises.on, 3 * rises.elsewhere);
+  // The new notes and the change of the rows' spread stand out at every new chord.
+  EXPECT_GT(fresh.on, 10 * fresh.elsewhere);
+  EXPECT_GT(spread.on, 10 * spread.elsewhere);
+  EXPECT_GT(fresh.on, 2.0);
+  EXPECT_GT(spread.on, 2.0);
+}
+
+TEST(BeatOnsets, TheBackgroundOfStruckNotesIsLowAndThatOfSwellingVoicesHigh) {
+  const std::vector<float> struck = chords(1, 0.0f, true);
+  const std::vector<float> swelling = chords(8, 8.0f, false);
+  const float sparse = onset_background(onset_strength(struck.data(), ColumnCount, Frames));
+  const float dense = onset_background(onset_strength(swelling.data(), ColumnCount, Frames));
+  // Either side of the band where the draft blends in the new notes (BeatDraftSettings).
+  EXPECT_LT(sparse, 0.33f);
+  EXPECT_GT(dense, 0.40f);
+}
+
+}  // namespace
+}  // namespace sonarod::viewer
