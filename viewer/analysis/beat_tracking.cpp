@@ -96,44 +96,26 @@ std::vector<float> new_note_strength(const float* level_rows, int row_stride, in
 std::vector<float> row_novelty(const float* level_rows, int row_stride, int frame_count, int span) {
   if (frame_count < 2) return std::vector<float>(std::size_t(std::max(frame_count, 0)), 0.0f);
   const float floor = loudest_of(level_rows, row_stride, frame_count) - 50.0f;
-  span = std::max(span, 1);
   const std::size_t rows = std::size_t(NoteCount);
-  // The rows' amplitudes of frames f-span..f+span in a ring (each frame's computed once), and their
-  // sums over the span before f and the span from f on, moved along frame by frame.
-  const int ring_frames = 2 * span + 1;
-  std::vector<double> ring(std::size_t(ring_frames) * rows, 0.0);
-  auto amplitudes = [&](int f) { return ring.data() + std::size_t(((f % ring_frames) + ring_frames) % ring_frames) * rows; };
-  auto load = [&](int f) {
-    double* out = amplitudes(f);
+  // sums[f]: every row's amplitude summed over frames 0..f-1.
+  std::vector<double> sums((std::size_t(frame_count) + 1) * rows, 0.0);
+  for (int f = 0; f < frame_count; ++f) {
     const float* row = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
-    for (std::size_t n = 0; n < rows; ++n) out[n] = std::pow(10.0, double(std::max(row[n], floor)) / 20.0);
-  };
-  std::vector<double> before(rows, 0.0), after(rows, 0.0);
-  for (int f = 0; f < std::min(span, frame_count); ++f) {
-    load(f);
-    const double* in = amplitudes(f);
-    for (std::size_t n = 0; n < rows; ++n) after[n] += in[n];
+    const double* from = sums.data() + std::size_t(f) * rows;
+    double* to = sums.data() + std::size_t(f + 1) * rows;
+    for (std::size_t n = 0; n < rows; ++n) to[n] = from[n] + std::pow(10.0, std::max(row[n], floor) / 20.0);
   }
   std::vector<float> change(std::size_t(frame_count), 0.0f);
-  for (int f = 0; f < frame_count; ++f) {
-    if (f > 0) {
-      // From f-1 to f: frame f-1 goes from the span after to the span before, f-1-span leaves it,
-      // f-1+span joins the span after.
-      const double* moved = amplitudes(f - 1);
-      for (std::size_t n = 0; n < rows; ++n) before[n] += moved[n], after[n] -= moved[n];
-      if (f - 1 - span >= 0) {
-        const double* gone = amplitudes(f - 1 - span);
-        for (std::size_t n = 0; n < rows; ++n) before[n] -= gone[n];
-      }
-    }
-    if (f + span - 1 < frame_count && f > 0) {
-      load(f + span - 1);
-      const double* joined = amplitudes(f + span - 1);
-      for (std::size_t n = 0; n < rows; ++n) after[n] += joined[n];
-    }
-    if (f == 0) continue;
+  for (int f = 1; f < frame_count; ++f) {
+    const std::size_t first = std::size_t(std::max(f - span, 0));
+    const std::size_t middle = std::size_t(f);
+    const std::size_t last = std::size_t(std::min(f + span, frame_count));
     double dot = 0, aa = 0, bb = 0;
-    for (std::size_t n = 0; n < rows; ++n) dot += before[n] * after[n], aa += before[n] * before[n], bb += after[n] * after[n];
+    for (std::size_t n = 0; n < rows; ++n) {
+      const double a = sums[middle * rows + n] - sums[first * rows + n];
+      const double b = sums[last * rows + n] - sums[middle * rows + n];
+      dot += a * b, aa += a * a, bb += b * b;
+    }
     change[std::size_t(f)] = aa > 0 && bb > 0 ? float(1.0 - dot / std::sqrt(aa * bb)) : 0.0f;
   }
   return standardised_rises(change);

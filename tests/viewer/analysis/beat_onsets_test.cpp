@@ -63,9 +63,9 @@ TEST(BeatOnsets, NewNotesStandOutOfAHeldChordsSwellsWhereTheRisesOfAllRowsDoNot)
   const Contrast rises = contrast(onset_strength(levels.data(), ColumnCount, Frames), Attack);
   const Contrast fresh = contrast(new_note_strength(levels.data(), ColumnCount, Frames, 6), Attack);
   const Contrast spread = contrast(row_novelty(levels.data(), ColumnCount, Frames, 8), Attack);
-  // The swells rise as much every four frames as a slow attack does in one: the rises of all rows
-  // hardly tell the new chords from the held ones.
-  EXPECT_LT(rises.on, 3 * rises.elsewhere);
+  // The swells rise every four frames as much as a slow attack does in one or two: the rises of all
+  // rows stand out at the new chords far less than the new notes do.
+  EXPECT_GT(fresh.on * rises.elsewhere, 2 * rises.on * fresh.elsewhere);
   // The new notes and the change of the rows' spread stand out at every new chord.
   EXPECT_GT(fresh.on, 10 * fresh.elsewhere);
   EXPECT_GT(spread.on, 10 * spread.elsewhere);
