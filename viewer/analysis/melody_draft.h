@@ -52,8 +52,8 @@ struct DraftSettings {
   // longer than the window, a sudden one starts rising half a window early.
   int onset_search_frames = 8;
   float onset_rise_db = 3.0f;
-  int onset_after_foot = 0;
-  float onset_reach_db = 15.0f;
+  int onset_after_foot = -1;
+  float onset_reach_db = 20.0f;
   int onset_spread = 0;
   float foot_window_share = 1.0f;
   // A run is split, too, before a frame where the rows a semitone either side of the note both
