@@ -14,7 +14,7 @@
 // plays every song at A4 = 440 Hz (to see what the detuning costs); mp3=none analyses the WAV of
 // the songs handed over as MP3 (to compare the two); voice=below drafts the voice just below the
 // lead and scores it against that voice's notes (songs without one are left out). Settings: silence, contrast, per_semitone,
-// note_change, voicing, low_column, low_penalty, dip, modulation, modulation_frames, click_rise,
+// note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, modulation_frames, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
@@ -86,6 +86,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.low_note_penalty = float(value);
   else if (name == "dip")
     settings.repeat_dip_db = float(value);
+  else if (name == "dip_smoothing")
+    settings.dip_smoothing_frames = int(value);
   else if (name == "modulation")
     settings.modulation_share = float(value);
   else if (name == "modulation_frames")

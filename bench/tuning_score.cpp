@@ -6,7 +6,7 @@
 // Composes the test songs of the chosen part (tuning: the part the estimate was tuned on;
 // held-out: songs it never saw): the clean collection, each song detuned by the generator's pitch
 // bend on every melodic channel, from −45 to +45 cents across the songs (the held-out part at other
-// values); the expressive and ensemble collections as their recipes detune them (with vibrato and
+// values); the expressive, ensemble and sung collections as their recipes detune them (with vibrato and
 // slides). Renders each with FluidSynth, encodes the MP3 ones with the ffmpeg tool, and estimates
 // the tuning of the file as the viewer opens it. Prints the truth, the estimate and the error per
 // song and the mean and largest error per collection. long=1 also joins a song to 19 minutes (WAV,
@@ -177,13 +177,14 @@ int main(int argc, char** argv) {
 
   std::vector<std::int16_t> long_song;
   double long_cents = 0.0;
-  std::printf("%-30s %7s %9s %7s %9s\n", "song", "truth", "estimate", "error", "agreement");
+  std::printf("%-30s %7s %9s %7s %9s %7s\n", "song", "truth", "estimate", "error", "agreement", "steady");
   for (const tools::SongPart part : parts) {
     const char* part_text = part == tools::SongPart::Tuning ? "tuning" : "held-out";
     Tally all;
     for (const auto& [collection, name] : {std::pair{tools::SongCollection::Clean, "clean"},
                                            std::pair{tools::SongCollection::Expressive, "expressive"},
-                                           std::pair{tools::SongCollection::Ensemble, "ensemble"}}) {
+                                           std::pair{tools::SongCollection::Ensemble, "ensemble"},
+                                           std::pair{tools::SongCollection::Sung, "sung"}}) {
       std::vector<tools::SongRecipe> recipes = tools::song_collection(collection, part);
       if (collection == tools::SongCollection::Clean) {
         for (std::size_t i = 0; i < recipes.size(); ++i) {
@@ -211,8 +212,8 @@ int main(int argc, char** argv) {
         difference -= 100.0 * std::round(difference / 100.0);
         tally.add(difference);
         all.add(difference);
-        std::printf("%-30s %+7.1f %+9.1f %+7.1f %9.2f\n", recipe.name.c_str(), song.detune_cents, estimate->cents,
-                    difference, estimate->agreement);
+        std::printf("%-30s %+7.1f %+9.1f %+7.1f %9.2f %7.1f\n", recipe.name.c_str(), song.detune_cents, estimate->cents,
+                    difference, estimate->agreement, estimate->steady_weight);
       }
       tally.print(std::string(name) + " " + part_text);
     }

@@ -137,6 +137,43 @@ std::vector<SongRecipe> ensembles(SongPart part) {
   return recipes;
 }
 
+// Sung lines: choir "aahs" and voice "oohs", alone over piano and bass or on top of a choir, with
+// and without vibrato, detuned both ways. Choir "aahs" are the SoundFont's flattest voices (a held
+// note's partials lie 3 to 34 cents below their key, depending on the key) and both voices beat
+// and waver: the songs the tuning estimate and the draft find hardest.
+std::vector<SongRecipe> sung(SongPart part) {
+  struct Group {
+    Solo solo;
+    Ensemble ensemble;
+  };
+  std::vector<Group> groups;
+  if (part == SongPart::Tuning) {
+    groups = {
+        {{"s-choir-aahs-80", 52, 80, 901, 60, 79, FourFour, Steady, {}, -30}, Ensemble::Solo},
+        {{"s-voice-oohs-vibrato-92", 53, 92, 902, 60, 79, FourFour, Steady, vibrato(30, 5.5), 25, false, Detached,
+          true},
+         Ensemble::Solo},
+        {{"s-voice-oohs-3-4-rubato", 53, 76, 903, 60, 79, ThreeFour, Rubato, vibrato(40, 5.0, 0.2), 40},
+         Ensemble::Solo},
+        {{"s-choir-aahs-6-8-vibrato", 52, 66, 904, 60, 79, SixEight, Steady, vibrato(20, 5.0), 15}, Ensemble::Solo},
+        {{"s-choir-oohs-84", 53, 84, 905, 62, 79, FourFour, Steady, vibrato(25, 5.5), -20, false, Detached, true},
+         Ensemble::Choir},
+        {{"s-choir-aahs-96", 52, 96, 906, 62, 79, FourFour, Steady, {}, 35}, Ensemble::Choir},
+    };
+  } else {
+    groups = {
+        {{"s-voice-oohs-6-8", 53, 70, 911, 60, 79, SixEight, Steady, vibrato(35, 5.2), -35}, Ensemble::Solo},
+        {{"s-choir-aahs-110-reverb", 52, 110, 912, 60, 79, FourFour, Steady, {}, 20, false, Detached, true},
+         Ensemble::Solo},
+        {{"s-choir-oohs-3-4", 53, 72, 913, 62, 79, ThreeFour, Steady, vibrato(30, 5.8), 40}, Ensemble::Choir},
+        {{"s-choir-aahs-rubato", 52, 80, 914, 62, 79, FourFour, Rubato, vibrato(15, 5.0), -10}, Ensemble::Choir},
+    };
+  }
+  std::vector<SongRecipe> recipes;
+  for (const Group& g : groups) recipes.push_back(recipe_of(g.solo, g.ensemble));
+  return recipes;
+}
+
 // Two voices, the lead over a clarinet on chord tones: the songs the draft of the voice below is
 // measured on.
 std::vector<SongRecipe> duets(SongPart part) {
@@ -203,6 +240,8 @@ std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part
       return ensembles(part);
     case SongCollection::Duet:
       return duets(part);
+    case SongCollection::Sung:
+      return sung(part);
   }
   return {};
 }
@@ -215,11 +254,14 @@ std::vector<SongGroup> song_groups(const std::string& songs, const std::string& 
   const Named collections[] = {{"clean", SongCollection::Clean},
                                {"expressive", SongCollection::Expressive},
                                {"ensemble", SongCollection::Ensemble},
+                               {"sung", SongCollection::Sung},
                                {"duet", SongCollection::Duet}};
   std::vector<SongGroup> groups;
   for (const Named& named : collections) {
-    // "all" is the lead's collections; the duets measure the voice below.
-    if (songs != named.name && (songs != "all" || named.collection == SongCollection::Duet)) continue;
+    // "all" is the lead's collections as they were first measured; the sung songs are asked for by
+    // name (so every bench's "all" keeps its songs), the duets measure the voice below.
+    const bool in_all = named.collection != SongCollection::Duet && named.collection != SongCollection::Sung;
+    if (songs != named.name && (songs != "all" || !in_all)) continue;
     if (part != "held-out")
       groups.push_back({std::string(named.name) + " tuning", song_collection(named.collection, SongPart::Tuning)});
     if (part != "tuning")

@@ -110,10 +110,10 @@ std::vector<SongRecipe> measured_song_recipes(int set = 0);
 // The named collections. Clean: the measured set 0 (tuning) and set 1 (held out). Expressive:
 // solos with vibrato, slides, onsets off the grid, rubato, accelerando, ritardando and fermatas,
 // detuned by −45 to +45 cents, some with drums, some in 3/4 and 6/8, some as MP3. Ensemble: the
-// lead on top of a brass quintet, a string quartet, a choir and a band. Duet: the lead over a
-// clarinet, for the draft of the voice below. The held-out part of each has other seeds and also
+// lead on top of a brass quintet, a string quartet, a choir and a band. Sung: choir "aahs" and voice
+// "oohs", solo and on top of a choir. Duet: the lead over a clarinet, for the draft of the voice below. The held-out part of each has other seeds and also
 // other instruments, tempos and detunings than the tuning part.
-enum class SongCollection { Clean, Expressive, Ensemble, Duet };
+enum class SongCollection { Clean, Expressive, Ensemble, Sung, Duet };
 enum class SongPart { Tuning, HeldOut };
 std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part);
 
@@ -123,8 +123,9 @@ struct SongGroup {
   std::vector<SongRecipe> recipes;
 };
 
-// The groups a score bench's `songs=clean|expressive|ensemble|duet|all part=tuning|held-out|both`
-// choose, in that order (all: every collection but the duets); none for a name it does not know.
+// The groups a score bench's `songs=clean|expressive|ensemble|sung|duet|all part=tuning|held-out|both`
+// choose, in that order (all: every collection but the sung songs and the duets); none for a name it
+// does not know.
 std::vector<SongGroup> song_groups(const std::string& songs, const std::string& part);
 
 }  // namespace sonarod::tools

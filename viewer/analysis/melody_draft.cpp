@@ -38,6 +38,22 @@ float note_strength(const float* row, int note, int spread) {
   return 20.0f * std::log10(std::max(sum, 1.0e-9f));
 }
 
+// The strength `strength` (dB, frame after frame) with each frame's power the mean of its own and
+// `reach` frames either side: a choir's or a wavering voice's level flickers by several dB from
+// frame to frame, while a new attack after a gap lasts longer than a frame.
+std::vector<float> smoothed(const std::vector<float>& strength, int reach) {
+  const int count = int(strength.size());
+  std::vector<float> result(strength.size());
+  for (int i = 0; i < count; ++i) {
+    float sum = 0.0f;
+    int n = 0;
+    for (int j = std::max(0, i - reach); j <= std::min(count - 1, i + reach); ++j, ++n)
+      sum += std::pow(10.0f, strength[std::size_t(j)] / 10.0f);
+    result[std::size_t(i)] = 10.0f * std::log10(sum / float(n));
+  }
+  return result;
+}
+
 // Whether a note `above` semitones over another lies where one of its harmonics 2 to 8 falls (the
 // 5th to 8th, which lie between rows, with the rows either side).
 bool near_harmonic(int above) {
@@ -54,6 +70,7 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   std::vector<float> strength(static_cast<std::size_t>(last - first + 1));
   for (int f = first; f <= last; ++f)
     strength[std::size_t(f - first)] = note_strength(level_rows + std::size_t(f) * row_stride, note, 1);
+  if (settings.dip_smoothing_frames > 0) strength = smoothed(strength, settings.dip_smoothing_frames);
   auto level = [&](int f) { return strength[std::size_t(f - first)]; };
   // The valleys where the strength dips by at least `dip_db` below the peak before it and rises
   // again by as much before the run ends.

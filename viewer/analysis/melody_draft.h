@@ -35,6 +35,9 @@ struct DraftSettings {
   // A run of one note is split where its strength (harmonics 1 to 3, each with the rows a semitone
   // either side, so that vibrato does not count) falls by at least this many dB and rises again.
   float repeat_dip_db = 8.0f;
+  // The strength whose dips split a run is first smoothed: each frame's power the mean of its own
+  // and this many frames either side (a sung note's level flickers from frame to frame). 0: none.
+  int dip_smoothing_frames = 1;
   // Two or more such dips in one run, on average less than modulation_frames apart, are the
   // sound's own tremolo or beating: then a dip must also reach modulation_share × the spread
   // between the quartiles of the run's strength. A share of 0: no such check.
@@ -49,8 +52,8 @@ struct DraftSettings {
   // longer than the window, a sudden one starts rising half a window early.
   int onset_search_frames = 8;
   float onset_rise_db = 3.0f;
-  int onset_after_foot = 0;
-  float onset_reach_db = 15.0f;
+  int onset_after_foot = -1;
+  float onset_reach_db = 20.0f;
   int onset_spread = 0;
   float foot_window_share = 1.0f;
   // A run is split, too, before a frame where the rows a semitone either side of the note both

@@ -26,6 +26,13 @@ constexpr int MaxExcerpts = 96;
 constexpr int OddHarmonics[] = {3, 5, 7, 9};
 constexpr double HarmonicToleranceCents = 1.0;
 constexpr double ShapeToleranceDb = 0.5;  // a peak's neighbours within this of the window's shape
+// When the steady peaks' weights sum to less than this much an excerpt (each excerpt's strongest
+// peak weighs 1; a solo reaches 0.4 and more, a choir whose voices beat and waver 0.1), the clear
+// peaks without the window's shape count too, each with the 8th power of its weight: in effect each
+// excerpt's few strongest partials, those of its loudest voice (3 dB below the strongest weighs 0.25,
+// 6 dB below 0.06). A choir's inner voices, which beat most and may lie off their notes, hardly count.
+constexpr double WaveringBelowShare = 0.25;
+constexpr double WaveringPower = 8.0;
 
 // The Hann window's transform at `bins` from a sinusoid's frequency, in dB (0 at the sinusoid).
 double lobe_db(double bins) {
@@ -94,6 +101,7 @@ void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
   const float strongest = *std::max_element(spectrum_.begin() + first, spectrum_.begin() + last + 1);
   // Powers are those of full-scale samples (±1) summed over the window.
   if (strongest < SilentPower * count * count) return;
+  ++excerpts_;
   const float floor = static_cast<float>(strongest * PeakFloor);
   const float* p = spectrum_.data();
   found_.clear();
@@ -111,13 +119,14 @@ void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
     // A steady partial alone in its bins has the window's own shape: both neighbours where the
     // window's transform puts them at this offset. A partial that beats with another, glides or is
     // smeared by vibrato does not, and its frequency would not be its own.
-    if (std::abs(lobe_db(1.0 + offset) - lobe_db(offset) - power_db(p[k - 1], p[k])) > ShapeToleranceDb ||
-        std::abs(lobe_db(1.0 - offset) - lobe_db(offset) - power_db(p[k + 1], p[k])) > ShapeToleranceDb)
-      continue;
-    found_.push_back({cents, cents, std::sqrt(p[k] / strongest)});
+    const bool steady =
+        std::abs(lobe_db(1.0 + offset) - lobe_db(offset) - power_db(p[k - 1], p[k])) <= ShapeToleranceDb &&
+        std::abs(lobe_db(1.0 - offset) - lobe_db(offset) - power_db(p[k + 1], p[k])) <= ShapeToleranceDb;
+    found_.push_back({cents, cents, std::sqrt(p[k] / strongest), steady});
   }
   place_on_notes();
-  for (const FoundPeak& peak : found_) peaks_.push_back({static_cast<float>(fold(peak.note_cents)), peak.weight});
+  for (const FoundPeak& peak : found_)
+    (peak.steady ? peaks_ : wavering_).push_back({static_cast<float>(fold(peak.note_cents)), peak.weight});
 }
 
 // Moves each peak that stands an odd harmonic's interval (3, 3:2, 5, 5:2, 5:4, ...) above a lower
@@ -132,12 +141,16 @@ void TuningFold::place_on_notes() {
     return result;
   }();
   // The peaks come in rising frequency: a lower partner is placed before the peak that refers to it.
+  // A steady peak is placed only by a steady partner; a wavering one by any.
   for (std::size_t i = 0; i < found_.size(); ++i) {
+    const auto end = found_.begin() + static_cast<long>(i);
     for (double interval : intervals) {
       const double target = found_[i].cents - interval;
-      const auto partner = std::lower_bound(found_.begin(), found_.begin() + static_cast<long>(i), target - HarmonicToleranceCents,
-                                            [](const FoundPeak& peak, double cents) { return peak.cents < cents; });
-      if (partner == found_.begin() + static_cast<long>(i) || partner->cents > target + HarmonicToleranceCents) continue;
+      auto partner = std::lower_bound(found_.begin(), end, target - HarmonicToleranceCents,
+                                      [](const FoundPeak& peak, double cents) { return peak.cents < cents; });
+      while (partner != end && partner->cents <= target + HarmonicToleranceCents && found_[i].steady && !partner->steady)
+        ++partner;
+      if (partner == end || partner->cents > target + HarmonicToleranceCents) continue;
       found_[i].note_cents = partner->note_cents + (found_[i].cents - partner->cents - interval);
       break;
     }
@@ -145,12 +158,29 @@ void TuningFold::place_on_notes() {
 }
 
 TuningEstimate TuningFold::estimate() const {
+  double steady_weight = 0.0;
+  for (const Peak& peak : peaks_) steady_weight += peak.weight;
   TuningEstimate result;
-  if (peaks_.empty()) return result;
+  if (steady_weight >= WaveringBelowShare * excerpts_ || wavering_.empty()) {
+    result = summit_of(peaks_);
+  } else {
+    // Few steady partials (voices that beat and waver, vibrato throughout): the wavering peaks count
+    // too, each at its parabola's summit, which vibrato and beating scatter about the note's place.
+    std::vector<Peak> all = peaks_;
+    for (const Peak& peak : wavering_) all.push_back({peak.cents, static_cast<float>(std::pow(peak.weight, WaveringPower))});
+    result = summit_of(all);
+  }
+  result.steady_weight = steady_weight;
+  return result;
+}
+
+TuningEstimate TuningFold::summit_of(const std::vector<Peak>& peaks) {
+  TuningEstimate result;
+  if (peaks.empty()) return result;
   // The circular histogram of the folded distances, half a cent a bin, smoothed.
   constexpr double BinCents = 100.0 / HistogramBins;
   std::vector<double> histogram(HistogramBins, 0.0);
-  for (const Peak& peak : peaks_) {
+  for (const Peak& peak : peaks) {
     const double position = (peak.cents + 50.0) / BinCents;
     const int below = static_cast<int>(std::floor(position));
     const double share = position - below;
@@ -176,7 +206,7 @@ TuningEstimate TuningFold::estimate() const {
   double near_weight = 0.0;
   double near_sum = 0.0;
   double total = 0.0;
-  for (const Peak& peak : peaks_) {
+  for (const Peak& peak : peaks) {
     total += peak.weight;
     const double distance = fold(peak.cents - centre);
     if (std::abs(distance) <= MeanReachCents) {
@@ -189,7 +219,7 @@ TuningEstimate TuningFold::estimate() const {
   if (cents == -50.0) cents = 50.0;
   result.cents = cents;
   result.agreement = total > 0.0 ? near_weight / total : 0.0;
-  result.peaks = static_cast<int>(peaks_.size());
+  result.peaks = static_cast<int>(peaks.size());
   return result;
 }
 

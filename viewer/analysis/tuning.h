@@ -27,6 +27,7 @@ struct TuningEstimate {
   double cents = 0.0;      // A4 − 440 Hz in cents, −50 < cents ≤ 50
   double agreement = 0.0;  // share of the peaks' strength within 15 cents of the estimate, 0..1
   int peaks = 0;           // the spectral peaks that were folded; 0: no pitched sound found
+  double steady_weight = 0.0;  // the summed weight of the steady peaks (each excerpt's strongest: 1)
 
   bool found() const { return peaks > 0; }
   // The reference pitch of the recording's own tuning, to the nearest tenth of a hertz.
@@ -49,9 +50,13 @@ class TuningFold {
     double cents;       // from A4 = 440 Hz
     double note_cents;  // the same, moved onto the grid of its note when it is an odd harmonic
     float weight;
+    bool steady;        // the peak has the window's own shape
   };
   void place_on_notes();
-  std::vector<Peak> peaks_;
+  static TuningEstimate summit_of(const std::vector<Peak>& peaks);
+  std::vector<Peak> peaks_;     // the steady peaks
+  std::vector<Peak> wavering_;  // the clear peaks without the window's shape
+  int excerpts_ = 0;            // the excerpts that were not silent
   std::vector<FoundPeak> found_;  // scratch: the peaks of the last excerpt
   std::vector<float> window_;    // the Hann window of the last excerpt length
   std::vector<float> spectrum_;  // scratch: the powers of the last excerpt

@@ -130,12 +130,19 @@ TEST(MelodyDraft, FindsTheLeadsNotesWithRepeatsAndRestsAndNothingOfTheAccompanim
 }
 
 TEST(MelodyDraft, SplitsARepeatedNoteOnlyWhereItsLevelDipsAndRisesAgain) {
-  // The same note held for 40 frames, then re-articulated with a short dip of 12 dB at frame 40.
-  std::vector<Sound> sounds{{0, 39, 36, -10.0f}, {42, 79, 36, -10.0f}, {40, 41, 36, -22.0f}};
+  // The same note held for 40 frames, then re-articulated after a dip of 12 dB over frames 40-43.
+  std::vector<Sound> sounds{{0, 39, 36, -10.0f}, {44, 79, 36, -10.0f}, {40, 43, 36, -22.0f}};
   std::vector<DraftNote> notes = draft(levels_of(80, sounds));
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].first_frame, 0);
-  EXPECT_NEAR(notes[1].first_frame, 42, 1);
+  EXPECT_NEAR(notes[1].first_frame, 43, 1);
+  // A dip of one frame, as deep, is the flicker of a sung note's level, not a new note; it splits
+  // the note only when the strength is not smoothed.
+  const std::vector<Sound> flicker{{0, 39, 36, -10.0f}, {41, 79, 36, -10.0f}, {40, 40, 36, -22.0f}};
+  EXPECT_EQ(draft(levels_of(80, flicker)).size(), 1u);
+  DraftSettings unsmoothed;
+  unsmoothed.dip_smoothing_frames = 0;
+  EXPECT_EQ(draft(levels_of(80, flicker), unsmoothed).size(), 2u);
   // A dip shallower than the setting is a swell of one note, not a new one.
   DraftSettings deep;
   deep.repeat_dip_db = 14.0f;
@@ -272,21 +279,22 @@ TEST(MelodyDraft, MovesALateChangeOfNoteBackToTheNewNotesRise) {
 
   DraftSettings unrefined;
   unrefined.onset_search_frames = 0;
+  unrefined.onset_after_foot = 0;
   notes = draft(levels, unrefined);
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_GE(notes[1].first_frame, 34) << "the path alone changes late, which the refinement corrects";
 }
 
 TEST(MelodyDraft, NotesAreOrderedApartAndTwoOfOneRowNeverTouch) {
-  // A lively line: many repeated notes with breaks of one frame (which would otherwise join).
+  // A lively line: many repeated notes with short breaks (which would otherwise join).
   std::vector<Sound> sounds;
   const int columns[] = {36, 36, 38, 38, 38, 40, 36, 36, 43, 43};
   int frame = 0;
   for (int i = 0; i < 30; ++i) {
     const int length = 6 + (i * 7) % 9;
     sounds.push_back({frame, frame + length - 1, columns[i % 10], -10.0f});
-    frame += length + 1;  // one frame between notes at a level 12 dB down
-    sounds.push_back({frame - 1, frame - 1, columns[i % 10], -22.0f});
+    frame += length + 3;  // three frames between notes at a level 12 dB down
+    sounds.push_back({frame - 3, frame - 1, columns[i % 10], -22.0f});
   }
   const std::vector<DraftNote> notes = draft(levels_of(frame, sounds));
   ASSERT_GE(notes.size(), 20u);

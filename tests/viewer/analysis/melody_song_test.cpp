@@ -1,6 +1,6 @@
 // The melody draft on short songs rendered here with FluidSynth: two of the clean kind (a lead over
 // piano chords and bass, one dry, one with reverb), a small table of expressive ones (vibrato,
-// slides, detuning, long synth notes, a legato line, the top voice of a brass quintet), the
+// slides, detuning, long synth notes, a legato line, the top voice of a brass quintet), sung lines, the
 // draft's pitch range in a string quartet, and the voice below the top one in a duet and a quartet. A regression guard for the note F-measure
 // (bench/melody_draft_score measures the full collections); the floors lie just under what the
 // draft reaches.
@@ -102,6 +102,25 @@ TEST(MelodySongs, TheDraftFollowsExpressivePlayingAndTheTopVoice) {
       // The top voice of a brass quintet.
       {expressive("brass-quintet", 56, 100, 44, 64, 81, [](SongRecipe& r) { r.ensemble = Ensemble::BrassQuintet; }),
        0.80},  // reached: 0.828 (12 of 14, 15 drafted)
+  });
+}
+
+// Sung lines: the level of a choir's or a voice's held note flickers from frame to frame and swells,
+// and its attack is slow. Each held note stays one note, and the onsets are found in time.
+TEST(MelodySongs, TheDraftFollowsSungLines) {
+  using namespace tools;
+  expect_drafts({
+      {expressive("choir-aahs-held-notes", 52, 80, 47, 60, 79, [](SongRecipe&) {}),
+       0.90},  // reached: 0.941 (8 of 9, 8 drafted; 0.842 before)
+      {expressive("voice-oohs-vibrato-sharp", 53, 92, 48, 60, 79,
+                  [](SongRecipe& r) {
+                    r.expression.vibrato_cents = 30;
+                    r.detune_cents = 40;
+                  }),
+       0.82},  // reached: 0.857 (9 of 11, 10 drafted; 0.762 before)
+      // A voice of "oohs" over choir "aahs".
+      {expressive("choir-oohs", 53, 84, 49, 62, 79, [](SongRecipe& r) { r.ensemble = Ensemble::Choir; }),
+       0.60},  // reached: 0.667 (12 of 15, 21 drafted; 0.432 before)
   });
 }
 

@@ -49,5 +49,39 @@ TEST(TuningSongs, TheEstimateFindsTheBandsDetuneAndTheDraftItsNotes) {
   }
 }
 
+// A choir's voices beat and waver, so few of its partials have the window's own shape; the sung
+// lead's strongest partials, wavering with its vibrato, still show where the choir is tuned (the
+// choir "aahs" beneath it sound 3 to 34 cents flat of their keys in the SoundFont).
+TEST(TuningSongs, TheEstimateFindsTheTuningOfADetunedChoir) {
+  const std::string soundfont = platform::find_soundfont();
+  ASSERT_FALSE(soundfont.empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
+  struct Case {  // a lead of voice "oohs" over choir "aahs"
+    const char* name;
+    unsigned seed;
+    double vibrato_cents;
+    double cents;
+  };
+  const Case cases[] = {
+      {"choir-oohs-sharp", 37, 20.0, 30.0},
+      {"choir-oohs-flat", 38, 25.0, -35.0},
+  };
+  test_support::ScratchFolder folder;
+  for (const Case& c : cases) {
+    tools::SongRecipe recipe = tools::clean_recipe(c.name, 53, 90, false, 12, c.seed, 62, 79);
+    recipe.ensemble = tools::Ensemble::Choir;
+    recipe.expression.vibrato_cents = c.vibrato_cents;
+    recipe.detune_cents = c.cents;
+    const tools::TestSong song = tools::compose_song(recipe);
+    const auto samples = tools::render_midi(song.midi_file, soundfont);
+    ASSERT_TRUE(samples.has_value());
+    const std::string path = folder.file(std::string(c.name) + ".wav");
+    ASSERT_TRUE(tools::write_bytes(path, tools::make_wav_image(*samples, 44100, 1)));
+    std::string error;
+    const std::optional<TuningEstimate> estimate = estimate_recording_tuning(path, error);
+    ASSERT_TRUE(estimate && estimate->found()) << error;
+    EXPECT_NEAR(estimate->cents, c.cents, 3.0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

@@ -112,8 +112,9 @@ TEST_F(MelodyMarks, DraftsTheRangeOnlyAndIsOneUndoStep) {
   history.apply_as_one_step("melody draft", [&] { written = draft_into_drawing(session, 3, {50, 99}); });
   EXPECT_EQ(written, 2);
   EXPECT_EQ(cells(40, 0, 99), run({{100, 0}})) << "the first note lies outside the range";
-  // The second note, frames 60..89, around the user's frame 70.
-  std::vector<int> expected = run({{60, 0}, {10, 3}, {1, 0}, {19, 3}, {10, 0}});
+  // The second note, frames 60..89, around the user's frame 70; its onset a frame before the
+  // middle of its rise (frame 60), where a recording's analysis window puts a sudden attack.
+  std::vector<int> expected = run({{59, 0}, {11, 3}, {1, 0}, {19, 3}, {10, 0}});
   EXPECT_EQ(cells(45, 0, 99), expected);
   EXPECT_EQ(session.drawing[70][60], 5);
   ASSERT_EQ(history.undo_steps(), 1u);
