@@ -17,7 +17,6 @@
 #include "viewer/render/view_geometry.h"
 #include "viewer/session/session.h"
 #include "viewer/ui/graph_view.h"
-#include "viewer/ui/position_slider.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -77,7 +76,10 @@ void TransportBar::create_controls() {
   // paint asks for a second paint of the same text.
   time_label_->setAutoFillBackground(true);
   time_label_->setTextInteractionFlags(Qt::NoTextInteraction);
-  position_slider_ = new PositionSlider(this);
+  position_slider_ = new QSlider(Qt::Horizontal, this);
+  // It moves while a file plays: it paints its own background, so the graph view and the band
+  // beneath it are not painted each time too.
+  position_slider_->setAutoFillBackground(true);
   position_slider_->setRange(0, TransportModel::SliderMax);
   position_slider_->setTickInterval(20);
   position_slider_->setTickPosition(QSlider::TicksBothSides);
