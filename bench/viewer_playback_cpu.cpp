@@ -9,16 +9,22 @@
 // times the Rubber Band command-line tool stretching the same recording to the same speed with
 // the same engine (`rubberband -t 1/speed -3|-2`), as CPU seconds per second of its output, and
 // prints the viewer's share against it. The window is 1600 × 1000 pixels unless --window W×H says
-// otherwise; under Xvfb (QT_QPA_PLATFORM=xcb) its painting is the real one.
+// otherwise; under Xvfb (QT_QPA_PLATFORM=xcb) its painting is the real one. With --no-notes the
+// drawing stays empty: only the recording plays (the synthesiser is there but has nothing to say).
+// It also prints the paint events of each widget painted at least once a second, and the pixels
+// they cover.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb build/bench/viewer_playback_cpu
-//      [--speed P] [--engine E] [--compare] [--window WxH] [seconds] [FILE.wav]
+//      [--speed P] [--engine E] [--compare] [--no-notes] [--window WxH] [seconds] [FILE.wav]
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QWidget>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,12 +53,34 @@ std::string make_recording(int seconds) {
   return path;
 }
 
+// Counts the paint events each widget receives and the pixels their regions cover.
+class PaintCounter final : public QObject {
+ public:
+  struct Count {
+    int events = 0;
+    std::int64_t pixels = 0;
+  };
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (counting && widget != nullptr && event->type() == QEvent::Paint) {
+      // By class and size: the window's plain widgets (the graph view, the control band) apart.
+      Count& count = counts[std::string(watched->metaObject()->className()) + " " + std::to_string(widget->width()) +
+                            "x" + std::to_string(widget->height())];
+      ++count.events;
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) count.pixels += std::int64_t(r.width()) * r.height();
+    }
+    return false;
+  }
+  bool counting = false;
+  std::map<std::string, Count> counts;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   int speed_percent = 100;
-  bool finer = true, compare = false;
+  bool finer = true, compare = false, notes = true;
   int window_width = 1600, window_height = 1000;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
@@ -63,6 +91,8 @@ int main(int argc, char** argv) {
       finer = std::string(argv[++i]) != "faster";
     } else if (arg == "--window" && i + 1 < argc) {
       std::sscanf(argv[++i], "%dx%d", &window_width, &window_height);
+    } else if (arg == "--no-notes") {
+      notes = false;
     } else if (arg == "--compare") {
       compare = true;
     } else {
@@ -85,7 +115,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Drawn notes on two channels every half second, so that the drawn-note player has work.
-  for (int f = 0; f + 10 < session.recording.frame_count; f += 25) {
+  for (int f = 0; notes && f + 10 < session.recording.frame_count; f += 25) {
     for (int k = 0; k < 10; ++k) {
       session.drawing[f + k][27] = 1;
       session.drawing[f + k][40] = 2;
@@ -100,7 +130,10 @@ int main(int argc, char** argv) {
   int position = 0, length_ms = 0;
   bool audible = false;
   std::string midi = "none";
+  PaintCounter paints;
+  application.installEventFilter(&paints);
   QTimer::singleShot(0, &window, [&] {
+    paints.counting = true;
     before = bench_support::process_cpu_seconds();
     threads_before = bench_support::thread_cpu_seconds();
     window.transport_bar().play_button()->click();
@@ -108,6 +141,7 @@ int main(int argc, char** argv) {
   // Read before quitting: quitting closes the window, which ends playback.
   QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &window, [&] {
     used = bench_support::process_cpu_seconds() - before;
+    paints.counting = false;
     threads_after = bench_support::thread_cpu_seconds();
     position = window.player().position_ms();
     length_ms = window.player().length_ms();
@@ -116,12 +150,17 @@ int main(int argc, char** argv) {
     application.quit();
   });
   application.exec();
-  std::printf("output: %s, MIDI: %s, speed %d %% (%s engine), window %d x %d\n",
+  std::printf("output: %s, MIDI: %s, speed %d %% (%s engine), window %d x %d, %s\n",
               audible ? "audio device" : "silent clock", midi.c_str(), speed_percent, finer ? "finer" : "faster",
-              window.width(), window.height());
+              window.width(), window.height(), notes ? "drawn notes" : "no notes");
   std::printf("played to %d ms in %d s: CPU %.3f s = %.1f %% of one core\n", position, seconds, used,
               100.0 * used / seconds);
   bench_support::print_thread_shares(threads_before, threads_after, seconds);
+  for (const auto& [name, count] : paints.counts) {
+    if (count.events < seconds) continue;  // not once a second
+    std::printf("  paint %s: %.1f events/s, %.0f pixels/s\n", name.c_str(), count.events / double(seconds),
+                double(count.pixels) / seconds);
+  }
   if (compare) {
     // The tool stretches the whole recording; its share is per second of its output.
     const double tool = bench_support::rubberband_cpu_seconds(wav, speed, finer);

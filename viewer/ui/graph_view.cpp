@@ -23,6 +23,8 @@ GraphView::GraphView(Session& session, GraphViewSources sources, QWidget* parent
       session_(session),
       sources_(std::move(sources)),
       mouse_editing_(std::make_unique<GraphMouseEditing>(session, *this)) {
+  // paintEvent paints every pixel of what it is asked for, so nothing beneath needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   tip_timer_.setSingleShot(true);
   connect(&tip_timer_, &QTimer::timeout, this, [this] { reshow_tip(); });
   session_.add_listener(this);
@@ -63,12 +65,15 @@ void GraphView::paintEvent(QPaintEvent* event) {
     if (part != damaged) painter.fillRect(damaged, palette().window());
     if (part.isEmpty()) continue;
     // Only the damaged part is handed to the painter, as an image over the screen picture's own
-    // pixels: the painter converts what it is given, and a whole 1600-pixel picture for a
-    // one-pixel play line would cost more than everything else a playing file does.
+    // pixels: a whole 1600-pixel picture for a one-pixel play line would cost more than
+    // everything else a playing file does. It is converted to 32-bit pixels first, so that the
+    // painter copies it row by row: given 24-bit pixels it blends them span by span, and a
+    // column as tall as the graph is enough spans for it to hand them to its pool threads, whose
+    // wake-ups 50 times a second cost more than the painting.
     const std::size_t first_byte = std::size_t(part.y()) * canvas_.screen.stride() + std::size_t(part.x()) * 3;
     const QImage image(canvas_.screen.data() + first_byte, part.width(), part.height(), canvas_.screen.stride(),
                        QImage::Format_BGR888);
-    painter.drawImage(part.topLeft(), image);
+    painter.drawImage(part.topLeft(), image.convertToFormat(QImage::Format_RGB32));
   }
 }
 

@@ -70,7 +70,16 @@ void TransportBar::create_controls() {
   time_label_ = new QLabel(this);
   time_label_->setFocusPolicy(Qt::ClickFocus);
   time_label_->setMinimumWidth(60);
+  // The time changes ten times a second while a file plays: the label paints its own background,
+  // so the graph view beneath it is not painted each time too; and it keeps no text control (a
+  // label that takes the focus makes one for its links), whose layout of each new text during the
+  // paint asks for a second paint of the same text.
+  time_label_->setAutoFillBackground(true);
+  time_label_->setTextInteractionFlags(Qt::NoTextInteraction);
   position_slider_ = new QSlider(Qt::Horizontal, this);
+  // It moves while a file plays: it paints its own background, so the graph view and the band
+  // beneath it are not painted each time too.
+  position_slider_->setAutoFillBackground(true);
   position_slider_->setRange(0, TransportModel::SliderMax);
   position_slider_->setTickInterval(20);
   position_slider_->setTickPosition(QSlider::TicksBothSides);
@@ -198,7 +207,10 @@ void TransportBar::place(int graph_height, int client_width) {
   forward_button_->move(8, 35);
   back_button_->move(72, 35);
   second_back_button_->move(136, 35);
-  time_label_->setGeometry(TimeColumn, 11, time_label_width(), time_label_->sizeHint().height());
+  // A fixed size: a new text then asks no new layout of the bar (a label whose size may change
+  // tells its parent at every text).
+  time_label_->setFixedSize(time_label_width(), time_label_->sizeHint().height());
+  time_label_->move(TimeColumn, 11);
   // The speed and pitch boxes after the time label, each after its label; the labels of the two
   // picture sliders end where their slider begins. Labels take the width of their text, so a
   // longer translation moves its control, not over it; the window is never narrower than

@@ -15,7 +15,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -61,6 +63,29 @@ class RecorderOutput final : public sonarod::platform::MidiOut {
  private:
   sonarod::platform::MidiRecorder& recorder_;
   std::vector<float>& levels_;
+};
+
+// Every paint event a widget receives: the widget, the region, and a label's text.
+class PaintLog : public QObject {
+ public:
+  struct Paint {
+    QWidget* widget;
+    QRegion region;
+    QString text;
+  };
+  std::vector<Paint> paints;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && event->type() == QEvent::Paint) {
+      const auto* label = qobject_cast<QLabel*>(widget);
+      paints.push_back({widget, static_cast<QPaintEvent*>(event)->region(), label ? label->text() : QString()});
+    }
+    return false;
+  }
+  bool painted(const QWidget* widget, const QRect& rect) const {
+    return std::any_of(paints.begin(), paints.end(),
+                       [&](const Paint& p) { return p.widget == widget && p.region.contains(rect); });
+  }
 };
 
 class PlayingWindow : public ::testing::Test {
@@ -616,6 +641,65 @@ TEST_F(PlayingWindow, TheVolumesOfTheRecordingAndTheNotesApplyAndAreRemembered) 
   EXPECT_FLOAT_EQ(again.player().recording_level(), 0.4f);
   ASSERT_FALSE(notes_levels_.empty());
   EXPECT_FLOAT_EQ(notes_levels_.back(), 1.5f);
+}
+
+// While a file plays, the window repaints what changed and nothing more: the play line's old and
+// new columns, the time label once per new text, and the slider; the window and the graph view
+// beneath them are not painted. The screen shows the graph in its own colours.
+TEST_F(PlayingWindow, WhilePlayingOnlyWhatChangedIsRepainted) {
+  MainWindow& f = start_ready();
+  GraphView& graph = f.graph_view();
+  QLabel* time = f.transport_bar().time_label();
+  QSlider* slider = f.transport_bar().position_slider();
+  f.transport_bar().play_button()->click();
+  play_on(1000, "1.0 s");  // the page is drawn; from here on the line moves a frame at a time
+  const int fp = session.view.frame_pixels;
+  const int column_height = f.canvas().play_line.height();
+  const auto x_of = [&](int frame) { return (frame - session.view.first_frame) * fp; };
+  ASSERT_TRUE(run_until([&] { return f.canvas().play_line_frame == 50; }));
+  QCoreApplication::sendPostedEvents();
+
+  PaintLog log;
+  qApp->installEventFilter(&log);
+  const int slider_start = slider->value();
+  int text_changes = 0;
+  for (int frame = 51; frame <= 90; ++frame) {
+    const QString text_before = time->text();
+    const std::size_t first_paint = log.paints.size();
+    clock_.advance_ms(FrameMs);
+    const QRect column(x_of(frame), 0, 1, column_height);
+    ASSERT_TRUE(run_until([&] { return log.painted(&graph, column); })) << "frame " << frame;
+    QCoreApplication::sendPostedEvents();  // the label and the slider of the same tick
+    if (time->text() != text_before) ++text_changes;
+    for (std::size_t i = first_paint; i < log.paints.size(); ++i) {
+      const PaintLog::Paint& paint = log.paints[i];
+      if (paint.widget == &graph) {
+        EXPECT_TRUE(QRegion(x_of(frame - 1), 0, fp + 1, column_height).contains(paint.region.boundingRect()))
+            << "frame " << frame << ": only the line's old and new columns";
+      } else {
+        EXPECT_TRUE(paint.widget == time || paint.widget == slider)
+            << "frame " << frame << ": " << paint.widget->metaObject()->className() << " painted";
+      }
+    }
+  }
+  qApp->removeEventFilter(&log);
+  EXPECT_EQ(text_changes, 8) << "a new text every 5 frames";
+  std::vector<QString> label_paints;
+  for (const PaintLog::Paint& paint : log.paints) {
+    if (paint.widget == time) label_paints.push_back(paint.text);
+  }
+  EXPECT_EQ(label_paints.size(), std::size_t(text_changes)) << "each text painted once";
+  EXPECT_GT(slider->value(), slider_start);
+
+  // The screen shows the graph's columns in their own colours.
+  const QImage shown = f.screen()->grabWindow(f.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint graph_at = graph.mapTo(&f, QPoint(0, 0));
+  for (const int x : {x_of(89), x_of(90)}) {
+    for (int y = 0; y < column_height; y += 7) {
+      const Rgb want = f.canvas().screen.pixel(x, y);
+      EXPECT_EQ(shown.pixel(graph_at + QPoint(x, y)), qRgb(want.red, want.green, want.blue)) << x << ", " << y;
+    }
+  }
 }
 
 }  // namespace
