@@ -94,11 +94,19 @@ std::vector<SongRecipe> expressive(SongPart part) {
   return recipes;
 }
 
+// A lead and the group it plays over.
+struct Group {
+  Solo solo;
+  Ensemble ensemble;
+};
+
+std::vector<SongRecipe> recipes_of(const std::vector<Group>& groups) {
+  std::vector<SongRecipe> recipes;
+  for (const Group& g : groups) recipes.push_back(recipe_of(g.solo, g.ensemble));
+  return recipes;
+}
+
 std::vector<SongRecipe> ensembles(SongPart part) {
-  struct Group {
-    Solo solo;
-    Ensemble ensemble;
-  };
   std::vector<Group> groups;
   if (part == SongPart::Tuning) {
     groups = {
@@ -132,9 +140,7 @@ std::vector<SongRecipe> ensembles(SongPart part) {
          Ensemble::Band},
     };
   }
-  std::vector<SongRecipe> recipes;
-  for (const Group& g : groups) recipes.push_back(recipe_of(g.solo, g.ensemble));
-  return recipes;
+  return recipes_of(groups);
 }
 
 // Sung lines: choir "aahs" and voice "oohs", alone over piano and bass or on top of a choir, with
@@ -142,10 +148,6 @@ std::vector<SongRecipe> ensembles(SongPart part) {
 // note's partials lie 3 to 34 cents below their key, depending on the key) and both voices beat
 // and waver: the songs the tuning estimate and the draft find hardest.
 std::vector<SongRecipe> sung(SongPart part) {
-  struct Group {
-    Solo solo;
-    Ensemble ensemble;
-  };
   std::vector<Group> groups;
   if (part == SongPart::Tuning) {
     groups = {
@@ -169,9 +171,7 @@ std::vector<SongRecipe> sung(SongPart part) {
         {{"s-choir-aahs-rubato", 52, 80, 914, 62, 79, FourFour, Rubato, vibrato(15, 5.0), -10}, Ensemble::Choir},
     };
   }
-  std::vector<SongRecipe> recipes;
-  for (const Group& g : groups) recipes.push_back(recipe_of(g.solo, g.ensemble));
-  return recipes;
+  return recipes_of(groups);
 }
 
 // Two voices, the lead over a clarinet on chord tones: the songs the draft of the voice below is
