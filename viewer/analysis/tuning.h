@@ -2,8 +2,10 @@
 //
 // Excerpts spread over the recording are windowed (Hann) and transformed; every clear spectral
 // peak between 100 Hz and 4.2 kHz gives its frequency to a fraction of a bin (a parabola through
-// the log powers of the peak's bin and its neighbours). Only peaks with the window's own shape
-// count (a steady partial alone in its bins; not one that beats, glides or wavers with vibrato).
+// the log powers of the peak's bin and its neighbours). The peaks with the window's own shape count
+// (a steady partial alone in its bins; not one that beats, glides or wavers with vibrato). Where
+// they are few (a choir whose voices beat and waver), the other clear peaks count too, so heavily
+// weighted by their strength that in effect only each excerpt's loudest partials do.
 // Each frequency's distance from the
 // nearest semitone of A4 = 440 Hz, folded into −50..+50 cents. A recording played in tune with
 // itself puts most of its strength at one such distance: the estimate is the strongest point of
