@@ -8,10 +8,12 @@
 // bend on every melodic channel, from −45 to +45 cents across the songs (the held-out part at other
 // values); the expressive, ensemble and sung collections as their recipes detune them (with vibrato and
 // slides). Renders each with FluidSynth, encodes the MP3 ones with the ffmpeg tool, and estimates
-// the tuning of the file as the viewer opens it. Prints the truth, the estimate and the error per
-// song and the mean and largest error per collection. long=1 also joins a song to 19 minutes (WAV,
-// and MP3 at 128 kb/s) and prints the elapsed time of the estimate and of the levels the draft
-// analyses at the recording's own tuning.
+// the tuning of the file as the viewer opens it. Prints two truths per song, the bend the generator
+// applies and the tuning the song sounds at (the bend plus the SoundFont's own offsets of the keys
+// it plays, tools/sounding_tuning.h; measured once and kept in OUT_FOLDER/key-pitch.txt), the
+// estimate and its error from each, and the mean and largest errors per collection. long=1 also
+// joins a song to 19 minutes (WAV, and MP3 at 128 kb/s) and prints the elapsed time of the
+// estimate and of the levels the draft analyses at the recording's own tuning.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "platform/media/fluid_synth_out.h"
 #include "tools/song_recording.h"
 #include "tools/song_render.h"
+#include "tools/sounding_tuning.h"
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
 #include "viewer/analysis/companion_file.h"
@@ -60,7 +63,13 @@ double clean_detune(std::size_t index, std::size_t count, tools::SongPart part) 
   return std::round(cents * 10.0) / 10.0;
 }
 
-struct Tally {
+// The error of an estimate from a truth, folded into −50..50 cents.
+double error_of(double estimate, double truth) {
+  const double difference = estimate - truth;
+  return difference - 100.0 * std::round(difference / 100.0);
+}
+
+struct Errors {
   double error_sum = 0.0;
   double error_max = 0.0;
   int within = 0;
@@ -71,9 +80,21 @@ struct Tally {
     within += std::abs(error) <= 3.0 ? 1 : 0;
     ++songs;
   }
+};
+
+// The errors from the sounding truth and from the bend.
+struct Tally {
+  Errors sounding, bend;
+  void add(double from_sounding, double from_bend) {
+    sounding.add(from_sounding);
+    bend.add(from_bend);
+  }
   void print(const std::string& name) const {
-    std::printf("%-22s mean |error| %.2f cents, largest %.2f, %d of %d within 3 cents\n", name.c_str(),
-                songs > 0 ? error_sum / songs : 0.0, error_max, within, songs);
+    for (const auto& [errors, truth] : {std::pair{&sounding, "sounding"}, std::pair{&bend, "bend"}}) {
+      std::printf("%-22s from the %-8s mean |error| %.2f cents, largest %.2f, %d of %d within 3 cents\n", name.c_str(),
+                  truth, errors->songs > 0 ? errors->error_sum / errors->songs : 0.0, errors->error_max, errors->within,
+                  errors->songs);
+    }
   }
 };
 
@@ -177,7 +198,9 @@ int main(int argc, char** argv) {
 
   std::vector<std::int16_t> long_song;
   double long_cents = 0.0;
-  std::printf("%-30s %7s %9s %7s %9s %7s\n", "song", "truth", "estimate", "error", "agreement", "steady");
+  tools::KeyPitchTable key_pitches(soundfont, (folder / "key-pitch.txt").string());
+  std::printf("%-30s %7s %8s %9s %7s %7s %9s %7s\n", "song", "bend", "sounding", "estimate", "error", "(bend)",
+              "agreement", "steady");
   for (const tools::SongPart part : parts) {
     const char* part_text = part == tools::SongPart::Tuning ? "tuning" : "held-out";
     Tally all;
@@ -208,12 +231,13 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "%s: no estimate %s\n", recipe.name.c_str(), error.c_str());
           return 1;
         }
-        double difference = estimate->cents - song.detune_cents;
-        difference -= 100.0 * std::round(difference / 100.0);
-        tally.add(difference);
-        all.add(difference);
-        std::printf("%-30s %+7.1f %+9.1f %+7.1f %9.2f %7.1f\n", recipe.name.c_str(), song.detune_cents, estimate->cents,
-                    difference, estimate->agreement, estimate->steady_weight);
+        const double sounding = tools::sounding_tuning(song, key_pitches);
+        const double from_sounding = error_of(estimate->cents, sounding);
+        const double from_bend = error_of(estimate->cents, song.detune_cents);
+        tally.add(from_sounding, from_bend);
+        all.add(from_sounding, from_bend);
+        std::printf("%-30s %+7.1f %+8.1f %+9.1f %+7.1f %+7.1f %9.2f %7.1f\n", recipe.name.c_str(), song.detune_cents,
+                    sounding, estimate->cents, from_sounding, from_bend, estimate->agreement, estimate->steady_weight);
       }
       tally.print(std::string(name) + " " + part_text);
     }

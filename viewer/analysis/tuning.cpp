@@ -33,6 +33,14 @@ constexpr double ShapeToleranceDb = 0.5;  // a peak's neighbours within this of 
 // 6 dB below 0.06). A choir's inner voices, which beat most and may lie off their notes, hardly count.
 constexpr double WaveringBelowShare = 0.25;
 constexpr double WaveringPower = 8.0;
+// A wavering peak's place is the power-weighted centre of the spectrum within this many cents of it
+// (at least 2 bins either side, the Hann window's main lobe), recentred until it settles.
+constexpr double WaveringReachCents = 30.0;
+constexpr int WaveringPasses = 4;
+// Where the wavering peaks count, the summit is refined by the peaks within this many cents of it:
+// the samples of a choir's voices sound apart by up to 30 cents from key to key, and the peaks of
+// both sides of the summit belong to the tuning the choir sounds at.
+constexpr double WaveringMeanReachCents = 40.0;
 
 // The Hann window's transform at `bins` from a sinusoid's frequency, in dB (0 at the sinusoid).
 double lobe_db(double bins) {
@@ -45,6 +53,27 @@ double lobe_db(double bins) {
 // The power `p` relative to `reference`, in dB.
 double power_db(double p, double reference) {
   return 10.0 * std::log10((p + 1e-30) / reference);
+}
+
+// The power-weighted centre, in bins, of the powers `p` (valid from `low` to `high`) within
+// `reach_cents` of a peak at bin `centre`, recentred `WaveringPasses` times. For one partial the
+// spectrum's centre of power is the mean of its momentary frequency over the window: the middle of
+// a vibrato or of a beating, where the summit of the spread shows only its strongest moment.
+double centre_of_power(const float* p, double centre, int low, int high, double reach_cents) {
+  const double widen = std::exp2(reach_cents / 1200.0) - 1.0;
+  for (int pass = 0; pass < WaveringPasses; ++pass) {
+    const double half = std::max(2.0, centre * widen);
+    const int from = std::max(low, static_cast<int>(std::ceil(centre - half)));
+    const int to = std::min(high, static_cast<int>(std::floor(centre + half)));
+    double sum = 0.0, weighted = 0.0;
+    for (int k = from; k <= to; ++k) {
+      sum += p[k];
+      weighted += double(p[k]) * k;
+    }
+    if (sum <= 0.0) break;
+    centre = weighted / sum;
+  }
+  return centre;
 }
 
 // The distance of `cents` from the nearest multiple of 100, in [−50, 50).
@@ -114,16 +143,19 @@ void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
     const double c = std::log(double(p[k + 1]) + 1e-30);
     const double curvature = a - 2.0 * b + c;
     const double offset = curvature < 0.0 ? std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
-    const double hz = (k + offset) * bin_hz;
-    const double cents = 1200.0 * std::log2(hz / 440.0);
     // A steady partial alone in its bins has the window's own shape: both neighbours where the
     // window's transform puts them at this offset. A partial that beats with another, glides or is
-    // smeared by vibrato does not, and its frequency would not be its own.
+    // smeared by vibrato does not, and its frequency would not be its own: it is placed at its
+    // neighbourhood's centre of power instead.
     const bool steady =
         std::abs(lobe_db(1.0 + offset) - lobe_db(offset) - power_db(p[k - 1], p[k])) <= ShapeToleranceDb &&
         std::abs(lobe_db(1.0 - offset) - lobe_db(offset) - power_db(p[k + 1], p[k])) <= ShapeToleranceDb;
+    const double bin = steady ? k + offset : centre_of_power(p, k + offset, 1, half - 1, WaveringReachCents);
+    const double cents = 1200.0 * std::log2(bin * bin_hz / 440.0);
     found_.push_back({cents, cents, std::sqrt(p[k] / strongest), steady});
   }
+  // The centres of wavering peaks may pass a neighbour's place: the partners are sought in order.
+  std::sort(found_.begin(), found_.end(), [](const FoundPeak& a, const FoundPeak& b) { return a.cents < b.cents; });
   place_on_notes();
   for (const FoundPeak& peak : found_)
     (peak.steady ? peaks_ : wavering_).push_back({static_cast<float>(fold(peak.note_cents)), peak.weight});
@@ -162,19 +194,19 @@ TuningEstimate TuningFold::estimate() const {
   for (const Peak& peak : peaks_) steady_weight += peak.weight;
   TuningEstimate result;
   if (steady_weight >= WaveringBelowShare * excerpts_ || wavering_.empty()) {
-    result = summit_of(peaks_);
+    result = summit_of(peaks_, MeanReachCents);
   } else {
     // Few steady partials (voices that beat and waver, vibrato throughout): the wavering peaks count
     // too, each at its parabola's summit, which vibrato and beating scatter about the note's place.
     std::vector<Peak> all = peaks_;
     for (const Peak& peak : wavering_) all.push_back({peak.cents, static_cast<float>(std::pow(peak.weight, WaveringPower))});
-    result = summit_of(all);
+    result = summit_of(all, WaveringMeanReachCents);
   }
   result.steady_weight = steady_weight;
   return result;
 }
 
-TuningEstimate TuningFold::summit_of(const std::vector<Peak>& peaks) {
+TuningEstimate TuningFold::summit_of(const std::vector<Peak>& peaks, double reach_cents) {
   TuningEstimate result;
   if (peaks.empty()) return result;
   // The circular histogram of the folded distances, half a cent a bin, smoothed.
@@ -209,7 +241,7 @@ TuningEstimate TuningFold::summit_of(const std::vector<Peak>& peaks) {
   for (const Peak& peak : peaks) {
     total += peak.weight;
     const double distance = fold(peak.cents - centre);
-    if (std::abs(distance) <= MeanReachCents) {
+    if (std::abs(distance) <= reach_cents) {
       near_weight += peak.weight;
       near_sum += peak.weight * distance;
     }

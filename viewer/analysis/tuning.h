@@ -55,7 +55,7 @@ class TuningFold {
     bool steady;        // the peak has the window's own shape
   };
   void place_on_notes();
-  static TuningEstimate summit_of(const std::vector<Peak>& peaks);
+  static TuningEstimate summit_of(const std::vector<Peak>& peaks, double reach_cents);
   std::vector<Peak> peaks_;     // the steady peaks
   std::vector<Peak> wavering_;  // the clear peaks without the window's shape
   int excerpts_ = 0;            // the excerpts that were not silent
