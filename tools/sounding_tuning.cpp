@@ -16,6 +16,7 @@ constexpr int SampleRate = 44100;
 constexpr int DrumChannel = 9;
 constexpr double HeldSeconds = 3.0;
 constexpr double AttackSeconds = 0.5;
+constexpr double LevelSeconds = 1.0;
 constexpr int TransformPoints = 1 << 18;
 constexpr double LowestHz = 100.0;
 constexpr double HighestHz = 4200.0;
@@ -218,16 +219,18 @@ std::optional<KeyPitch> KeyPitchTable::measure(int program, int key) {
   double strongest = 0.0;
   for (const auto& partial : partials) strongest = std::max(strongest, partial.second);
   if (strongest <= 0.0) return std::nullopt;
-  double weighted = 0.0, weights = 0.0, energy = 0.0;
+  double weighted = 0.0, weights = 0.0;
   for (const auto& [cents, amplitude] : partials) {
-    energy += amplitude * amplitude;
     if (amplitude < WeakestPartial * strongest) continue;
     weighted += cents * amplitude;
     weights += amplitude;
   }
-  // A sinusoid of amplitude a under the Hann window (whose squares sum to 3/8 of its length L) puts
-  // a²·3L/32 of power on its positive frequencies, times the transform's length N (Parseval).
-  const double level = std::sqrt(energy * 32.0 / (3.0 * double(length) * TransformPoints));
+  // The level of the note's first second, its attack included: most notes of the songs are shorter,
+  // and a piano's is the loudest part of it.
+  double energy = 0.0;
+  const auto level_length = std::size_t(LevelSeconds * SampleRate);
+  for (std::size_t n = 0; n < level_length; ++n) energy += double(left[n]) * left[n];
+  const double level = std::sqrt(energy / double(level_length));
   return KeyPitch{weighted / weights, level};
 }
 

@@ -35,8 +35,8 @@ struct SoundingNote {
 std::vector<SoundingNote> sounding_notes(const std::vector<std::uint8_t>& midi_file);
 
 // How a held key of a program sounds: the place of its partials from the key (cents, their
-// amplitudes weighing) and its level (the root mean square of the partials' amplitudes, full
-// scale 1) at velocity 100 and full volume.
+// amplitudes weighing) and its level (the root mean square of its first second, attack included;
+// full scale 1) at velocity 100 and full volume.
 struct KeyPitch {
   double cents = 0;
   double level = 0;

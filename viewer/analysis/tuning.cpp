@@ -28,18 +28,18 @@ constexpr double HarmonicToleranceCents = 1.0;
 constexpr double ShapeToleranceDb = 0.5;  // a peak's neighbours within this of the window's shape
 // When the steady peaks' weights sum to less than this much an excerpt (each excerpt's strongest
 // peak weighs 1; a solo reaches 0.4 and more, a choir whose voices beat and waver 0.1), the clear
-// peaks without the window's shape count too, each with the 8th power of its weight: in effect each
-// excerpt's few strongest partials, those of its loudest voice (3 dB below the strongest weighs 0.25,
-// 6 dB below 0.06). A choir's inner voices, which beat most and may lie off their notes, hardly count.
+// peaks without the window's shape count too, each with the square of its weight (its power
+// relative to the excerpt's strongest): the loudest voice leads, the inner voices still count (a
+// peak 6 dB below the strongest weighs 0.25), as they do in what the choir sounds like.
 constexpr double WaveringBelowShare = 0.25;
-constexpr double WaveringPower = 8.0;
+constexpr double WaveringPower = 2.0;
 // A wavering peak's place is the power-weighted centre of the spectrum within this many cents of it
 // (at least 2 bins either side, the Hann window's main lobe), recentred until it settles.
 constexpr double WaveringReachCents = 30.0;
 constexpr int WaveringPasses = 4;
-// Where the wavering peaks count, the summit is refined by the peaks within this many cents of it:
-// the samples of a choir's voices sound apart by up to 30 cents from key to key, and the peaks of
-// both sides of the summit belong to the tuning the choir sounds at.
+// Where the wavering peaks count, the summit is refined by the peaks within this many cents of it
+// (elsewhere MeanReachCents): sung voices may sound 30 cents apart from key to key (a SoundFont's
+// choir samples do), and the peaks on both sides of the summit belong to the tuning heard.
 constexpr double WaveringMeanReachCents = 40.0;
 
 // The Hann window's transform at `bins` from a sinusoid's frequency, in dB (0 at the sinusoid).
@@ -197,7 +197,7 @@ TuningEstimate TuningFold::estimate() const {
     result = summit_of(peaks_, MeanReachCents);
   } else {
     // Few steady partials (voices that beat and waver, vibrato throughout): the wavering peaks count
-    // too, each at its parabola's summit, which vibrato and beating scatter about the note's place.
+    // too, each at the centre of its vibrato or beating, weighted by its power.
     std::vector<Peak> all = peaks_;
     for (const Peak& peak : wavering_) all.push_back({peak.cents, static_cast<float>(std::pow(peak.weight, WaveringPower))});
     result = summit_of(all, WaveringMeanReachCents);

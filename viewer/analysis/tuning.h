@@ -4,10 +4,10 @@
 // peak between 100 Hz and 4.2 kHz gives its frequency to a fraction of a bin (a parabola through
 // the log powers of the peak's bin and its neighbours). The peaks with the window's own shape count
 // (a steady partial alone in its bins; not one that beats, glides or wavers with vibrato). Where
-// they are few (a choir whose voices beat and waver), the other clear peaks count too, so heavily
-// weighted by their strength that in effect only each excerpt's loudest partials do.
-// Each frequency's distance from the
-// nearest semitone of A4 = 440 Hz, folded into −50..+50 cents. A recording played in tune with
+// they are few (a choir whose voices beat and waver), the other clear peaks count too, each at its
+// neighbourhood's centre of power (the middle of its vibrato) and weighted by its power, and the
+// summit is refined over a wider reach. Each frequency's distance from the nearest semitone of
+// A4 = 440 Hz, folded into −50..+50 cents. A recording played in tune with
 // itself puts most of its strength at one such distance: the estimate is the strongest point of
 // the folded distances (a circular histogram, smoothed), refined to the strength-weighted circular
 // mean of the peaks near it. A peak that stands an odd harmonic's interval (3, 3:2, 5:4, 7:4, 9:8

@@ -3,12 +3,14 @@
 // full collections).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/media/fluid_synth_out.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/note_score.h"
 #include "tools/song_render.h"
+#include "tools/sounding_tuning.h"
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
 #include "viewer/analysis/tuning.h"
@@ -49,25 +51,31 @@ TEST(TuningSongs, TheEstimateFindsTheBandsDetuneAndTheDraftItsNotes) {
   }
 }
 
-// A choir's voices beat and waver, so few of its partials have the window's own shape; the sung
-// lead's strongest partials, wavering with its vibrato, still show where the choir is tuned (the
-// choir "aahs" beneath it sound 3 to 34 cents flat of their keys in the SoundFont).
-TEST(TuningSongs, TheEstimateFindsTheTuningOfADetunedChoir) {
+// A choir's voices beat and waver, so few of its partials have the window's own shape; the strongest
+// partials, placed at the centres of their vibrato, show where the choir sounds. The SoundFont's
+// choir "aahs" sound up to 34 cents below their keys, so the truth is the tuning the song sounds at
+// (the bend plus its keys' measured offsets), 7 to 18 cents below the bend here. Counted at the
+// summits of their peaks and with the 8th power of their weights, the estimates missed it by 5.0,
+// 7.5 and 4.4 cents.
+TEST(TuningSongs, TheEstimateFindsTheTuningADetunedChoirSoundsAt) {
   const std::string soundfont = platform::find_soundfont();
   ASSERT_FALSE(soundfont.empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
-  struct Case {  // a lead of voice "oohs" over choir "aahs"
+  struct Case {  // a lead with vibrato over choir "aahs"
     const char* name;
+    int lead_program;  // 52 choir "aahs", 53 voice "oohs"
     unsigned seed;
     double vibrato_cents;
     double cents;
   };
   const Case cases[] = {
-      {"choir-oohs-sharp", 37, 20.0, 30.0},
-      {"choir-oohs-flat", 38, 25.0, -35.0},
+      {"choir-oohs-sharp", 53, 37, 20.0, 30.0},
+      {"choir-oohs-flat", 53, 38, 25.0, -35.0},
+      {"choir-aahs-sharp", 52, 41, 20.0, 30.0},
   };
   test_support::ScratchFolder folder;
+  tools::KeyPitchTable key_pitches(soundfont, folder.file("keys.txt"));
   for (const Case& c : cases) {
-    tools::SongRecipe recipe = tools::clean_recipe(c.name, 53, 90, false, 12, c.seed, 62, 79);
+    tools::SongRecipe recipe = tools::clean_recipe(c.name, c.lead_program, 90, false, 12, c.seed, 62, 79);
     recipe.ensemble = tools::Ensemble::Choir;
     recipe.expression.vibrato_cents = c.vibrato_cents;
     recipe.detune_cents = c.cents;
@@ -76,10 +84,12 @@ TEST(TuningSongs, TheEstimateFindsTheTuningOfADetunedChoir) {
     ASSERT_TRUE(samples.has_value());
     const std::string path = folder.file(std::string(c.name) + ".wav");
     ASSERT_TRUE(tools::write_bytes(path, tools::make_wav_image(*samples, 44100, 1)));
+    const double sounding = tools::sounding_tuning(song, key_pitches);
+    EXPECT_GT(std::abs(sounding - c.cents), 5.0) << c.name << ": the choir sounds at its bend";
     std::string error;
     const std::optional<TuningEstimate> estimate = estimate_recording_tuning(path, error);
     ASSERT_TRUE(estimate && estimate->found()) << error;
-    EXPECT_NEAR(estimate->cents, c.cents, 3.0) << c.name;
+    EXPECT_NEAR(estimate->cents, sounding, 3.0) << c.name << " (bent " << c.cents << " cents)";
   }
 }
 
