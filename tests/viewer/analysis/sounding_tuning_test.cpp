@@ -33,8 +33,11 @@ TEST(SoundingTuning, TheNotesOfTheFileAreTheLeadsAndTheLowerVoicesWithTheirProgr
   }
   // Three voices below the lead on every note, all choir "aahs".
   EXPECT_EQ(notes.size(), 4 * lead.size());
-  for (const SoundingNote& note : notes)
-    if (note.channel != 0) EXPECT_EQ(note.program, 52) << note.channel;
+  for (const SoundingNote& note : notes) {
+    if (note.channel != 0) {
+      EXPECT_EQ(note.program, 52) << note.channel;
+    }
+  }
 }
 
 // Held keys measured alone: the SoundFont's "voice oohs" are in tune, its "choir aahs" sound well

@@ -55,8 +55,8 @@ TEST(TuningSongs, TheEstimateFindsTheBandsDetuneAndTheDraftItsNotes) {
 // partials, placed at the centres of their vibrato, show where the choir sounds. The SoundFont's
 // choir "aahs" sound up to 34 cents below their keys, so the truth is the tuning the song sounds at
 // (the bend plus its keys' measured offsets), 7 to 18 cents below the bend here. Counted at the
-// summits of their peaks and with the 8th power of their weights, the estimates missed it by 5.0,
-// 7.5 and 4.4 cents.
+// summits of their peaks and with the 8th power of their weights, the estimates missed it by 4.8,
+// 7.1 and 4.2 cents.
 TEST(TuningSongs, TheEstimateFindsTheTuningADetunedChoirSoundsAt) {
   const std::string soundfont = platform::find_soundfont();
   ASSERT_FALSE(soundfont.empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
