@@ -27,7 +27,7 @@ namespace sonarod::viewer {
 
 struct TuningEstimate {
   double cents = 0.0;      // A4 − 440 Hz in cents, −50 < cents ≤ 50
-  double agreement = 0.0;  // share of the peaks' strength within 15 cents of the estimate, 0..1
+  double agreement = 0.0;  // share of the peaks' strength within the refinement's reach (20 or 40 cents), 0..1
   int peaks = 0;           // the spectral peaks that were folded; 0: no pitched sound found
   double steady_weight = 0.0;  // the summed weight of the steady peaks (each excerpt's strongest: 1)
 
