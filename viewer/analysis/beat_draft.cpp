@@ -84,6 +84,24 @@ Reading read_beats(const HarmonyTrack& harmony, const std::vector<float>& onsets
   if (!tapped) reading.beats = with_half_beats(onsets, reading.beats, settings);
   reading.compound = divided_in_three(onsets, reading.beats);
   reading.bar = choose_bar(harmony, reading.beats, onsets, reading.compound);
+  if (!tapped && !reading.compound && reading.bar.beats_per_bar == 3 &&
+      bar_of_three_in_two(harmony, reading.beats, onsets, reading.bar.phase)) {
+    // Two dotted-quarter beats a bar: each bar's downbeat and the middle of its second beat.
+    std::vector<int> dotted;
+    int phase = 0;
+    for (std::size_t j = 0; j < reading.beats.size(); ++j) {
+      const int place = ((int(j) - reading.bar.phase) % 3 + 3) % 3;
+      if (place == 0) {
+        dotted.push_back(reading.beats[j]);
+      } else if (place == 1 && j + 1 < reading.beats.size()) {
+        if (dotted.empty()) phase = 1;
+        dotted.push_back((reading.beats[j] + reading.beats[j + 1]) / 2);
+      }
+    }
+    reading.beats = std::move(dotted);
+    reading.compound = true;
+    reading.bar = {2, phase, reading.bar.contrast};
+  }
   return reading;
 }
 

@@ -11,6 +11,12 @@ namespace {
 constexpr double ThirdsOverHalves = 2.0;
 constexpr double MinThirds = 0.3;
 
+// A bar of three beats is two dotted ones when the bass's rise half-way through its second beat is
+// BassMiddleOverBeats times its mean rise on the second and third beats, and the onsets there are at
+// most OnsetsMiddleOverBeats times theirs.
+constexpr double BassMiddleOverBeats = 2.5;
+constexpr double OnsetsMiddleOverBeats = 0.5;
+
 }  // namespace
 
 float strongest_near(const std::vector<float>& onsets, float position) {
@@ -89,6 +95,20 @@ double change_between(const Chroma& a, const Chroma& b) {
   double dot = 0, aa = 0, bb = 0;
   for (std::size_t i = 0; i < 12; ++i) dot += a[i] * b[i], aa += a[i] * a[i], bb += b[i] * b[i];
   return aa > 0 && bb > 0 ? 1.0 - dot / std::sqrt(aa * bb) : 0.0;
+}
+
+bool bar_of_three_in_two(const HarmonyTrack& harmony, const std::vector<int>& beats, const std::vector<float>& onsets,
+                         int phase) {
+  double bass_middle = 0, bass_beats = 0, onsets_middle = 0, onsets_beats = 0;
+  for (std::size_t d = std::size_t(std::max(phase, 0)); d + 3 < beats.size(); d += 3) {
+    const int middle = (beats[d + 1] + beats[d + 2]) / 2;
+    bass_middle += harmony.bass_rise(middle);
+    bass_beats += 0.5 * (harmony.bass_rise(beats[d + 1]) + harmony.bass_rise(beats[d + 2]));
+    onsets_middle += strongest_near(onsets, float(middle));
+    onsets_beats += 0.5 * (strongest_near(onsets, float(beats[d + 1])) + strongest_near(onsets, float(beats[d + 2])));
+  }
+  return bass_middle > 0 && bass_middle > BassMiddleOverBeats * bass_beats &&
+         onsets_middle <= OnsetsMiddleOverBeats * onsets_beats;
 }
 
 namespace {

@@ -18,6 +18,16 @@ bool divided_in_three(const std::vector<float>& onsets, const std::vector<int>& 
 
 using Chroma = std::array<double, 12>;
 
+class HarmonyTrack;
+
+// Whether bars of three quarter beats (the first downbeat at beat `phase`) are rather bars of two
+// dotted-quarter beats at two thirds of their tempo (6/8 read as 3/4 at 1.5 times its beat): the
+// bass comes in half-way through the second beat, where 6/8 has its second beat, far more than on
+// the second and third beats, while the onsets of all the rows do not (the bass is a part of its
+// own, not a voice moving with the others).
+bool bar_of_three_in_two(const HarmonyTrack& harmony, const std::vector<int>& beats, const std::vector<float>& onsets,
+                         int phase);
+
 // The harmony is read from the rows up to C4 (bass and chords), below most melodies.
 constexpr int HighestHarmonyColumn = 27;
 // The bass lies in the rows up to B2.
