@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/viewer/support/band_levels.h"
+#include "viewer/analysis/beat_metre.h"
+#include "viewer/analysis/beat_tracking.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
@@ -148,6 +150,63 @@ TEST(BeatDraftMetre, NamesItsSignatureAndLines) {
   EXPECT_EQ(Metre({2, true}).lines_per_bar(), 6);
   EXPECT_EQ(Metre({2, true}).lines_per_beat(), 3);
   EXPECT_EQ(Metre({3, false}).lines_per_bar(), 3);
+}
+
+// Bars of six quavers read as three quarter beats: whether they are rather two dotted beats. Over
+// the piano, 6/8 has the bass on its first and fourth quavers and the chords on the others; 3/4
+// the bass on the first and the chords on the third and fifth. A group whose voices all move
+// together (the bass with them, on any quaver) puts no part of its own on the fourth quaver, even
+// where it begins notes there more often than on the beats.
+TEST(BeatDraftMetre, ABassOnTheFourthQuaverOfABarOfThreeMakesItTwoDottedBeats) {
+  struct Case {
+    const char* name;
+    std::vector<int> bass;    // the quavers of the bar (0..5) where the bass begins a note
+    std::vector<int> chords;  // where the chords begin
+    bool voices_together;     // every voice begins on the bass's quavers, and only there
+    bool two_dotted_beats;
+  };
+  const Case cases[] = {
+      {"6/8 over the piano", {0, 3}, {1, 2, 4, 5}, false, true},
+      {"3/4 over the piano", {0}, {2, 4}, false, false},
+      {"3/4 over chords on every beat", {0}, {0, 2, 4}, false, false},
+      {"voices together, most on the fourth quaver", {0, 1, 3}, {}, true, false},
+  };
+  constexpr int Quaver = 10;
+  constexpr int Bars = 10;
+  constexpr int Roots[] = {0, 5, 7, 9};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<band_levels::Sound> sounds;
+    std::vector<int> beats;  // the quarter beats of the 3/4 reading
+    const int start = 10;
+    for (int bar = 0; bar < Bars; ++bar) {
+      const int root = 15 + Roots[bar % 4];
+      const int first = start + bar * 6 * Quaver;
+      for (int k = 0; k < 3; ++k) beats.push_back(first + 2 * k * Quaver);
+      const auto next_of = [&](const std::vector<int>& places, int q) {
+        for (int p : places)
+          if (p > q) return first + p * Quaver;
+        return first + 6 * Quaver;
+      };
+      for (int q : c.bass) sounds.push_back({first + q * Quaver, next_of(c.bass, q) - 2, root - 12, -14.0f});
+      for (int q : c.voices_together ? c.bass : c.chords)
+        for (int offset : {0, 4, 7})
+          sounds.push_back({first + q * Quaver, next_of(c.voices_together ? c.bass : c.chords, q) - 2,
+                            root + offset, -20.0f});
+      // The tune on every quaver (a group moving together sings it with the others).
+      for (int q = 0; q < 6; ++q)
+        if (!c.voices_together)
+          sounds.push_back({first + q * Quaver, first + q * Quaver + Quaver - 2, 39 + (bar + q) % 5, -12.0f});
+      if (c.voices_together)
+        for (int q : c.bass) sounds.push_back({first + q * Quaver, next_of(c.bass, q) - 2, 39 + (bar + q) % 5, -12.0f});
+    }
+    beats.push_back(start + Bars * 6 * Quaver);
+    const int frames = beats.back() + 40;
+    const std::vector<float> levels = band_levels::levels_of(frames, sounds);
+    const HarmonyTrack harmony(levels.data(), ColumnCount, frames);
+    const std::vector<float> onsets = onset_strength(levels.data(), ColumnCount, frames);
+    EXPECT_EQ(bar_of_three_in_two(harmony, beats, onsets, 0), c.two_dotted_beats);
+  }
 }
 
 }  // namespace
