@@ -97,18 +97,18 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
     }
     return valleys;
   };
-  std::vector<int> valleys = valleys_of(settings.repeat_dip_db);
-  // Two or more dips, on average closer than modulation_frames, are a sound whose level swings
-  // all along (a synthesiser's or an organ's tremolo, beating voices): then only dips deeper than
-  // modulation_share × the spread between the quartiles of the run's strength split it.
+  // A sound whose level swings all along (a synthesiser's detuned oscillators, an organ's tremolo,
+  // beating voices) dips as it is held, slowly or fast, once or often: a dip splits the run only
+  // when it also reaches modulation_share × the spread between the quartiles of the run's strength.
+  // A real re-articulation (a gap, a new attack) dips far below the note's usual swing.
+  float dip_db = settings.repeat_dip_db;
   const int length = last - first + 1;
-  if (settings.modulation_share > 0.0f && valleys.size() >= 2 &&
-      length <= settings.modulation_frames * int(valleys.size() + 1)) {
+  if (settings.modulation_share > 0.0f && length > 3) {
     std::vector<float> sorted(strength.begin() + 3, strength.end());
     std::sort(sorted.begin(), sorted.end());
-    const float spread = sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4];
-    valleys = valleys_of(std::max(settings.repeat_dip_db, settings.modulation_share * spread));
+    dip_db = std::max(dip_db, settings.modulation_share * (sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4]));
   }
+  std::vector<int> valleys = valleys_of(dip_db);
   if (settings.click_rise_db > 0.0f && length >= 8 && note > 0 && note + 1 < NoteCount) {
     // A note played again without a gap (legato) hardly dips, but its new attack is a click: the
     // rows a semitone either side of the note rise together, for a frame or two, where vibrato
