@@ -39,8 +39,9 @@ struct DraftSettings {
   // and this many frames either side (a sung note's level flickers from frame to frame). 0: none.
   int dip_smoothing_frames = 1;
   // A sound's own tremolo or beating takes the level of a held note down and up again: a dip must
-  // also reach modulation_share × the spread between the quartiles of the run's smoothed strength.
-  // A share of 0: no such check.
+  // also reach modulation_share × how much the recording's notes swing (the median, over its runs
+  // of 8 frames or more, of the spread between the quartiles of the smoothed strength). A share of
+  // 0: no such check.
   float modulation_share = 3.5f;
   // The onset of a note the path reaches from another note or from silence is moved back, at
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
