@@ -264,8 +264,8 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     path = melody_line(level_rows, row_stride, frame_count, settings, &path);
   }
 
-  // How much the recording's held notes swing: the median of the quartile spreads of the strength of
-  // its runs (of 8 frames or more). It is the instrument's, so it is taken over the whole recording:
+  // How much the recording's held notes swing (over the stretch drafted): the median of the quartile
+  // spreads of the strength of its runs (of 8 frames or more). It is the instrument's, so it is taken over the whole recording:
   // a run of two repeated notes has a spread of its own as wide as a swinging note's.
   std::vector<float> swings;
   for (int f = 0; f < frame_count;) {
