@@ -5,7 +5,7 @@
 // the viewer's command does, reads the notes of its pen marks and scores them against the lead's
 // notes (onset within 50 ms, same semitone, each note once).
 //
-//   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|duet|all]
+//   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|sung|duet|long|all]
 //                                  [part=tuning|held-out|both] [detune=keep|none] [mp3=keep|none]
 //                                  [voice=top|below] [setting=value ...]
 //
@@ -14,7 +14,7 @@
 // plays every song at A4 = 440 Hz (to see what the detuning costs); mp3=none analyses the WAV of
 // the songs handed over as MP3 (to compare the two); voice=below drafts the voice just below the
 // lead and scores it against that voice's notes (songs without one are left out). Settings: silence, contrast, per_semitone,
-// note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, modulation_frames, click_rise,
+// note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
@@ -90,8 +90,6 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.dip_smoothing_frames = int(value);
   else if (name == "modulation")
     settings.modulation_share = float(value);
-  else if (name == "modulation_frames")
-    settings.modulation_frames = int(value);
   else if (name == "click_rise")
     settings.click_rise_db = float(value);
   else if (name == "click_reach")

@@ -190,6 +190,31 @@ std::vector<SongRecipe> duets(SongPart part) {
   return recipes;
 }
 
+// Long notes of synthesiser leads and organs: detuned oscillators and tremolo take the level of a
+// held note down and up again, which the draft must not read as repeated notes.
+std::vector<SongRecipe> long_notes(SongPart part) {
+  std::vector<Solo> solos;
+  if (part == SongPart::Tuning) {
+    solos = {
+        {"l-reed-organ-drums", 20, 100, 1001, 60, 84, FourFour, Steady, {}, -20, true, LongNotes},
+        {"l-square-lead-6-8", 80, 84, 1002, 60, 84, SixEight, Steady, vibrato(10, 5.5), 20, false, LongNotes},
+        {"l-church-organ-rubato", 19, 76, 1003, 57, 81, FourFour, Rubato, {}, -35, false, LongNotes, true},
+        {"l-saw-lead-3-4-mp3", 81, 96, 1004, 62, 86, ThreeFour, Steady, vibrato(20, 5.0), 10, false, LongNotes,
+         false, true},
+        {"l-synth-brass-accel-drums", 62, 120, 1005, 60, 84, FourFour, Accelerando, {}, 0, true, LongNotes},
+    };
+  } else {
+    solos = {
+        {"l-church-organ-6-8-rit", 19, 66, 1101, 57, 81, SixEight, Ritardando, {}, 30, false, LongNotes, true},
+        {"l-saw-lead-rubato-drums", 81, 88, 1102, 60, 84, FourFour, Rubato, vibrato(25, 5.5), -25, true, LongNotes},
+        {"l-square-lead-3-4", 80, 104, 1103, 62, 86, ThreeFour, Steady, {}, 5, false, LongNotes},
+    };
+  }
+  std::vector<SongRecipe> recipes;
+  for (const Solo& s : solos) recipes.push_back(recipe_of(s));
+  return recipes;
+}
+
 }  // namespace
 
 SongRecipe clean_recipe(std::string name, int lead_program, int tempo_bpm, bool reverb, double seconds,
@@ -242,6 +267,8 @@ std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part
       return duets(part);
     case SongCollection::Sung:
       return sung(part);
+    case SongCollection::Long:
+      return long_notes(part);
   }
   return {};
 }
@@ -255,12 +282,14 @@ std::vector<SongGroup> song_groups(const std::string& songs, const std::string& 
                                {"expressive", SongCollection::Expressive},
                                {"ensemble", SongCollection::Ensemble},
                                {"sung", SongCollection::Sung},
-                               {"duet", SongCollection::Duet}};
+                               {"duet", SongCollection::Duet},
+                               {"long", SongCollection::Long}};
   std::vector<SongGroup> groups;
   for (const Named& named : collections) {
-    // "all" is the lead's collections as they were first measured; the sung songs are asked for by
-    // name (so every bench's "all" keeps its songs), the duets measure the voice below.
-    const bool in_all = named.collection != SongCollection::Duet && named.collection != SongCollection::Sung;
+    // "all" is the lead's collections as they were first measured; the sung songs and the long notes
+    // are asked for by name (so every bench's "all" keeps its songs), the duets measure the voice below.
+    const bool in_all = named.collection == SongCollection::Clean || named.collection == SongCollection::Expressive ||
+                        named.collection == SongCollection::Ensemble;
     if (songs != named.name && (songs != "all" || !in_all)) continue;
     if (part != "held-out")
       groups.push_back({std::string(named.name) + " tuning", song_collection(named.collection, SongPart::Tuning)});

@@ -111,9 +111,11 @@ std::vector<SongRecipe> measured_song_recipes(int set = 0);
 // solos with vibrato, slides, onsets off the grid, rubato, accelerando, ritardando and fermatas,
 // detuned by −45 to +45 cents, some with drums, some in 3/4 and 6/8, some as MP3. Ensemble: the
 // lead on top of a brass quintet, a string quartet, a choir and a band. Sung: choir "aahs" and voice
-// "oohs", solo and on top of a choir. Duet: the lead over a clarinet, for the draft of the voice below. The held-out part of each has other seeds and also
-// other instruments, tempos and detunings than the tuning part.
-enum class SongCollection { Clean, Expressive, Ensemble, Sung, Duet };
+// "oohs", solo and on top of a choir. Duet: the lead over a clarinet, for the draft of the voice below.
+// Long: long notes of synthesiser leads and organs, whose level swings while they are held. The
+// held-out part of each has other seeds and also other instruments, tempos and detunings than the
+// tuning part.
+enum class SongCollection { Clean, Expressive, Ensemble, Sung, Duet, Long };
 enum class SongPart { Tuning, HeldOut };
 std::vector<SongRecipe> song_collection(SongCollection collection, SongPart part);
 

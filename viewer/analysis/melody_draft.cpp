@@ -62,15 +62,29 @@ bool near_harmonic(int above) {
                      [above](int h) { return above == h || (h >= 28 && std::abs(above - h) <= 1); });
 }
 
-// Splits the run first..last of note index `note` where the note's strength dips by `dip_db`
-// below the peak before it and rises again by as much, and appends the pieces to `notes`.
-void split_run(const float* level_rows, int row_stride, int first, int last, int note,
-               const DraftSettings& settings, std::vector<DraftNote>& notes) {
-  const int column = FirstNoteColumn + note;
+// The strength of note index `note` over frames first..last, smoothed as settings ask.
+std::vector<float> run_strength(const float* level_rows, int row_stride, int first, int last, int note,
+                                const DraftSettings& settings) {
   std::vector<float> strength(static_cast<std::size_t>(last - first + 1));
   for (int f = first; f <= last; ++f)
     strength[std::size_t(f - first)] = note_strength(level_rows + std::size_t(f) * row_stride, note, 1);
   if (settings.dip_smoothing_frames > 0) strength = smoothed(strength, settings.dip_smoothing_frames);
+  return strength;
+}
+
+// The spread between the quartiles of a run's strength, its first frames (the attack) left out.
+float quartile_spread(const std::vector<float>& strength) {
+  std::vector<float> sorted(strength.begin() + 3, strength.end());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4];
+}
+
+// Splits the run first..last of note index `note` where the note's strength dips by `dip_db`
+// below the peak before it and rises again by as much, and appends the pieces to `notes`.
+void split_run(const float* level_rows, int row_stride, int first, int last, int note,
+               const DraftSettings& settings, float song_swing, std::vector<DraftNote>& notes) {
+  const int column = FirstNoteColumn + note;
+  const std::vector<float> strength = run_strength(level_rows, row_stride, first, last, note, settings);
   auto level = [&](int f) { return strength[std::size_t(f - first)]; };
   // The valleys where the strength dips by at least `dip_db` below the peak before it and rises
   // again by as much before the run ends.
@@ -97,18 +111,13 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
     }
     return valleys;
   };
-  std::vector<int> valleys = valleys_of(settings.repeat_dip_db);
-  // Two or more dips, on average closer than modulation_frames, are a sound whose level swings
-  // all along (a synthesiser's or an organ's tremolo, beating voices): then only dips deeper than
-  // modulation_share × the spread between the quartiles of the run's strength split it.
+  // A sound whose level swings all along (a synthesiser's detuned oscillators, an organ's tremolo,
+  // beating voices) dips as it is held, slowly or fast, once or often: a dip splits the run only
+  // when it also reaches modulation_share × `song_swing`, how much the recording's held notes
+  // swing. A real re-articulation (a gap, a new attack) dips far below the instrument's usual swing.
   const int length = last - first + 1;
-  if (settings.modulation_share > 0.0f && valleys.size() >= 2 &&
-      length <= settings.modulation_frames * int(valleys.size() + 1)) {
-    std::vector<float> sorted(strength.begin() + 3, strength.end());
-    std::sort(sorted.begin(), sorted.end());
-    const float spread = sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4];
-    valleys = valleys_of(std::max(settings.repeat_dip_db, settings.modulation_share * spread));
-  }
+  const float dip_db = std::max(settings.repeat_dip_db, settings.modulation_share * song_swing);
+  std::vector<int> valleys = valleys_of(dip_db);
   if (settings.click_rise_db > 0.0f && length >= 8 && note > 0 && note + 1 < NoteCount) {
     // A note played again without a gap (legato) hardly dips, but its new attack is a click: the
     // rows a semitone either side of the note rise together, for a frame or two, where vibrato
@@ -255,11 +264,27 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     path = melody_line(level_rows, row_stride, frame_count, settings, &path);
   }
 
+  // How much the recording's held notes swing (over the stretch drafted): the median of the quartile
+  // spreads of the strength of its runs (of 8 frames or more). It is the instrument's, so it is taken over the whole recording:
+  // a run of two repeated notes has a spread of its own as wide as a swinging note's.
+  std::vector<float> swings;
+  for (int f = 0; f < frame_count;) {
+    int g = f;
+    while (g + 1 < frame_count && path[g + 1] == path[f]) ++g;
+    if (path[f] != SilentState && g - f + 1 >= 8)
+      swings.push_back(quartile_spread(run_strength(level_rows, row_stride, f, g, path[f], settings)));
+    f = g + 1;
+  }
+  float song_swing = 0.0f;
+  if (!swings.empty()) {
+    std::nth_element(swings.begin(), swings.begin() + std::ptrdiff_t(swings.size() / 2), swings.end());
+    song_swing = swings[swings.size() / 2];
+  }
   std::vector<DraftNote> pieces;
   for (int f = 0; f < frame_count;) {
     int g = f;
     while (g + 1 < frame_count && path[g + 1] == path[f]) ++g;
-    if (path[f] != SilentState) split_run(level_rows, row_stride, f, g, path[f], settings, pieces);
+    if (path[f] != SilentState) split_run(level_rows, row_stride, f, g, path[f], settings, song_swing, pieces);
     f = g + 1;
   }
 

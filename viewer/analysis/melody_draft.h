@@ -38,11 +38,12 @@ struct DraftSettings {
   // The strength whose dips split a run is first smoothed: each frame's power the mean of its own
   // and this many frames either side (a sung note's level flickers from frame to frame). 0: none.
   int dip_smoothing_frames = 1;
-  // Two or more such dips in one run, on average less than modulation_frames apart, are the
-  // sound's own tremolo or beating: then a dip must also reach modulation_share × the spread
-  // between the quartiles of the run's strength. A share of 0: no such check.
+  // A sound's own tremolo or beating takes the level of a held note down and up again: a dip must
+  // also reach modulation_share × how much the recording's notes swing (the median, over its runs
+  // of 8 frames or more, of the spread between the quartiles of the smoothed strength). A share of
+  // 0: no such check.
   float modulation_share = 3.5f;
-  int modulation_frames = 16;  // The onset of a note the path reaches from another note or from silence is moved back, at
+  // The onset of a note the path reaches from another note or from silence is moved back, at
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
   // where the strength of f + 1 exceeds that of f − 1 most, by at least onset_rise_db), plus
   // onset_after_foot frames; here the strength takes the rows onset_spread semitones either side

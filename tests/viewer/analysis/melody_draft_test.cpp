@@ -153,20 +153,35 @@ TEST(MelodyDraft, SplitsARepeatedNoteOnlyWhereItsLevelDipsAndRisesAgain) {
 }
 
 TEST(MelodyDraft, AHeldNoteWhoseLevelSwingsStaysOneNote) {
-  // A4 held for 120 frames, its level swinging between −10 and −20 dB five times a second (a
-  // synthesiser's tremolo): dips as deep as a repeated note's, but the note's own swing.
-  std::vector<Sound> sounds;
-  for (int f = 0; f < 120; ++f) {
-    const float swing = 5.0f * (1.0f - std::cos(2.0f * 3.14159265f * float(f) / 10.0f));
-    sounds.push_back({f, f, 36, -10.0f - swing});
+  // A4 held, its level swinging between −10 and −20 dB: dips as deep as a repeated note's, but the
+  // note's own swing, fast (an organ's or a synthesiser's tremolo) or slow (detuned oscillators
+  // beating), often or once.
+  struct Swing {
+    const char* what;
+    int frames;
+    int period;  // frames from one loudest frame to the next
+    std::size_t cut_at_every_dip;  // the notes drafted when every dip splits
+  };
+  const Swing swings[] = {
+      {"tremolo at 5 Hz", 120, 10, 5},
+      {"slow beating, three dips 0.8 s apart", 120, 40, 4},
+      {"one slow dip in the middle", 90, 60, 2},
+  };
+  for (const Swing& swing : swings) {
+    std::vector<Sound> sounds;
+    for (int f = 0; f < swing.frames; ++f) {
+      const float down = 5.0f * (1.0f - std::cos(2.0f * 3.14159265f * float(f) / float(swing.period)));
+      sounds.push_back({f, f, 36, -10.0f - down});
+    }
+    const std::vector<DraftNote> notes = draft(levels_of(swing.frames, sounds));
+    ASSERT_EQ(notes.size(), 1u) << swing.what;
+    EXPECT_EQ(notes[0].first_frame, 0) << swing.what;
+    EXPECT_EQ(notes[0].last_frame, swing.frames - 1) << swing.what;
+    DraftSettings every_dip;
+    every_dip.modulation_share = 0.0f;
+    EXPECT_GE(draft(levels_of(swing.frames, sounds), every_dip).size(), swing.cut_at_every_dip)
+        << swing.what << ": each dip alone looks like a repeat";
   }
-  std::vector<DraftNote> notes = draft(levels_of(120, sounds));
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].first_frame, 0);
-  EXPECT_EQ(notes[0].last_frame, 119);
-  DraftSettings every_dip;
-  every_dip.modulation_share = 0.0f;
-  EXPECT_GE(draft(levels_of(120, sounds), every_dip).size(), 5u) << "each dip alone looks like a repeat";
 }
 
 TEST(MelodyDraft, ANotePlayedAgainWithoutAGapIsSplitAtItsClick) {

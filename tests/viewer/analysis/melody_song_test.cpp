@@ -89,7 +89,7 @@ TEST(MelodySongs, TheDraftFollowsExpressivePlayingAndTheTopVoice) {
                     r.style = LeadStyle::LongNotes;
                     r.drums = true;
                   }),
-       0.55},  // reached: 0.571 (6 of 6, 15 drafted: some long notes still cut)
+       0.95},  // reached: 1.0 (6 of 6, 6 drafted; 0.571 before, its long notes cut where they swing)
       // A legato line with repeated notes, rubato, onsets off the grid, in 6/8.
       {expressive("clarinet-legato-6-8", 71, 60, 43, 57, 81,
                   [](SongRecipe& r) {
