@@ -9,6 +9,8 @@
 #include <numbers>
 #include <sstream>
 
+#include "viewer/analysis/fourier_transform.h"
+
 namespace sonarod::tools {
 namespace {
 
@@ -33,29 +35,6 @@ std::uint32_t read_variable(const std::vector<std::uint8_t>& data, std::size_t& 
     if ((byte & 0x80) == 0) break;
   }
   return value;
-}
-
-// In-place radix-2 transform of `values` (a power of two long).
-void transform(std::vector<std::complex<double>>& values) {
-  const std::size_t count = values.size();
-  for (std::size_t i = 1, j = 0; i < count; ++i) {
-    std::size_t bit = count >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(values[i], values[j]);
-  }
-  for (std::size_t length = 2; length <= count; length <<= 1) {
-    const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / double(length));
-    for (std::size_t start = 0; start < count; start += length) {
-      std::complex<double> turn(1.0, 0.0);
-      for (std::size_t k = 0; k < length / 2; ++k) {
-        const std::complex<double> odd = values[start + k + length / 2] * turn;
-        values[start + k + length / 2] = values[start + k] - odd;
-        values[start + k] += odd;
-        turn *= step;
-      }
-    }
-  }
 }
 
 // The offset in cents and the amplitude of a partial near `hz` in the power spectrum `power`.
@@ -204,7 +183,7 @@ std::optional<KeyPitch> KeyPitchTable::measure(int program, int key) {
     const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(length));
     values[n] = window * left[first + n];
   }
-  transform(values);
+  viewer::fourier_transform(values.data(), values.size());
   std::vector<double> power(TransformPoints / 2);
   for (std::size_t k = 0; k < power.size(); ++k) power[k] = std::norm(values[k]);
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/audio/recording_source.h"
+#include "viewer/analysis/fourier_transform.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -81,29 +82,6 @@ double fold(double cents) {
   return cents - 100.0 * std::floor((cents + 50.0) / 100.0);
 }
 
-// In-place radix-2 transform of `count` complex values (count a power of two).
-void transform(std::complex<float>* values, int count) {
-  for (int i = 1, j = 0; i < count; ++i) {
-    int bit = count >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(values[i], values[j]);
-  }
-  for (int length = 2; length <= count; length <<= 1) {
-    const double angle = -2.0 * std::numbers::pi / length;
-    const std::complex<double> step(std::cos(angle), std::sin(angle));
-    for (int start = 0; start < count; start += length) {
-      std::complex<double> turn(1.0, 0.0);
-      for (int k = 0; k < length / 2; ++k) {
-        const std::complex<float> odd = values[start + k + length / 2] * std::complex<float>(turn);
-        values[start + k + length / 2] = values[start + k] - odd;
-        values[start + k] += odd;
-        turn *= step;
-      }
-    }
-  }
-}
-
 }  // namespace
 
 int tuning_excerpt_length(int sample_rate) {
@@ -118,7 +96,7 @@ void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
   }
   std::vector<std::complex<float>> values(count);
   for (int n = 0; n < count; ++n) values[n] = samples[n] * window_[n];
-  transform(values.data(), count);
+  fourier_transform(values.data(), std::size_t(count));
   const int half = count / 2;
   spectrum_.resize(half + 1);
   for (int k = 0; k <= half; ++k) spectrum_[k] = std::norm(values[k]);
