@@ -87,6 +87,11 @@ struct DraftSettings {
   // score best; a second voice played softer than the others is still the one wanted).
   float below_window_db = 10.0f;
   float below_bonus_db = 7.0f;
+  // For the voice below, onset_reach_db is this instead: its onset looks only at rises to within
+  // this many dB of the note. The voice below's levels have the top voice taken out, so a rise far
+  // beneath the note is often what is left of another voice's attack, and taking it put the second
+  // voice's onsets a frame or more early.
+  float below_onset_reach_db = 13.0f;
 };
 
 // The lowest note column whose level the draft with `settings` uses. The salience of a note looks
