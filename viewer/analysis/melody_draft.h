@@ -88,9 +88,9 @@ struct DraftSettings {
   float below_window_db = 10.0f;
   float below_bonus_db = 7.0f;
   // For the voice below, onset_reach_db is this instead: its onset looks only at rises to within
-  // this many dB of the note. The voice below's levels have the top voice taken out, so a rise far
-  // beneath the note is often what is left of another voice's attack, and taking it put the second
-  // voice's onsets a frame or more early.
+  // this many dB of the note. With the top voice taken out of its levels, a rise far beneath the
+  // note is more often what is left of another voice than the note's own attack, and taking it put
+  // the second voice's onsets early.
   float below_onset_reach_db = 13.0f;
 };
 
