@@ -16,6 +16,7 @@
 // lead and scores it against that voice's notes (songs without one are left out). Settings: silence, contrast, per_semitone,
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
+// gap, below_bonus, below_window, below_onset_reach,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
 #include <cstdio>
@@ -68,6 +69,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.below_gap = int(value);
   else if (name == "below_bonus")
     settings.below_bonus_db = float(value);
+  else if (name == "below_onset_reach")
+    settings.below_onset_reach_db = float(value);
   else if (name == "below_window")
     settings.below_window_db = float(value);
   else if (name == "silence")

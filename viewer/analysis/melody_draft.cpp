@@ -304,6 +304,7 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       return note_strength(level_rows + std::size_t(f) * row_stride, note, settings.onset_spread);
     };
     // Only a rise that reaches near the note's own strength counts (not a click or a neighbour's leak).
+    const float reach = settings.voice == DraftVoice::Below ? settings.below_onset_reach_db : settings.onset_reach_db;
     float held = strength(piece.first_frame);
     for (int f = piece.first_frame + 1; f <= std::min(piece.first_frame + 5, piece.last_frame); ++f) {
       held = std::max(held, strength(f));
@@ -311,7 +312,7 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     int steepest = -1;
     float steepest_rise = settings.onset_rise_db;
     for (int f = earliest; f <= latest; ++f) {
-      if (strength(f + 1) < held - settings.onset_reach_db) continue;
+      if (strength(f + 1) < held - reach) continue;
       const float rise = strength(f + 1) - strength(f - 1);
       if (rise >= steepest_rise) {  // the later of equal rises: a step lies before it
         steepest_rise = rise;

@@ -87,6 +87,11 @@ struct DraftSettings {
   // score best; a second voice played softer than the others is still the one wanted).
   float below_window_db = 10.0f;
   float below_bonus_db = 7.0f;
+  // For the voice below, onset_reach_db is this instead: its onset looks only at rises to within
+  // this many dB of the note. With the top voice taken out of its levels, a rise far beneath the
+  // note is more often what is left of another voice than the note's own attack, and taking it put
+  // the second voice's onsets early.
+  float below_onset_reach_db = 13.0f;
 };
 
 // The lowest note column whose level the draft with `settings` uses. The salience of a note looks
