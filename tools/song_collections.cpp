@@ -98,11 +98,15 @@ std::vector<SongRecipe> expressive(SongPart part) {
 struct Group {
   Solo solo;
   Ensemble ensemble;
+  bool dotted_beat_cells = false;
 };
 
 std::vector<SongRecipe> recipes_of(const std::vector<Group>& groups) {
   std::vector<SongRecipe> recipes;
-  for (const Group& g : groups) recipes.push_back(recipe_of(g.solo, g.ensemble));
+  for (const Group& g : groups) {
+    recipes.push_back(recipe_of(g.solo, g.ensemble));
+    recipes.back().dotted_beat_cells = g.dotted_beat_cells;
+  }
   return recipes;
 }
 
@@ -125,6 +129,20 @@ std::vector<SongRecipe> ensembles(SongPart part) {
          Ensemble::Choir},
         {{"e-string-quartet-112-accel", 40, 112, 508, 62, 84, FourFour, Accelerando, vibrato(30, 6.0, 0.2), -25},
          Ensemble::StringQuartet},
+        // Groups in real 6/8, their rhythm in dotted-beat cells, at 52 to 66 dotted beats a minute;
+        // and two groups in 3/4 at one and a half times such a tempo, whose quavers fall in twos.
+        {{"e-string-quartet-6-8-cells-60", 40, 60, 509, 64, 86, SixEight, Steady, vibrato(25, 5.5), 15, false,
+          Detached, true},
+         Ensemble::StringQuartet, true},
+        {{"e-choir-6-8-cells-52", 52, 52, 510, 60, 77, SixEight, Steady, vibrato(15, 5.0), -20, false, Detached,
+          true},
+         Ensemble::Choir, true},
+        {{"e-brass-quintet-6-8-cells-66", 56, 66, 511, 64, 81, SixEight, Steady, {}, 5}, Ensemble::BrassQuintet,
+         true},
+        {{"e-string-quartet-3-4-90", 40, 90, 512, 64, 86, ThreeFour, Steady, vibrato(25, 5.5), 15, false, Detached,
+          true},
+         Ensemble::StringQuartet},
+        {{"e-brass-quintet-3-4-99", 56, 99, 513, 64, 81, ThreeFour, Steady, {}, 5}, Ensemble::BrassQuintet},
     };
   } else {
     groups = {

@@ -27,6 +27,14 @@ void humanise(std::vector<LeadNote>& lead, double ms, const TempoMap& tempo, std
   }
 }
 
+// The quavers of one cell of a compound beat: a dotted crotchet, crotchet and quaver, three quavers,
+// or, where a whole bar of two beats is left from its downbeat, a dotted minim.
+std::vector<int> dotted_beat_cell(bool whole_bar_room, std::mt19937& random) {
+  static const std::vector<int> cells[] = {{3}, {3}, {3}, {2, 1}, {2, 1}, {2, 1}, {1, 1, 1}, {1, 1, 1}, {6}};
+  const int last = whole_bar_room ? 8 : 7;
+  return cells[std::uniform_int_distribution<int>(0, last)(random)];
+}
+
 }  // namespace
 
 TestSong compose_song(const SongRecipe& recipe) {
@@ -80,12 +88,21 @@ TestSong compose_song(const SongRecipe& recipe) {
   const std::int64_t end = bars * bar_ticks;
   std::vector<LeadNote> lead;
   std::int64_t tick = 0;
+  const bool cells = recipe.dotted_beat_cells && metre.beat_quavers == 3;
+  std::vector<int> cell;  // the quavers still to play of the current dotted-beat cell
   while (tick < end) {
     const std::int64_t phrase_end = std::min(end, tick + (chance(0.5) ? 1 : 2) * bar_ticks);
     while (tick < phrase_end) {
       static const int durations[] = {1, 1, 1, 2, 2, 2, 2, 3, 4};
       static const int long_durations[] = {2, 3, 4, 4, 6, 6, 8, 8, 8};
-      const int quavers = recipe.style == LeadStyle::LongNotes ? long_durations[pick(0, 8)] : durations[pick(0, 8)];
+      int quavers = 0;
+      if (cells) {
+        if (cell.empty()) cell = dotted_beat_cell(tick % bar_ticks == 0 && phrase_end - tick >= bar_ticks, random);
+        quavers = cell.front();
+        cell.erase(cell.begin());
+      } else {
+        quavers = recipe.style == LeadStyle::LongNotes ? long_durations[pick(0, 8)] : durations[pick(0, 8)];
+      }
       const std::int64_t length = std::min(quavers * TicksPerQuaver, phrase_end - tick);
       // The next pitch: mostly steps, some leaps and repeats (more repeats in a legato line).
       const double r = std::uniform_real_distribution<double>(0, 1)(random);
@@ -111,7 +128,10 @@ TestSong compose_song(const SongRecipe& recipe) {
       lead.push_back({tick, tick + sounding, tick, note, pick(95, 115)});
       tick += length;
     }
-    tick += (chance(0.5) ? 2 : 4) * TicksPerQuaver;  // the rest after the phrase
+    // The rest after the phrase: in dotted-beat cells one or two whole beats, so that the next
+    // phrase starts on a beat.
+    const bool short_rest = chance(0.5);
+    tick += cells ? (short_rest ? 1 : 2) * beat_ticks : (short_rest ? 2 : 4) * TicksPerQuaver;
   }
   humanise(lead, recipe.expression.humanise_ms, tempo, expressive);
   for (const LeadNote& note : lead) {

@@ -79,6 +79,11 @@ struct SongRecipe {
   Ensemble ensemble = Ensemble::Solo;
   LeadStyle style = LeadStyle::Detached;
   bool mp3 = false;  // handed over as MP3 at 128 kb/s (the measuring program encodes it)
+  // In a compound metre, the lead's rhythm built from cells of one dotted beat (a dotted crotchet,
+  // crotchet and quaver, three quavers; a dotted minim from a downbeat), its phrases and rests in
+  // whole dotted beats, so that every note, phrase and chord change starts on a dotted beat as in
+  // real 6/8. Otherwise the notes and rests are whole quavers wherever they fall.
+  bool dotted_beat_cells = false;
 };
 
 struct TestSong {

@@ -102,6 +102,56 @@ Played play(const TestSong& song, std::vector<std::int16_t>* samples = nullptr) 
 // over these 10 s songs (the note scores allow 50 ms).
 constexpr double PlayerSlack = 0.005;
 
+// In dotted-beat cells every note lies within one dotted beat (a dotted minim within its bar, from
+// the downbeat) and every phrase starts on a beat; written in whole quavers at random, the same
+// recipe has notes across the beats or phrases starting between them.
+TEST(TestSongs, DottedBeatCellsGroupTheQuaversOfSixEightInThrees) {
+  struct Shape {
+    int across_beats = 0;       // notes sounding past the end of the beat they start in
+    int phrases_off_beat = 0;   // notes after a rest that start off a beat
+    int second_quavers = 0;     // notes starting on the second quaver of a beat
+    int third_quavers = 0;      // and on the third
+  };
+  auto shape_of = [](unsigned seed, bool cells) {
+    SongRecipe recipe = short_recipe("cells", SixEight, TempoCurve::Steady);
+    recipe.seconds = 20;
+    recipe.seed = seed;
+    recipe.ensemble = Ensemble::StringQuartet;
+    recipe.dotted_beat_cells = cells;
+    const TestSong song = compose_song(recipe);
+    const double quaver = 60.0 / recipe.tempo_bpm / 3;
+    Shape shape;
+    double previous_end = -1;
+    for (const MelodyNote& note : song.melody) {
+      const double on = note.onset_s / quaver;
+      EXPECT_NEAR(on, std::round(on), 1e-3) << seed << ": onsets on quavers";
+      const long q = std::lround(on);
+      const long last = long(std::floor(note.end_s / quaver - 1e-3));  // the quaver it ends in
+      const bool whole_bar = q % 6 == 0 && last / 6 == q / 6;
+      if (last / 3 != q / 3 && !whole_bar) ++shape.across_beats;
+      if (note.onset_s - previous_end > quaver / 2 && q % 3 != 0) ++shape.phrases_off_beat;
+      if (q % 3 == 1) ++shape.second_quavers;
+      if (q % 3 == 2) ++shape.third_quavers;
+      previous_end = note.end_s;
+    }
+    return shape;
+  };
+  Shape cells, quavers;
+  for (unsigned seed : {3u, 11u, 29u, 47u}) {
+    const Shape c = shape_of(seed, true);
+    const Shape q = shape_of(seed, false);
+    EXPECT_EQ(c.across_beats, 0) << seed;
+    EXPECT_EQ(c.phrases_off_beat, 0) << seed;
+    cells.second_quavers += c.second_quavers;
+    cells.third_quavers += c.third_quavers;
+    quavers.across_beats += q.across_beats;
+    quavers.phrases_off_beat += q.phrases_off_beat;
+  }
+  EXPECT_GT(cells.second_quavers, 0) << "three quavers to a beat";
+  EXPECT_GT(cells.third_quavers, 0) << "crotchet and quaver, or three quavers";
+  EXPECT_GT(quavers.across_beats + quavers.phrases_off_beat, 0) << "without cells the rhythm ignores the beat";
+}
+
 TEST(TestSongs, FluidSynthPlaysTheLeadAndTheDownbeatsWhereTheTruthSays) {
   ASSERT_FALSE(platform::find_soundfont().empty()) << "a General MIDI SoundFont (scripts/install-deps)";
   std::vector<SongRecipe> recipes{short_recipe("rubato-humanised", FourFour, TempoCurve::Rubato),
