@@ -82,9 +82,9 @@ float quartile_spread(const std::vector<float>& strength) {
 // Splits the run first..last of note index `note` where the note's strength dips by `dip_db`
 // below the peak before it and rises again by as much, and appends the pieces to `notes`.
 void split_run(const float* level_rows, int row_stride, int first, int last, int note,
-               const DraftSettings& settings, float song_swing, std::vector<DraftNote>& notes) {
+               const std::vector<float>& strength, const DraftSettings& settings, float song_swing,
+               std::vector<DraftNote>& notes) {
   const int column = FirstNoteColumn + note;
-  const std::vector<float> strength = run_strength(level_rows, row_stride, first, last, note, settings);
   auto level = [&](int f) { return strength[std::size_t(f - first)]; };
   // The valleys where the strength dips by at least `dip_db` below the peak before it and rises
   // again by as much before the run ends.
@@ -264,29 +264,33 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     path = melody_line(level_rows, row_stride, frame_count, settings, &path);
   }
 
-  // How much the recording's held notes swing (over the stretch drafted): the median of the quartile
-  // spreads of the strength of its runs (of 8 frames or more). It is the instrument's, so it is taken over the whole recording:
-  // a run of two repeated notes has a spread of its own as wide as a swinging note's.
-  std::vector<float> swings;
+  // The path's runs of one note, each with its strength as the dips are found on it.
+  struct Run {
+    int first, last, note;
+    std::vector<float> strength;
+  };
+  std::vector<Run> runs;
   for (int f = 0; f < frame_count;) {
     int g = f;
     while (g + 1 < frame_count && path[g + 1] == path[f]) ++g;
-    if (path[f] != SilentState && g - f + 1 >= 8)
-      swings.push_back(quartile_spread(run_strength(level_rows, row_stride, f, g, path[f], settings)));
+    if (path[f] != SilentState) runs.push_back({f, g, path[f], run_strength(level_rows, row_stride, f, g, path[f], settings)});
     f = g + 1;
   }
+  // How much the recording's held notes swing (over the stretch drafted): the median of the
+  // quartile spreads of the strength of its runs of 8 frames or more. It is the instrument's, so it
+  // is taken over the whole stretch: a run of two repeated notes has a spread of its own as wide as
+  // a swinging note's.
+  std::vector<float> swings;
+  for (const Run& run : runs)
+    if (run.last - run.first + 1 >= 8) swings.push_back(quartile_spread(run.strength));
   float song_swing = 0.0f;
   if (!swings.empty()) {
     std::nth_element(swings.begin(), swings.begin() + std::ptrdiff_t(swings.size() / 2), swings.end());
     song_swing = swings[swings.size() / 2];
   }
   std::vector<DraftNote> pieces;
-  for (int f = 0; f < frame_count;) {
-    int g = f;
-    while (g + 1 < frame_count && path[g + 1] == path[f]) ++g;
-    if (path[f] != SilentState) split_run(level_rows, row_stride, f, g, path[f], settings, song_swing, pieces);
-    f = g + 1;
-  }
+  for (const Run& run : runs)
+    split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, settings, song_swing, pieces);
 
   // The path changes note once the new note is stronger than the old, which for a slow attack or a
   // long release comes late: the onset is moved back to the steepest rise of the new note's
