@@ -156,6 +156,23 @@ std::vector<SongRecipe> ensembles(SongPart part) {
         {{"e-band-voice-6-8-mp3", 54, 76, 604, 60, 79, SixEight, Rubato, vibrato(25, 5.5), -20, false, Detached,
           false, true},
          Ensemble::Band},
+        // Groups in real 6/8 (dotted-beat cells) and in 3/4 and 4/4 with other tempo curves, leads,
+        // tempi and detunings than the tuning part's.
+        {{"e-string-quartet-6-8-cells-rit", 40, 58, 605, 64, 86, SixEight, Ritardando, vibrato(30, 5.8), -25, false,
+          Detached, true},
+         Ensemble::StringQuartet, true},
+        {{"e-choir-oohs-6-8-cells-54", 53, 54, 606, 60, 77, SixEight, Rubato, vibrato(20, 5.2), 30}, Ensemble::Choir,
+         true},
+        {{"e-brass-quintet-6-8-cells-mp3", 56, 63, 607, 64, 81, SixEight, Steady, {}, -10, false, Detached, false,
+          true},
+         Ensemble::BrassQuintet, true},
+        {{"e-string-quartet-3-4-rubato", 40, 86, 608, 62, 86, ThreeFour, Rubato, vibrato(35, 5.0), 28},
+         Ensemble::StringQuartet},
+        {{"e-choir-aahs-accel", 52, 76, 609, 62, 79, FourFour, Accelerando, vibrato(15, 5.5), -15, false, Detached,
+          true},
+         Ensemble::Choir},
+        {{"e-band-alto-sax-6-8-cells", 65, 64, 610, 58, 79, SixEight, Steady, vibrato(25, 5.5, 0.2), 12},
+         Ensemble::Band, true},
     };
   }
   return recipes_of(groups);
@@ -187,6 +204,10 @@ std::vector<SongRecipe> sung(SongPart part) {
          Ensemble::Solo},
         {{"s-choir-oohs-3-4", 53, 72, 913, 62, 79, ThreeFour, Steady, vibrato(30, 5.8), 40}, Ensemble::Choir},
         {{"s-choir-aahs-rubato", 52, 80, 914, 62, 79, FourFour, Rubato, vibrato(15, 5.0), -10}, Ensemble::Choir},
+        {{"s-voice-oohs-rit-reverb", 53, 88, 915, 60, 79, FourFour, Ritardando, vibrato(30, 5.6, 0.2), 18, false,
+          Detached, true},
+         Ensemble::Solo},
+        {{"s-choir-aahs-3-4-vibrato", 52, 69, 916, 60, 79, ThreeFour, Steady, vibrato(25, 5.3), -28}, Ensemble::Solo},
     };
   }
   return recipes_of(groups);
