@@ -7,15 +7,17 @@
 //
 //   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|sung|duet|long|all]
 //                                  [part=tuning|held-out|both] [detune=keep|none] [mp3=keep|none]
-//                                  [voice=top|below] [setting=value ...]
+//                                  [voice=top|below] [only=NAME,...] [setting=value ...]
 //
 // songs= and part= choose collections of tools/test_song (default: the clean songs' tuning part);
 // set=N instead takes the clean songs of set N (0 is the set the draft was tuned on); detune=none
 // plays every song at A4 = 440 Hz (to see what the detuning costs); mp3=none analyses the WAV of
 // the songs handed over as MP3 (to compare the two); voice=below drafts the voice just below the
-// lead and scores it against that voice's notes (songs without one are left out). Settings: silence, contrast, per_semitone,
+// lead and scores it against that voice's notes (songs without one are left out); only= keeps just
+// the songs named. Settings: silence, contrast, per_semitone,
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
+// sudden_attack, sudden_windows,
 // gap, below_bonus, below_window, below_onset_reach,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
@@ -45,6 +47,7 @@ struct Choice {
   std::string part = "tuning";
   bool in_tune = false;  // detune=none: every song played at A4 = 440 Hz (its name ends "-in-tune")
   bool wav_only = false;  // mp3=none: the songs handed over as MP3 analysed from their WAV instead
+  std::string only;  // only=NAME[,NAME...]: just the songs of those names
 };
 
 bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::string& assignment) {
@@ -57,6 +60,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     choice.clean_set = int(value);
   else if (name == "songs")
     choice.songs = text;
+  else if (name == "only")
+    choice.only = "," + text + ",";
   else if (name == "part")
     choice.part = text;
   else if (name == "detune" && (text == "none" || text == "keep"))
@@ -111,6 +116,10 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.onset_spread = int(value);
   else if (name == "foot_share")
     settings.foot_window_share = float(value);
+  else if (name == "sudden_attack")
+    settings.sudden_attack_db = float(value);
+  else if (name == "sudden_windows")
+    settings.sudden_attack_windows = float(value);
   else if (name == "onset_after")
     settings.onset_after_foot = int(value);
   else if (name == "min_frames")
@@ -174,6 +183,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n%-30s %6s %5s %5s %5s  %9s %6s %6s\n", group.name.c_str(), "song", "cents", "ref", "draft",
                 "match", "precision", "recall", "F");
     for (const tools::SongRecipe& recipe : group.recipes) {
+      if (!choice.only.empty() && choice.only.find("," + recipe.name + ",") == std::string::npos) continue;
       tools::TestSong song = tools::compose_song(recipe);
       if (settings.voice == viewer::DraftVoice::Below) {
         if (song.second_voice.empty()) continue;

@@ -241,6 +241,9 @@ std::vector<SongRecipe> long_notes(SongPart part) {
         {"l-saw-lead-3-4-mp3", 81, 96, 1004, 62, 86, ThreeFour, Steady, vibrato(20, 5.0), 10, false, LongNotes,
          false, true},
         {"l-synth-brass-accel-drums", 62, 120, 1005, 60, 84, FourFour, Accelerando, {}, 0, true, LongNotes},
+        // Low synthesiser notes, whose long analysis windows smear a sudden attack over several frames.
+        {"l-square-lead-low-drums", 80, 92, 1006, 55, 77, FourFour, Steady, {}, -10, true, LongNotes},
+        {"l-synth-brass-3-4-rubato", 62, 84, 1007, 55, 77, ThreeFour, Rubato, {}, 15, false, LongNotes},
     };
   } else {
     solos = {

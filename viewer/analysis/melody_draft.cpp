@@ -332,6 +332,21 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       while (foot > earliest && strength(foot) - strength(foot - 1) >= settings.onset_rise_db / 2) --foot;
       const double half_window_frames = 18.0 / nominal_frequency_of_column(piece.column) * 1000.0 / FrameMs;
       onset = std::min(onset, foot + int(std::lround(settings.foot_window_share * half_window_frames)));
+      if (settings.sudden_attack_db > 0.0f) {
+        // A sudden attack out of silence rises, in dB, steeply as soon as it enters the window and
+        // ever less steeply as it fills it, so the steepest rise of a low note's long window lies
+        // near its foot, up to a half window early. A rise of sudden_attack_db or more, spread
+        // over half a window to sudden_attack_windows windows, is such an attack: its onset is the
+        // middle of the window that first reaches it, the foot plus half a window. (A rise in
+        // fewer frames than half a window is no window's smear: its steepest frame stands.)
+        int top = steepest;
+        while (top < piece.last_frame && strength(top + 1) - strength(top) >= settings.onset_rise_db / 2) ++top;
+        const float rise_frames = float(top - foot);
+        const bool sudden = rise_frames >= float(half_window_frames) &&
+                            rise_frames <= settings.sudden_attack_windows * 2.0f * float(half_window_frames) &&
+                            strength(top) - strength(foot) >= settings.sudden_attack_db;
+        if (sudden) onset = foot + int(std::lround(half_window_frames));
+      }
     }
     onset = std::min(piece.first_frame, onset);
     if (onset < piece.first_frame) {

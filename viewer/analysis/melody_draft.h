@@ -57,6 +57,12 @@ struct DraftSettings {
   float onset_reach_db = 20.0f;
   int onset_spread = 0;
   float foot_window_share = 1.0f;
+  // A rise of at least sudden_attack_db from its foot to its top, spread over half the note's
+  // analysis window to sudden_attack_windows × that window, is a sudden attack out of silence (a
+  // synthesiser's) smeared by the window: its onset is the foot plus half a window, wherever its
+  // steepest frame lies. 0: no such rule.
+  float sudden_attack_db = 40.0f;
+  float sudden_attack_windows = 1.5f;
   // A run is split, too, before a frame where the rows a semitone either side of the note both
   // rise click_rise_db above their median in the run, to within click_reach_db of the note (the
   // click of a note played again without a gap). 0: no such split.

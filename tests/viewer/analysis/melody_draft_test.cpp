@@ -300,6 +300,31 @@ TEST(MelodyDraft, MovesALateChangeOfNoteBackToTheNewNotesRise) {
   EXPECT_GE(notes[1].first_frame, 34) << "the path alone changes late, which the refinement corrects";
 }
 
+TEST(MelodyDraft, ASuddenLowNoteStartsInTheMiddleOfTheWindowThatFirstReachesIt) {
+  // C4 struck at frame 40 out of silence, as its centred window of 36 periods (6.9 frames) sees it:
+  // the share of the window the note fills grows from frame 36.6 to 43.4. In dB the level leaps as
+  // the note enters the window and then rises ever more slowly, so its steepest rise lies near the
+  // foot, three frames early.
+  constexpr int C4 = 60 - 33;
+  const double window_frames = 36.0 / nominal_frequency_of_column(C4) * 1000.0 / FrameMs;
+  std::vector<Sound> sounds;
+  for (int f = 36; f < 90; ++f) {
+    const double filled = std::clamp((f - (40.0 - window_frames / 2)) / window_frames, 0.0, 1.0);
+    if (filled > 0.0) sounds.push_back({f, f, C4, -6.0f + 20.0f * float(std::log10(filled))});
+  }
+  const std::vector<float> levels = levels_of(100, sounds);
+  std::vector<DraftNote> notes = draft(levels);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].column, C4);
+  EXPECT_NEAR(notes[0].first_frame, 40, 1);
+
+  DraftSettings steepest_only;
+  steepest_only.sudden_attack_db = 0.0f;
+  notes = draft(levels, steepest_only);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_LE(notes[0].first_frame, 37) << "the steepest rise alone puts the onset early";
+}
+
 TEST(MelodyDraft, NotesAreOrderedApartAndTwoOfOneRowNeverTouch) {
   // A lively line: many repeated notes with short breaks (which would otherwise join).
   std::vector<Sound> sounds;

@@ -1,6 +1,6 @@
 // The melody draft on short songs rendered here with FluidSynth: two of the clean kind (a lead over
 // piano chords and bass, one dry, one with reverb), a small table of expressive ones (vibrato,
-// slides, detuning, long synth notes, a legato line, the top voice of a brass quintet), sung lines, the
+// slides, detuning, long synth notes, low synth notes' sudden attacks, a legato line, the top voice of a brass quintet), sung lines, the
 // draft's pitch range in a string quartet, and the voice below the top one in a duet and a quartet. A regression guard for the note F-measure
 // (bench/melody_draft_score measures the full collections); the floors lie just under what the
 // draft reaches.
@@ -90,6 +90,12 @@ TEST(MelodySongs, TheDraftFollowsExpressivePlayingAndTheTopVoice) {
                     r.drums = true;
                   }),
        0.95},  // reached: 1.0 (6 of 6, 6 drafted; 0.571 before, its long notes cut where they swing)
+      // Low synth brass notes out of silence: their long analysis windows smear each sudden attack
+      // over several frames, and the onset is the middle of the window that first reaches it.
+      {expressive("synth-brass-low-long", 62, 84, 55, 55, 72, [](SongRecipe& r) { r.style = LeadStyle::LongNotes; }),
+       0.95},  // reached: 1.0 (6 of 6, 6 drafted; 0.833 before: an onset drafted too early)
+      {expressive("square-lead-low-long", 80, 84, 55, 55, 72, [](SongRecipe& r) { r.style = LeadStyle::LongNotes; }),
+       0.95},  // reached: 1.0 (6 of 6, 6 drafted; 0.5 before: three onsets drafted too early)
       // A legato line with repeated notes, rubato, onsets off the grid, in 6/8.
       {expressive("clarinet-legato-6-8", 71, 60, 43, 57, 81,
                   [](SongRecipe& r) {
