@@ -16,8 +16,8 @@
 // lead and scores it against that voice's notes (songs without one are left out); only= keeps just
 // the songs named. Settings: silence, contrast, per_semitone,
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
-// click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, foot_share, onset_after,
-// sudden_attack, sudden_windows,
+// click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
+// onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows,
 // gap, below_bonus, below_window, below_onset_reach,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
@@ -112,6 +112,10 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.onset_rise_db = float(value);
   else if (name == "onset_reach")
     settings.onset_reach_db = float(value);
+  else if (name == "onset_smoothing")
+    settings.onset_smoothing_frames = int(value);
+  else if (name == "onset_flicker")
+    settings.onset_flicker_db = float(value);
   else if (name == "onset_spread")
     settings.onset_spread = int(value);
   else if (name == "foot_share")

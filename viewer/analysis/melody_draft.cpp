@@ -54,6 +54,29 @@ std::vector<float> smoothed(const std::vector<float>& strength, int reach) {
   return result;
 }
 
+// How much the notes' level flickers from frame to frame: the median, over `pieces`, of the median
+// step of a piece's strength (rows `spread` semitones either side) over its first 12 frames. A
+// choir's "aahs" flicker by more than any steady instrument or a single voice.
+float level_flicker(const float* level_rows, int row_stride, const std::vector<DraftNote>& pieces, int spread) {
+  std::vector<float> flickers;
+  for (const DraftNote& piece : pieces) {
+    const int note = piece.column - FirstNoteColumn;
+    std::vector<float> steps;
+    float before = note_strength(level_rows + std::size_t(piece.first_frame) * row_stride, note, spread);
+    for (int f = piece.first_frame + 1; f <= std::min(piece.first_frame + 12, piece.last_frame); ++f) {
+      const float here = note_strength(level_rows + std::size_t(f) * row_stride, note, spread);
+      steps.push_back(std::abs(here - before));
+      before = here;
+    }
+    if (steps.empty()) continue;
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    flickers.push_back(steps[steps.size() / 2]);
+  }
+  if (flickers.empty()) return 0.0f;
+  std::nth_element(flickers.begin(), flickers.begin() + std::ptrdiff_t(flickers.size() / 2), flickers.end());
+  return flickers[flickers.size() / 2];
+}
+
 // Whether a note `above` semitones over another lies where one of its harmonics 2 to 8 falls (the
 // 5th to 8th, which lie between rows, with the rows either side).
 bool near_harmonic(int above) {
@@ -292,6 +315,10 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
   for (const Run& run : runs)
     split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, settings, song_swing, pieces);
 
+  const float flicker = level_flicker(level_rows, row_stride, pieces, settings.onset_spread);
+  // Where it flickers (a choir's "aahs"), the onsets below look at a smoothed strength.
+  const int smoothing = flicker >= settings.onset_flicker_db ? settings.onset_smoothing_frames : 0;
+
   // The path changes note once the new note is stronger than the old, which for a slow attack or a
   // long release comes late: the onset is moved back to the steepest rise of the new note's
   // strength shortly before (the frame f whose neighbours f − 1 and f + 1 differ most).
@@ -304,14 +331,25 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     const int earliest = std::max(
         {1, piece.first_frame - settings.onset_search_frames, i > 0 ? pieces[i - 1].first_frame + 1 : 0});
     const int latest = std::min(piece.first_frame, piece.last_frame - 1);
-    auto strength = [&](int f) {
+    // The strength in dB, each frame the mean of its own and `smoothing` frames either side: a
+    // choir's note flickers by 5-8 dB from frame to frame, and a flicker high up a slow attack
+    // was its steepest rise. The mean of the dB (not of the power) keeps a sudden step's middle
+    // where it is; the mean power of a step is near its top already a frame before it.
+    auto frame_strength = [&](int f) {
       return note_strength(level_rows + std::size_t(f) * row_stride, note, settings.onset_spread);
+    };
+    auto strength = [&](int f) {
+      const int from = std::max(0, f - smoothing);
+      const int to = std::min(frame_count - 1, f + smoothing);
+      float sum = 0.0f;
+      for (int g = from; g <= to; ++g) sum += frame_strength(g);
+      return sum / float(to - from + 1);
     };
     // Only a rise that reaches near the note's own strength counts (not a click or a neighbour's leak).
     const float reach = settings.voice == DraftVoice::Below ? settings.below_onset_reach_db : settings.onset_reach_db;
-    float held = strength(piece.first_frame);
+    float held = frame_strength(piece.first_frame);
     for (int f = piece.first_frame + 1; f <= std::min(piece.first_frame + 5, piece.last_frame); ++f) {
-      held = std::max(held, strength(f));
+      held = std::max(held, frame_strength(f));
     }
     int steepest = -1;
     float steepest_rise = settings.onset_rise_db;
@@ -331,6 +369,9 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       int foot = steepest;
       while (foot > earliest && strength(foot) - strength(foot - 1) >= settings.onset_rise_db / 2) --foot;
       const double half_window_frames = 18.0 / nominal_frequency_of_column(piece.column) * 1000.0 / FrameMs;
+      // The smoothing spreads a rise by `smoothing` frames either side: the foot it leaves lies
+      // that much before the rise's own.
+      foot += smoothing;
       onset = std::min(onset, foot + int(std::lround(settings.foot_window_share * half_window_frames)));
       if (settings.sudden_attack_db > 0.0f) {
         // A sudden attack out of silence rises, in dB, steeply as soon as it enters the window and

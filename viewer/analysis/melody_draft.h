@@ -47,15 +47,21 @@ struct DraftSettings {
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
   // where the strength of f + 1 exceeds that of f − 1 most, by at least onset_rise_db), plus
   // onset_after_foot frames; here the strength takes the rows onset_spread semitones either side
-  // of each harmonic. Only a rise to within onset_reach_db of the note's strength in its first
-  // frames counts. The onset is then taken no later than the foot of that rise plus
-  // foot_window_share × half the note's analysis window (36 periods): a slow attack rises for
-  // longer than the window, a sudden one starts rising half a window early.
+  // of each harmonic. Where the notes' level flickers from frame to frame (the median, over the
+  // notes, of the median step of a note's strength over its first frames reaches onset_flicker_db:
+  // a choir's "aahs"), each frame's strength (in dB) is the mean of its own and
+  // onset_smoothing_frames either side, and the foot is put back by as many frames. Only a rise
+  // to within onset_reach_db of the note's strength in its first frames counts. The onset is then
+  // taken no later than the foot of that rise plus foot_window_share × half the note's analysis
+  // window (36 periods): a slow attack rises for longer than the window, a sudden one starts rising
+  // half a window early.
   int onset_search_frames = 8;
   float onset_rise_db = 3.0f;
   int onset_after_foot = -1;
   float onset_reach_db = 20.0f;
   int onset_spread = 0;
+  int onset_smoothing_frames = 1;
+  float onset_flicker_db = 2.0f;
   float foot_window_share = 1.0f;
   // A rise of at least sudden_attack_db from its foot to its top, spread over half the note's
   // analysis window to sudden_attack_windows × that window, is a sudden attack out of silence (a

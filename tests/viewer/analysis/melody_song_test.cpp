@@ -127,6 +127,10 @@ TEST(MelodySongs, TheDraftFollowsSungLines) {
       // A voice of "oohs" over choir "aahs".
       {expressive("choir-oohs", 53, 84, 49, 62, 79, [](SongRecipe& r) { r.ensemble = Ensemble::Choir; }),
        0.60},  // reached: 0.667 (12 of 15, 21 drafted; 0.432 before)
+      // A choir all of "aahs", whose slow attacks flicker as they swell: the onsets come from the
+      // smoothed strength's steepest rise, not from a flicker high up the swell.
+      {expressive("choir-aahs-over-choir", 52, 96, 51, 62, 79, [](SongRecipe& r) { r.ensemble = Ensemble::Choir; }),
+       0.80},  // reached: 0.867 (13 of 14, 16 drafted; 0.733 before, frame by frame)
   });
 }
 
