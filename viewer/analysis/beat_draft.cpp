@@ -197,6 +197,11 @@ std::vector<float> blended_onsets(const float* level_rows, int row_stride, int f
 
 }  // namespace
 
+std::vector<float> draft_onset_strength(const float* level_rows, int row_stride, int frame_count,
+                                        const BeatDraftSettings& settings) {
+  return blended_onsets(level_rows, row_stride, frame_count, settings);
+}
+
 BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
                       const std::vector<int>& anchors, const BeatDraftSettings& settings) {
   BeatDraft draft;

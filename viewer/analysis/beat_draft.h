@@ -71,6 +71,11 @@ struct BeatDraft {
   double fastest_bpm = 0;
 };
 
+// The onset strength the beats are drafted on (one value a frame): the rises of all rows, and where
+// those have much background between their peaks, the strength of new notes blended in.
+std::vector<float> draft_onset_strength(const float* level_rows, int row_stride, int frame_count,
+                                        const BeatDraftSettings& settings = {});
+
 // Drafts the beats of `frame_count` frames of levels: `level_rows` points at the first frame's row
 // of `row_stride` floats, columns 2..75 the note levels in dB (as the analysis stores them).
 // `anchors` are frames (counted from that first row, ascending) that are beats for certain: the

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "viewer/analysis/beat_draft.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
@@ -81,6 +82,20 @@ TEST(BeatOnsets, TheBackgroundOfStruckNotesIsLowAndThatOfSwellingVoicesHigh) {
   // Either side of the band where the draft blends in the new notes (BeatDraftSettings).
   EXPECT_LT(sparse, 0.33f);
   EXPECT_GT(dense, 0.40f);
+}
+
+// The onsets the draft follows (and the probe prints): struck notes keep the rises of all rows, a
+// choir's swelling voices are replaced by their new notes, which stand out at every new chord.
+TEST(BeatOnsets, TheDraftFollowsTheRisesOfStruckNotesAndTheNewNotesOfSwellingVoices) {
+  const std::vector<float> struck = chords(1, 0.0f, true);
+  EXPECT_EQ(draft_onset_strength(struck.data(), ColumnCount, Frames),
+            onset_strength(struck.data(), ColumnCount, Frames));
+  constexpr int Attack = 8;
+  const std::vector<float> swelling = chords(Attack, 8.0f, false);
+  const Contrast rises = contrast(onset_strength(swelling.data(), ColumnCount, Frames), Attack);
+  const Contrast drafted = contrast(draft_onset_strength(swelling.data(), ColumnCount, Frames), Attack);
+  EXPECT_GT(drafted.on, 10 * drafted.elsewhere);
+  EXPECT_GT(drafted.on * rises.elsewhere, 2 * rises.on * drafted.elsewhere);
 }
 
 }  // namespace

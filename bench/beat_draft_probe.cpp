@@ -1,0 +1,168 @@
+// What the beat draft sees in a test song, step by step, against the song's true beats: where a
+// song's beats or bars go wrong, this tells the onsets, the tempo path and the bar choice apart.
+//
+//   build/bench/beat_draft_probe OUT_FOLDER song=PART_OF_NAME [songs=clean|expressive|ensemble|all]
+//                                [part=tuning|held-out|both]
+//
+// For every song whose name contains PART_OF_NAME (rendered into OUT_FOLDER as beat_draft_score
+// does, and reused from there) it prints:
+//   onsets   the draft's onset strength at the true beats, half-way between them and at the lead's
+//            note onsets, against its mean: the beats should stand out;
+//   tempo    the true beat period and the tempo path's periods (frames; 10th, 50th and 90th
+//            percentile, and every 2 s): a path away from the true period is the tempo stage's;
+//   beats    the drafted metre and lines, the beat F-measure (±70 ms);
+//   harmony  the change of the harmony rows' chroma at each place in the bar, on the true beats (the
+//            song's own bar) and on the drafted beats for bars of 2, 3 and 4 (each from the bar
+//            choice's best phase), with the bar choice's contrast for each length.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media/fluid_synth_out.h"
+#include "tools/beat_score.h"
+#include "tools/song_recording.h"
+#include "tools/test_song.h"
+#include "viewer/analysis/beat_draft.h"
+#include "viewer/analysis/beat_metre.h"
+#include "viewer/analysis/beat_tracking.h"
+#include "viewer/opening/open_recording.h"
+#include "viewer/session/note_grid.h"
+
+namespace {
+
+using namespace sonarod;
+
+int frame_of(double seconds) { return int(std::lround(seconds * 1000.0 / viewer::FrameMs)); }
+
+double mean_near(const std::vector<float>& onsets, const std::vector<double>& frames) {
+  double sum = 0;
+  for (double f : frames) sum += viewer::strongest_near(onsets, float(f));
+  return frames.empty() ? 0.0 : sum / double(frames.size());
+}
+
+// The change of the harmony rows' chroma at every beat (between the beat before it and the beat
+// from it), averaged by its place in bars of `length` beats whose first downbeat is beat `phase`.
+std::vector<double> change_by_place(const viewer::HarmonyTrack& harmony, const std::vector<int>& beats, int length,
+                                    int phase) {
+  std::vector<double> sum(std::size_t(length), 0.0);
+  std::vector<int> count(std::size_t(length), 0);
+  for (std::size_t i = 1; i + 1 < beats.size(); ++i) {
+    const double change = viewer::change_between(harmony.between(beats[i - 1], beats[i] - 1),
+                                                 harmony.between(beats[i], beats[i + 1] - 1));
+    const std::size_t place = std::size_t(((int(i) - phase) % length + length) % length);
+    sum[place] += change;
+    ++count[place];
+  }
+  for (std::size_t k = 0; k < sum.size(); ++k) sum[k] /= std::max(count[k], 1);
+  return sum;
+}
+
+void print_places(const char* label, const std::vector<double>& values) {
+  std::printf("  %-26s", label);
+  for (double v : values) std::printf(" %.3f", v);
+  std::printf("\n");
+}
+
+void probe(const tools::TestSong& song, const viewer::Recording& recording) {
+  const float* rows = recording.levels[0];
+  const int frames = recording.frame_count;
+  const viewer::BeatDraftSettings settings;
+  const std::vector<float> onsets = viewer::draft_onset_strength(rows, viewer::ColumnCount, frames, settings);
+
+  std::vector<double> beats, halves, notes;
+  for (std::size_t i = 0; i < song.beats_s.size(); ++i) {
+    beats.push_back(song.beats_s[i] * 1000.0 / viewer::FrameMs);
+    if (i + 1 < song.beats_s.size())
+      halves.push_back((song.beats_s[i] + song.beats_s[i + 1]) * 500.0 / viewer::FrameMs);
+  }
+  for (const tools::MelodyNote& note : song.melody) notes.push_back(note.onset_s * 1000.0 / viewer::FrameMs);
+  double all = 0;
+  for (float o : onsets) all += o;
+  std::printf("  onsets   at beats %.2f, half-way %.2f, at notes %.2f, mean %.2f\n", mean_near(onsets, beats),
+              mean_near(onsets, halves), mean_near(onsets, notes), frames > 0 ? all / frames : 0.0);
+
+  const std::vector<float> periods = viewer::beat_periods(onsets, settings);
+  std::vector<float> sorted = periods;
+  std::sort(sorted.begin(), sorted.end());
+  const double true_period = beats.size() > 1 ? (beats.back() - beats.front()) / double(beats.size() - 1) : 0.0;
+  std::printf("  tempo    true period %.1f, path %.0f / %.0f / %.0f, every 2 s:", true_period,
+              sorted[sorted.size() / 10], sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10]);
+  for (int f = 0; f < frames; f += 100) std::printf(" %.0f", periods[std::size_t(f)]);
+  std::printf("\n");
+
+  const viewer::BeatDraft draft = viewer::draft_beats(rows, viewer::ColumnCount, frames, {}, settings);
+  const int per_beat = draft.metre.lines_per_beat();
+  std::vector<int> drafted;
+  std::vector<double> drafted_s;
+  for (std::size_t i = 0; i < draft.lines.size(); i += std::size_t(per_beat)) {
+    drafted.push_back(draft.lines[i]);
+    drafted_s.push_back(std::max(draft.lines[i], 0) * viewer::FrameMs / 1000.0);
+  }
+  std::printf("  beats    drafted %d/%d at %.0f-%.0f BPM, beat F %.3f\n", draft.metre.numerator(),
+              draft.metre.denominator(), draft.slowest_bpm, draft.fastest_bpm,
+              tools::score_beats(song.beats_s, drafted_s).f_measure());
+
+  const viewer::HarmonyTrack harmony(rows, viewer::ColumnCount, frames);
+  std::vector<int> true_frames;
+  for (double s : song.beats_s) true_frames.push_back(frame_of(s));
+  char label[80];
+  std::snprintf(label, sizeof label, "harmony true %d-beat bars", song.metre.beats_per_bar);
+  print_places(label, change_by_place(harmony, true_frames, song.metre.beats_per_bar, 0));
+  const bool compound = draft.metre.dotted_quarter_beat;
+  for (int length : {2, 3, 4}) {
+    const viewer::BarChoice bar = viewer::choose_bar(harmony, drafted, onsets, compound, length);
+    std::snprintf(label, sizeof label, "drafted %d, contrast %.3f", length, bar.contrast);
+    print_places(label, change_by_place(harmony, drafted, length, bar.phase));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr,
+                 "usage: beat_draft_probe OUT_FOLDER song=PART_OF_NAME [songs=clean|expressive|ensemble|all] "
+                 "[part=tuning|held-out|both]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  std::string name, songs = "all", part = "tuning";
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const auto equals = argument.find('=');
+    const std::string key = argument.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    if (key == "song") name = value;
+    else if (key == "songs") songs = value;
+    else if (key == "part") part = value;
+    else {
+      std::fprintf(stderr, "unknown setting %s\n", argv[i]);
+      return 2;
+    }
+  }
+  const std::string soundfont = platform::find_soundfont();
+  if (soundfont.empty()) {
+    std::fprintf(stderr, "no SoundFont\n");
+    return 1;
+  }
+  const auto session = std::make_unique<viewer::Session>();
+  for (const tools::SongGroup& group : tools::song_groups(songs, part))
+    for (const tools::SongRecipe& recipe : group.recipes) {
+      if (recipe.name.find(name) == std::string::npos) continue;
+      const tools::TestSong song = tools::compose_song(recipe);
+      const std::string recording = tools::song_recording(song, folder, soundfont);
+      session->reset_file_state();
+      viewer::LevelsOptions options;
+      options.use_fallback_cache = false;
+      if (recording.empty() || !viewer::levels_loaded(viewer::load_levels(session->recording, recording, options))) {
+        std::fprintf(stderr, "%s: cannot render or analyse\n", recipe.name.c_str());
+        return 1;
+      }
+      std::printf("%s (%s)\n", recipe.name.c_str(), group.name.c_str());
+      probe(song, session->recording);
+    }
+  return 0;
+}
