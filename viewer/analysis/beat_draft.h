@@ -31,8 +31,8 @@ struct BeatDraftSettings {
   // A dotted beat is felt at the tempo of its pair of quavers: a period whose autocorrelation leads
   // that at two and four thirds of it by dotted_lead_none is weighed, fully from dotted_lead_full,
   // by the preference for two thirds of it, when those lags are at least dotted_grid_share of it.
-  float dotted_lead_none = 1.3f;
-  float dotted_lead_full = 1.5f;
+  float dotted_lead_none = 1.4f;
+  float dotted_lead_full = 1.6f;
   float dotted_grid_share = 0.3f;
   // How strongly a beat's gap keeps to the local period: the cost is tightness × (ln(gap/period))².
   float tightness = 100.0f;

@@ -241,7 +241,9 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
       best = std::max(best, row[p - low]);
     }
     for (int k = 0; k < states; ++k) row[k] = best > 0 ? row[k] / best : 0.0f;
-    for (int l = 0; l < lag_count; ++l) whole[std::size_t(l)] += lag[std::size_t(l)];
+    // Each window counts alike in the whole recording's autocorrelation, loud or soft.
+    const double scale = lag[0] > 0 ? 1.0 / lag[0] : 0.0;
+    for (int l = 0; l < lag_count; ++l) whole[std::size_t(l)] += lag[std::size_t(l)] * scale;
   }
   // The preference, where the whole recording's rhythm groups a period in threes, is that of two
   // thirds of it (the dotted beat is felt at the tempo of its pair of quavers).
