@@ -118,6 +118,9 @@ int main(int argc, char** argv) {
     else if (name == "octaves") settings.preference_octaves = float(value);
     else if (name == "change") settings.tempo_change_cost = float(value);
     else if (name == "tightness") settings.tightness = float(value);
+    else if (name == "dotted-none") settings.dotted_lead_none = float(value);
+    else if (name == "dotted-full") settings.dotted_lead_full = float(value);
+    else if (name == "dotted-grid") settings.dotted_grid_share = float(value);
     else if (name == "window") settings.new_note_window_frames = int(value);
     else if (name == "none") settings.soft_background_none = float(value);
     else if (name == "full") settings.soft_background_full = float(value);

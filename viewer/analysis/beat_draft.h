@@ -28,6 +28,12 @@ struct BeatDraftSettings {
   int tempo_step_frames = 25;
   // The tempo path's cost of a change of period between two steps, per octave changed.
   float tempo_change_cost = 6.0f;
+  // A dotted beat is felt at the tempo of its pair of quavers: a period whose autocorrelation leads
+  // that at two and four thirds of it by dotted_lead_none is weighed, fully from dotted_lead_full,
+  // by the preference for two thirds of it, when those lags are at least dotted_grid_share of it.
+  float dotted_lead_none = 1.4f;
+  float dotted_lead_full = 1.6f;
+  float dotted_grid_share = 0.3f;
   // How strongly a beat's gap keeps to the local period: the cost is tightness × (ln(gap/period))².
   float tightness = 100.0f;
   // Soft onsets (voices moving together in bowed or sung notes): where the usual onset strength has

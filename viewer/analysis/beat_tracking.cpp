@@ -53,6 +53,42 @@ float loudest_of(const float* level_rows, int row_stride, int frame_count) {
   return top;
 }
 
+// The listener's preference for a beat of `period` frames: a log-normal weight around the
+// preferred period.
+float preference_of(double period, const BeatDraftSettings& settings) {
+  const double octaves = std::log2(period / double(settings.preferred_period_frames)) / settings.preference_octaves;
+  return float(std::exp(-0.5 * octaves * octaves));
+}
+
+// The largest autocorrelation within a frame of `lag_frames`.
+double lag_near(const std::vector<double>& lag, double lag_frames) {
+  const int centre = int(std::lround(lag_frames));
+  double best = 0;
+  for (int l = centre - 1; l <= centre + 1; ++l)
+    if (l >= 0 && l < int(lag.size())) best = std::max(best, lag[std::size_t(l)]);
+  return best;
+}
+
+// How surely a period is a dotted beat (0..1): its rhythm cells (a dotted crotchet, a crotchet
+// and a quaver, three quavers) repeat at the dotted beat, while the quavers' grid also repeats at
+// two and four of them, the pair of quavers and the two pairs. When the autocorrelation at the
+// period leads that at two thirds and four thirds of it by `dotted_lead_none` or more (up to
+// `dotted_lead_full`), and those are themselves a fair share of it (the grid of thirds is there,
+// not a period whose thirds fall between the notes), the period is grouped in threes.
+float dotted_share(const std::vector<double>& lag, int period, const BeatDraftSettings& settings) {
+  if (settings.dotted_lead_full <= 0 || 4 * period / 3 + 1 >= int(lag.size())) return 0.0f;
+  const double at = lag_near(lag, period);
+  const double pair = lag_near(lag, 2.0 * period / 3.0);
+  const double pairs = lag_near(lag, 4.0 * period / 3.0);
+  const double thirds = std::max(pair, pairs);
+  if (at <= 0 || std::min(pair, pairs) < settings.dotted_grid_share * at) return 0.0f;
+  // The quavers divide the period in three, not in two (where a simple beat has its quavers).
+  if (lag_near(lag, period / 2.0) >= lag_near(lag, period / 3.0)) return 0.0f;
+  const double lead = at / thirds;
+  const double span = std::max(1.0e-6, double(settings.dotted_lead_full - settings.dotted_lead_none));
+  return float(std::clamp((lead - settings.dotted_lead_none) / span, 0.0, 1.0));
+}
+
 }  // namespace
 
 std::vector<float> new_note_strength(const float* level_rows, int row_stride, int frame_count, int window) {
@@ -177,15 +213,14 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
   for (int i = 0; i < window; ++i)
     hann[std::size_t(i)] = float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (i + 0.5) / window));
   std::vector<float> preference(static_cast<std::size_t>(states));
-  for (int p = low; p <= high; ++p) {
-    const double octaves = std::log2(p / double(settings.preferred_period_frames)) / settings.preference_octaves;
-    preference[std::size_t(p - low)] = float(std::exp(-0.5 * octaves * octaves));
-  }
+  for (int p = low; p <= high; ++p) preference[std::size_t(p - low)] = preference_of(p, settings);
 
   // Observation of every step and period: the autocorrelation at the period, helped by the double
-  // and the half, scaled so the step's best is 1, times the preference.
+  // and the half, scaled so the step's best is 1, times the preference (below, once the whole
+  // recording's autocorrelation is known).
   std::vector<float> observation(std::size_t(steps) * states);
   std::vector<double> lag(static_cast<std::size_t>(lag_count));
+  std::vector<double> whole(static_cast<std::size_t>(lag_count), 0.0);  // summed over the steps
   std::vector<float> windowed(static_cast<std::size_t>(window));
   for (int s = 0; s < steps; ++s) {
     const int start = s * step + step / 2 - window / 2;
@@ -205,9 +240,23 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
       row[p - low] = float(std::max(0.0, value));
       best = std::max(best, row[p - low]);
     }
-    for (int k = 0; k < states; ++k)
-      row[k] = (best > 0 ? row[k] / best : 0.0f) * preference[std::size_t(k)];
+    for (int k = 0; k < states; ++k) row[k] = best > 0 ? row[k] / best : 0.0f;
+    // Each window counts alike in the whole recording's autocorrelation, loud or soft.
+    const double scale = lag[0] > 0 ? 1.0 / lag[0] : 0.0;
+    for (int l = 0; l < lag_count; ++l) whole[std::size_t(l)] += lag[std::size_t(l)] * scale;
   }
+  // The preference, where the whole recording's rhythm groups a period in threes, is that of two
+  // thirds of it (the dotted beat is felt at the tempo of its pair of quavers).
+  for (int k = 0; k < states; ++k) {
+    const int p = k + low;
+    const float share = dotted_share(whole, p, settings);
+    if (share > 0) {
+      const float felt = std::max(preference[std::size_t(k)], preference_of(2.0 * p / 3.0, settings));
+      preference[std::size_t(k)] += share * (felt - preference[std::size_t(k)]);
+    }
+  }
+  for (int s = 0; s < steps; ++s)
+    for (int k = 0; k < states; ++k) observation[std::size_t(s) * states + k] *= preference[std::size_t(k)];
 
   // The Viterbi path of periods; a change costs per octave.
   std::vector<float> change(std::size_t(states) * states);

@@ -43,7 +43,9 @@ SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_co
 
 // The local beat period of every frame in frames (fractional): a tempogram of `onsets` (the
 // autocorrelation in Hann windows, each period also helped by its double and its half), weighted
-// by the preference for periods near the preferred one, and the Viterbi path of periods through it
+// by the preference for periods near the preferred one (for a period whose autocorrelation over
+// the whole recording says its rhythm is grouped in threes, the preference for two thirds of it:
+// a dotted beat is felt at the tempo of its pair of quavers), and the Viterbi path of periods through it
 // that changes least. `anchor_period`, when above 0, is a period the user tapped: the path is then
 // moved by the factor of 2 or 3 (or none) that brings its median nearest to it.
 std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraftSettings& settings,

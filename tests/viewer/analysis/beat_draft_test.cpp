@@ -101,6 +101,74 @@ TEST(BeatDraft, DividesADottedBeatIntoThreeLinesInSixEight) {
   EXPECT_NEAR(result.slowest_bpm, 3000.0 / 39, 3.0) << "the tempo of the dotted beat";
 }
 
+// A group with no accompaniment whose voices all move together: every voice begins its notes
+// where the tune does, on the chord of the bar (I, IV, V, vi in turn). The tune's rhythm is made of
+// cells, each a list of note lengths in quavers filling one beat; nothing else marks the beat.
+struct GroupPiece {
+  std::vector<int> quavers;  // the frame of every quaver of the music
+  int frames = 0;
+  std::vector<float> levels;
+};
+
+GroupPiece group_in_cells(const std::vector<std::vector<int>>& cells, int beat_quavers, int beats_per_bar,
+                          int quaver_frames, int beat_count) {
+  GroupPiece piece;
+  constexpr int Start = 10;
+  constexpr int Roots[] = {0, 5, 7, 9};
+  constexpr int Tune[] = {0, 2, 4, 2, 5, 4, 7, 4, 2};
+  std::vector<band_levels::Sound> sounds;
+  int note = 0;
+  for (int beat = 0; beat < beat_count; ++beat) {
+    const int root = 15 + Roots[(beat / beats_per_bar) % 4];
+    int quaver = beat * beat_quavers;
+    for (int length : cells[std::size_t(beat) % cells.size()]) {
+      const int first = Start + quaver * quaver_frames;
+      const int last = first + length * quaver_frames - 2;
+      sounds.push_back({first, last, root - 12, -16.0f});
+      for (int offset : {4, 7}) sounds.push_back({first, last, root + offset, -18.0f});
+      sounds.push_back({first, last, 39 + Tune[std::size_t(note++) % 9], -14.0f});
+      quaver += length;
+    }
+  }
+  for (int q = 0; q <= beat_count * beat_quavers; ++q) piece.quavers.push_back(Start + q * quaver_frames);
+  piece.frames = piece.quavers.back() + 60;
+  piece.levels = band_levels::levels_of(piece.frames, sounds);
+  return piece;
+}
+
+// The beat of a group in 6/8 is the dotted one even where its tempo lies far below the preferred
+// one and the pair of quavers near it: the cells (a dotted crotchet, a crotchet and a quaver, three
+// quavers) repeat at the dotted beat, not at the pair. The same group in 3/4 or 4/4 at the same
+// quaver keeps its quarter beat.
+TEST(BeatDraft, FindsTheDottedBeatOfAGroupMovingTogetherFarBelowThePreferredTempo) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> cells;
+    int beat_quavers;
+    int beats_per_bar;
+    int quaver_frames;
+  };
+  const Case cases[] = {
+      {"6/8 at 56 dotted beats a minute", {{3}, {2, 1}, {3}, {1, 1, 1}, {3}, {2, 1}, {2, 1}, {3}}, 3, 2, 18},
+      {"6/8 at 59 dotted beats a minute", {{2, 1}, {3}, {3}, {1, 1, 1}, {2, 1}, {3}, {3}, {2, 1}}, 3, 2, 17},
+      {"3/4 at 84", {{2}, {1, 1}, {2}, {1, 1}, {1, 1}, {2}}, 2, 3, 18},
+      {"4/4 at 84", {{2}, {1, 1}, {2}, {2}, {1, 1}, {1, 1}, {2}, {2}}, 2, 4, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GroupPiece piece = group_in_cells(c.cells, c.beat_quavers, c.beats_per_bar, c.quaver_frames, 32);
+    const BeatDraft result = draft_beats(piece.levels.data(), ColumnCount, piece.frames);
+    ASSERT_GE(result.lines.size(), 2u);
+    EXPECT_EQ(result.metre, (Metre{c.beats_per_bar, c.beat_quavers == 3}));
+    // The lines of the felt beat: every quaver in 6/8, every other one in 3/4 and 4/4.
+    std::vector<int> wanted;
+    for (std::size_t q = 0; q < piece.quavers.size(); q += c.beat_quavers == 3 ? 1 : 2) wanted.push_back(piece.quavers[q]);
+    EXPECT_GE(found(wanted, result.lines, 2), int(wanted.size()) - 2);
+    const double beat_frames = double(c.beat_quavers * c.quaver_frames);
+    EXPECT_NEAR(result.slowest_bpm, 3000.0 / beat_frames, 3.0) << "the tempo of the felt beat";
+  }
+}
+
 TEST(BeatDraft, BeginsABarEarlierWhenTheMusicStartsOnAnUpbeat) {
   // The tune begins on the last beat of a bar: the first line is the downbeat before it.
   Piece piece = play(steady(10, 25, 34), 4);
