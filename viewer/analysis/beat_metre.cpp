@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/analysis/beat_tracking.h"
+
 namespace sonarod::viewer {
 namespace {
 
@@ -18,14 +20,6 @@ constexpr double BassMiddleOverBeats = 2.5;
 constexpr double OnsetsMiddleOverBeats = 0.5;
 
 }  // namespace
-
-float strongest_near(const std::vector<float>& onsets, float position) {
-  const int centre = int(std::lround(position));
-  float best = 0;
-  for (int f = centre - 1; f <= centre + 1; ++f)
-    if (f >= 0 && f < int(onsets.size())) best = std::max(best, onsets[std::size_t(f)]);
-  return best;
-}
 
 bool divided_in_three(const std::vector<float>& onsets, const std::vector<int>& beats) {
   double thirds = 0, halves = 0;

@@ -9,9 +9,6 @@
 
 namespace sonarod::viewer {
 
-// The strongest onset within a frame of `position`.
-float strongest_near(const std::vector<float>& onsets, float position);
-
 // Whether the beats are divided in three rather than two: the onsets at a third and two thirds of
 // each beat against those half-way.
 bool divided_in_three(const std::vector<float>& onsets, const std::vector<int>& beats);

@@ -60,15 +60,6 @@ float preference_of(double period, const BeatDraftSettings& settings) {
   return float(std::exp(-0.5 * octaves * octaves));
 }
 
-// The largest autocorrelation within a frame of `lag_frames`.
-double lag_near(const std::vector<double>& lag, double lag_frames) {
-  const int centre = int(std::lround(lag_frames));
-  double best = 0;
-  for (int l = centre - 1; l <= centre + 1; ++l)
-    if (l >= 0 && l < int(lag.size())) best = std::max(best, lag[std::size_t(l)]);
-  return best;
-}
-
 // How surely a period is a dotted beat (0..1): its rhythm cells (a dotted crotchet, a crotchet
 // and a quaver, three quavers) repeat at the dotted beat, while the quavers' grid also repeats at
 // two and four of them, the pair of quavers and the two pairs. When the autocorrelation at the
@@ -77,13 +68,13 @@ double lag_near(const std::vector<double>& lag, double lag_frames) {
 // not a period whose thirds fall between the notes), the period is grouped in threes.
 float dotted_share(const std::vector<double>& lag, int period, const BeatDraftSettings& settings) {
   if (settings.dotted_lead_full <= 0 || 4 * period / 3 + 1 >= int(lag.size())) return 0.0f;
-  const double at = lag_near(lag, period);
-  const double pair = lag_near(lag, 2.0 * period / 3.0);
-  const double pairs = lag_near(lag, 4.0 * period / 3.0);
+  const double at = strongest_near(lag, period);
+  const double pair = strongest_near(lag, 2.0 * period / 3.0);
+  const double pairs = strongest_near(lag, 4.0 * period / 3.0);
   const double thirds = std::max(pair, pairs);
   if (at <= 0 || std::min(pair, pairs) < settings.dotted_grid_share * at) return 0.0f;
   // The quavers divide the period in three, not in two (where a simple beat has its quavers).
-  if (lag_near(lag, period / 2.0) >= lag_near(lag, period / 3.0)) return 0.0f;
+  if (strongest_near(lag, period / 2.0) >= strongest_near(lag, period / 3.0)) return 0.0f;
   const double lead = at / thirds;
   const double span = std::max(1.0e-6, double(settings.dotted_lead_full - settings.dotted_lead_none));
   return float(std::clamp((lead - settings.dotted_lead_none) / span, 0.0, 1.0));

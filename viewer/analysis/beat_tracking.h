@@ -2,11 +2,23 @@
 // changes, and the path of beats through the onsets.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "viewer/analysis/beat_draft.h"
 
 namespace sonarod::viewer {
+
+// The largest of `values` (onsets a frame, or an autocorrelation a lag) within one of `position`.
+template <class Value>
+Value strongest_near(const std::vector<Value>& values, double position) {
+  const long centre = std::lround(position);
+  Value best = 0;
+  for (long i = centre - 1; i <= centre + 1; ++i)
+    if (i >= 0 && i < long(values.size())) best = std::max(best, values[std::size_t(i)]);
+  return best;
+}
 
 // The onset strength of every frame: the sum over the note rows of how far each row rises above
 // the louder of its own and its neighbours' levels in the frame before (so vibrato and a slide do
