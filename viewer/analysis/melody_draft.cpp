@@ -379,14 +379,20 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
         // near its foot, up to a half window early. A rise of sudden_attack_db or more, spread
         // over half a window to sudden_attack_windows windows, is such an attack: its onset is the
         // middle of the window that first reaches it, the foot plus half a window. (A rise in
-        // fewer frames than half a window is no window's smear: its steepest frame stands.)
+        // fewer frames than half a window is no window's smear: its steepest frame stands.) The
+        // rise is measured frame by frame: a synthesiser's beating can make its notes flicker, and
+        // the smoothing would blunt the very steps this looks for.
+        const float step = settings.onset_rise_db / 2;
+        int attack_foot = steepest;
+        while (attack_foot > earliest && frame_strength(attack_foot) - frame_strength(attack_foot - 1) >= step)
+          --attack_foot;
         int top = steepest;
-        while (top < piece.last_frame && strength(top + 1) - strength(top) >= settings.onset_rise_db / 2) ++top;
-        const float rise_frames = float(top - foot);
+        while (top < piece.last_frame && frame_strength(top + 1) - frame_strength(top) >= step) ++top;
+        const float rise_frames = float(top - attack_foot);
         const bool sudden = rise_frames >= float(half_window_frames) &&
                             rise_frames <= settings.sudden_attack_windows * 2.0f * float(half_window_frames) &&
-                            strength(top) - strength(foot) >= settings.sudden_attack_db;
-        if (sudden) onset = foot + int(std::lround(half_window_frames));
+                            frame_strength(top) - frame_strength(attack_foot) >= settings.sudden_attack_db;
+        if (sudden) onset = attack_foot + int(std::lround(half_window_frames));
       }
     }
     onset = std::min(piece.first_frame, onset);
