@@ -108,8 +108,8 @@ bool SoundFontCheck::sounds(int bank, int program, int key) {
     fluid_synth_t* synth = synth_->synth;
     const int channel = bank == DrumBank ? DrumChannel : 0;
     fluid_synth_system_reset(synth);
-    // The last key's voices end at the next block rendered, not at once: rendered away first, so
-    // that nothing of them is heard as this key (at most two seconds, in blocks of 1024 samples).
+    // Voices of the last key turned off still sound into the next blocks rendered: rendered away
+    // first, so that nothing of them is heard as this key (at most two seconds, in blocks of 1024).
     std::vector<float> left(1024), right(1024);
     for (int block = 0; block < 2 * SampleRate / 1024; ++block) {
       fluid_synth_write_float(synth, 1024, left.data(), 0, 1, right.data(), 0, 1);
