@@ -2,10 +2,10 @@
 // song's beats or bars go wrong, this tells the onsets, the tempo path and the bar choice apart.
 //
 //   build/bench/beat_draft_probe OUT_FOLDER song=PART_OF_NAME [songs=clean|expressive|ensemble|all]
-//                                [part=tuning|held-out|both]
+//                                [part=tuning|held-out|both] [sound=fluid|musescore|timgm]
 //
 // For every song whose name contains PART_OF_NAME (rendered into OUT_FOLDER as beat_draft_score
-// does, and reused from there) it prints:
+// does, with the sound it asks for, and reused from there) it prints:
 //   onsets   the draft's onset strength at the true beats, half-way between them and at the lead's
 //            note onsets, against its mean: the beats should stand out;
 //   tempo    the true beat period and the tempo path's periods (frames; 10th, 50th and 90th
@@ -18,12 +18,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/media/fluid_synth_out.h"
 #include "tools/beat_score.h"
 #include "tools/song_recording.h"
+#include "tools/song_sound.h"
 #include "tools/test_song.h"
 #include "viewer/analysis/beat_draft.h"
 #include "viewer/analysis/beat_metre.h"
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  std::string name, songs = "all", part = "tuning";
+  std::string name, songs = "all", part = "tuning", sound_name = "fluid";
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
     const auto equals = argument.find('=');
@@ -138,22 +140,29 @@ int main(int argc, char** argv) {
     if (key == "song") name = value;
     else if (key == "songs") songs = value;
     else if (key == "part") part = value;
+    else if (key == "sound") sound_name = value;
     else {
       std::fprintf(stderr, "unknown setting %s\n", argv[i]);
       return 2;
     }
   }
-  const std::string soundfont = platform::find_soundfont();
-  if (soundfont.empty()) {
-    std::fprintf(stderr, "no SoundFont\n");
+  std::string error;
+  const std::optional<tools::SongSound> sound = tools::song_sound(sound_name, platform::find_soundfont(), error);
+  if (!sound) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  tools::SoundFontCheck font_check(sound->soundfont);
   const auto session = std::make_unique<viewer::Session>();
   for (const tools::SongGroup& group : tools::song_groups(songs, part))
     for (const tools::SongRecipe& recipe : group.recipes) {
       if (recipe.name.find(name) == std::string::npos) continue;
       const tools::TestSong song = tools::compose_song(recipe);
-      const std::string recording = tools::song_recording(song, folder, soundfont);
+      if (const std::string lack = font_check.lack(song.midi_file); !lack.empty()) {
+        std::printf("%s left out: %s\n", recipe.name.c_str(), lack.c_str());
+        continue;
+      }
+      const std::string recording = tools::song_recording(song, folder, *sound);
       session->reset_file_state();
       viewer::LevelsOptions options;
       options.use_fallback_cache = false;

@@ -13,6 +13,11 @@
 //              right sixteenth (the best whole-bar shift of the numbering allowed).
 //
 //   build/bench/beat_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|all] [part=tuning|held-out|both]
+//                                [sound=fluid|musescore|timgm]
+//
+// sound= renders the songs with another SoundFont's samples (tools/song_sound.h; the default,
+// fluid, is FluidR3_GM), each sound's files kept apart in OUT_FOLDER; a song the font cannot play
+// is left out with a message.
 //
 // Prints one row per song and the means of each collection and part.
 #include <cmath>
@@ -21,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +37,7 @@
 #include "platform/media/fluid_synth_out.h"
 #include "tools/beat_score.h"
 #include "tools/song_recording.h"
+#include "tools/song_sound.h"
 #include "tools/test_song.h"
 #include "viewer/analysis/beat_draft.h"
 #include "viewer/app/draft_command.h"
@@ -94,23 +101,27 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   std::filesystem::create_directories(folder);
-  std::string songs = "all", part = "both";
+  std::string songs = "all", part = "both", sound_name = "fluid";
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
     const auto equals = argument.find('=');
     const std::string name = argument.substr(0, equals), value = equals == std::string::npos ? "" : argument.substr(equals + 1);
     if (name == "songs") songs = value;
     else if (name == "part") part = value;
+    else if (name == "sound") sound_name = value;
     else {
       std::fprintf(stderr, "unknown setting %s\n", argv[i]);
       return 2;
     }
   }
-  const std::string soundfont = platform::find_soundfont();
-  if (soundfont.empty()) {
-    std::fprintf(stderr, "no SoundFont\n");
+  std::string error;
+  const std::optional<tools::SongSound> sound = tools::song_sound(sound_name, platform::find_soundfont(), error);
+  if (!sound) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  if (!sound->is_default()) std::printf("sound %s: %s\n\n", sound->name.c_str(), sound->soundfont.c_str());
+  tools::SoundFontCheck font_check(sound->soundfont);
   std::vector<std::string> summary;
   for (const tools::SongGroup& group : tools::song_groups(songs, part)) {
     double f_sum = 0, placed_sum = 0, bars_sum = 0;
@@ -119,12 +130,16 @@ int main(int argc, char** argv) {
                 "draft", "down", "bars", "in place", "drafted tempo");
     for (const tools::SongRecipe& recipe : group.recipes) {
       const tools::TestSong song = tools::compose_song(recipe);
-      const std::string recording = tools::song_recording(song, folder, soundfont);
+      if (const std::string lack = font_check.lack(song.midi_file); !lack.empty()) {
+        std::printf("%-34s left out: %s\n", recipe.name.c_str(), lack.c_str());
+        continue;
+      }
+      const std::string recording = tools::song_recording(song, folder, *sound);
       if (recording.empty()) {
         std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
         return 1;
       }
-      const std::string drawing = (std::filesystem::path(folder) / (recipe.name + ".beats.sdw")).string();
+      const std::string drawing = (std::filesystem::path(folder) / sound->file_name(recipe.name, "beats.sdw")).string();
       std::ostringstream out, err;
       if (viewer::run_draft_command({"--melody", "--beats", "--force", "-o", drawing, recording}, out, err) != 0) {
         std::fprintf(stderr, "%s: %s\n", recipe.name.c_str(), err.str().c_str());
@@ -191,8 +206,9 @@ int main(int argc, char** argv) {
     char text[200];
     std::snprintf(text, sizeof text,
                   "%-20s beat F %.3f, downbeats right %d/%d (%.0f %%), bars F %.3f, notes in place %.3f",
-                  group.name.c_str(), f_sum / count, downbeats_right, count, 100.0 * downbeats_right / count,
-                  bars_sum / count, placed_sum / count);
+                  group.name.c_str(), f_sum / std::max(count, 1), downbeats_right, count,
+                  100.0 * downbeats_right / std::max(count, 1), bars_sum / std::max(count, 1),
+                  placed_sum / std::max(count, 1));
     std::printf("%s\n\n", text);
     summary.push_back(text);
   }

@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     }
   }
   const tools::SongPart part = held_out ? tools::SongPart::HeldOut : tools::SongPart::Tuning;
-  const std::string soundfont = platform::find_soundfont();
+  // FluidR3_GM's renderings, as every beat figure's.
+  const tools::SongSound sound{"fluid", platform::find_soundfont()};
   const auto session = std::make_unique<viewer::Session>();
   viewer::Recording& recording = session->recording;
   if (levels_only)
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     for (const tools::SongRecipe& recipe : tools::song_collection(collection, part)) {
       if (!only.empty() && recipe.name.find(only) == std::string::npos) continue;
       const tools::TestSong song = tools::compose_song(recipe);
-      const std::string path = tools::song_recording(song, folder.string(), soundfont);
+      const std::string path = tools::song_recording(song, folder.string(), sound);
       if (path.empty()) return 1;
       // The libraries read the rendered WAV file (the MP3 songs' too); the levels come from the
       // recording as the viewer opens it.
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
         ++songs;
         continue;
       }
-      const std::vector<std::int16_t> samples = read_samples((folder / (recipe.name + ".wav")).string());
+      const std::vector<std::int16_t> samples = read_samples((folder / sound.file_name(recipe.name, "wav")).string());
       const double f[3] = {tools::score_beats(song.beats_s, qm_beats(samples)).f_measure(),
                            tools::score_beats(song.beats_s, aubio_beats(samples)).f_measure(), levels_f};
       std::printf("%-34s %6.3f %6.3f %6.3f\n", recipe.name.c_str(), f[0], f[1], f[2]);

@@ -7,14 +7,17 @@
 //
 //   build/bench/melody_draft_score OUT_FOLDER [songs=clean|expressive|ensemble|sung|duet|long|all]
 //                                  [part=tuning|held-out|both] [detune=keep|none] [mp3=keep|none]
-//                                  [voice=top|below] [only=NAME,...] [setting=value ...]
+//                                  [voice=top|below] [only=NAME,...] [sound=fluid|musescore|timgm]
+//                                  [setting=value ...]
 //
 // songs= and part= choose collections of tools/test_song (default: the clean songs' tuning part);
 // set=N instead takes the clean songs of set N (0 is the set the draft was tuned on); detune=none
 // plays every song at A4 = 440 Hz (to see what the detuning costs); mp3=none analyses the WAV of
 // the songs handed over as MP3 (to compare the two); voice=below drafts the voice just below the
 // lead and scores it against that voice's notes (songs without one are left out); only= keeps just
-// the songs named. Settings: silence, contrast, per_semitone,
+// the songs named; sound= renders them with another SoundFont's samples (tools/song_sound.h; the
+// default, fluid, is FluidR3_GM), each sound's files kept apart in OUT_FOLDER, and a song the
+// font cannot play is left out with a message. Settings: silence, contrast, per_semitone,
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows,
@@ -26,12 +29,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/media/fluid_synth_out.h"
 #include "tools/note_score.h"
 #include "tools/song_recording.h"
+#include "tools/song_sound.h"
 #include "tools/test_song.h"
 #include "viewer/editing/melody_marks.h"
 #include "viewer/opening/melody_draft_command.h"
@@ -48,6 +53,7 @@ struct Choice {
   bool in_tune = false;  // detune=none: every song played at A4 = 440 Hz (its name ends "-in-tune")
   bool wav_only = false;  // mp3=none: the songs handed over as MP3 analysed from their WAV instead
   std::string only;  // only=NAME[,NAME...]: just the songs of those names
+  std::string sound = "fluid";
 };
 
 bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::string& assignment) {
@@ -64,6 +70,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     choice.only = "," + text + ",";
   else if (name == "part")
     choice.part = text;
+  else if (name == "sound")
+    choice.sound = text;
   else if (name == "detune" && (text == "none" || text == "keep"))
     choice.in_tune = text == "none";
   else if (name == "mp3" && (text == "none" || text == "keep"))
@@ -167,11 +175,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string soundfont = platform::find_soundfont();
-  if (soundfont.empty()) {
-    std::fprintf(stderr, "no SoundFont\n");
+  std::string error;
+  const std::optional<tools::SongSound> sound = tools::song_sound(choice.sound, platform::find_soundfont(), error);
+  if (!sound) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  if (!sound->is_default()) std::printf("sound %s: %s\n\n", sound->name.c_str(), sound->soundfont.c_str());
+  tools::SoundFontCheck font_check(sound->soundfont);
 
   const auto session = std::make_unique<viewer::Session>();
   viewer::Recording* recording = &session->recording;
@@ -194,12 +205,16 @@ int main(int argc, char** argv) {
         song.melody = song.second_voice;
       }
       if (choice.wav_only) song.recipe.mp3 = false;
+      if (const std::string lack = font_check.lack(song.midi_file); !lack.empty()) {
+        std::printf("%-30s left out: %s\n", recipe.name.c_str(), lack.c_str());
+        continue;
+      }
       const std::filesystem::path midi = folder / (recipe.name + ".mid");
       if (!std::filesystem::exists(midi)) {
         std::ofstream(midi, std::ios::binary)
             .write(reinterpret_cast<const char*>(song.midi_file.data()), std::streamsize(song.midi_file.size()));
       }
-      const std::string recording_path = tools::song_recording(song, folder.string(), soundfont);
+      const std::string recording_path = tools::song_recording(song, folder.string(), *sound);
       if (recording_path.empty()) {
         std::fprintf(stderr, "%s: cannot render (FluidSynth) or encode as MP3 (the ffmpeg tool)\n", recipe.name.c_str());
         return 1;

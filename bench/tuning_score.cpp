@@ -1,7 +1,7 @@
 // How well the tuning estimate finds the tuning of songs whose tuning is known, and what it and the
 // melody draft at a recording's own tuning cost on a 19-minute recording.
 //
-//   build/bench/tuning_score OUT_FOLDER [part=tuning|held-out|both] [long=1]
+//   build/bench/tuning_score OUT_FOLDER [part=tuning|held-out|both] [long=1] [sound=fluid|musescore|timgm]
 //
 // Composes the test songs of the chosen part (tuning: the part the estimate was tuned on;
 // held-out: songs it never saw): the clean collection, each song detuned by the generator's pitch
@@ -13,7 +13,10 @@
 // it plays, tools/sounding_tuning.h; measured once and kept in OUT_FOLDER/key-pitch.txt), the
 // estimate and its error from each, and the mean and largest errors per collection. long=1 also
 // joins a song to 19 minutes (WAV, and MP3 at 128 kb/s) and prints the elapsed time of the
-// estimate and of the levels the draft analyses at the recording's own tuning.
+// estimate and of the levels the draft analyses at the recording's own tuning. sound= renders the
+// songs with another SoundFont's samples (tools/song_sound.h; the default, fluid, is FluidR3_GM),
+// each sound's files kept apart in OUT_FOLDER and the sounding truth measured on that font's keys
+// (OUT_FOLDER/key-pitch.SOUND.txt); a song the font cannot play is left out with a message.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -22,11 +25,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/media/fluid_synth_out.h"
 #include "tools/song_recording.h"
 #include "tools/song_render.h"
+#include "tools/song_sound.h"
 #include "tools/sounding_tuning.h"
 #include "tools/test_song.h"
 #include "tools/wav_image.h"
@@ -99,12 +104,12 @@ struct Tally {
 };
 
 // Renders the song (and its MP3) into `folder` unless there already; the file to estimate.
-std::string render(const tools::TestSong& song, const std::filesystem::path& folder, const std::string& soundfont,
+std::string render(const tools::TestSong& song, const std::filesystem::path& folder, const tools::SongSound& sound,
                    std::vector<std::int16_t>* samples_out) {
-  const std::string wav = (folder / (song.recipe.name + ".wav")).string();
-  const std::string mp3 = (folder / (song.recipe.name + ".mp3")).string();
+  const std::string wav = (folder / sound.file_name(song.recipe.name, "wav")).string();
+  const std::string mp3 = (folder / sound.file_name(song.recipe.name, "mp3")).string();
   if (!std::filesystem::exists(wav) || samples_out != nullptr) {
-    const auto samples = tools::render_midi(song.midi_file, soundfont);
+    const auto samples = tools::render_midi(song.midi_file, sound.soundfont);
     if (!samples || !tools::write_bytes(wav, tools::make_wav_image(*samples, 44100, 1))) return {};
     if (samples_out != nullptr) *samples_out = *samples;
   }
@@ -113,8 +118,8 @@ std::string render(const tools::TestSong& song, const std::filesystem::path& fol
   return mp3;
 }
 
-void time_long_recording(const std::filesystem::path& folder, const std::vector<std::int16_t>& song_samples,
-                         double cents) {
+void time_long_recording(const std::filesystem::path& folder, const tools::SongSound& sound,
+                         const std::vector<std::int16_t>& song_samples, double cents) {
   // 19 minutes: the longest 16-bit WAV file the viewer opens holds 57999 frames.
   std::vector<std::int16_t> samples;
   const std::size_t long_length = 44100u * 60u * 19u;
@@ -122,10 +127,10 @@ void time_long_recording(const std::filesystem::path& folder, const std::vector<
     samples.insert(samples.end(), song_samples.begin(),
                    song_samples.begin() + static_cast<long>(std::min(song_samples.size(), long_length - samples.size())));
   }
-  const std::string wav = (folder / "long.wav").string();
+  const std::string wav = (folder / sound.file_name("long", "wav")).string();
   if (!tools::write_bytes(wav, tools::make_wav_image(samples, 44100, 1))) return;
   std::vector<std::string> files = {wav};
-  const std::string mp3 = (folder / "long.mp3").string();
+  const std::string mp3 = (folder / sound.file_name("long", "mp3")).string();
   if (tools::encode_mp3(wav, mp3)) files.push_back(mp3);
   for (const std::string& file : files) {
     std::string error;
@@ -174,7 +179,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
-  std::string part_name = "both";
+  std::string part_name = "both", sound_name = "fluid";
   bool long_recording = false;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -182,23 +187,28 @@ int main(int argc, char** argv) {
       part_name = argument.substr(5);
     } else if (argument == "long=1") {
       long_recording = true;
+    } else if (argument.rfind("sound=", 0) == 0) {
+      sound_name = argument.substr(6);
     } else {
       std::fprintf(stderr, "unknown setting %s\n", argv[i]);
       return 2;
     }
   }
-  const std::string soundfont = platform::find_soundfont();
-  if (soundfont.empty()) {
-    std::fprintf(stderr, "no SoundFont\n");
+  std::string error;
+  const std::optional<tools::SongSound> sound = tools::song_sound(sound_name, platform::find_soundfont(), error);
+  if (!sound) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  if (!sound->is_default()) std::printf("sound %s: %s\n\n", sound->name.c_str(), sound->soundfont.c_str());
+  tools::SoundFontCheck font_check(sound->soundfont);
   std::vector<tools::SongPart> parts;
   if (part_name != "held-out") parts.push_back(tools::SongPart::Tuning);
   if (part_name != "tuning") parts.push_back(tools::SongPart::HeldOut);
 
   std::vector<std::int16_t> long_song;
   double long_cents = 0.0;
-  tools::KeyPitchTable key_pitches(soundfont, (folder / "key-pitch.txt").string());
+  tools::KeyPitchTable key_pitches(sound->soundfont, (folder / sound->file_name("key-pitch", "txt")).string());
   std::printf("%-30s %7s %8s %9s %7s %7s %9s %7s\n", "song", "bend", "sounding", "estimate", "error", "(bend)",
               "agreement", "steady");
   for (const tools::SongPart part : parts) {
@@ -218,8 +228,12 @@ int main(int argc, char** argv) {
       Tally tally;
       for (const tools::SongRecipe& recipe : recipes) {
         const tools::TestSong song = tools::compose_song(recipe);
+        if (const std::string lack = font_check.lack(song.midi_file); !lack.empty()) {
+          std::printf("%-30s left out: %s\n", recipe.name.c_str(), lack.c_str());
+          continue;
+        }
         const bool keep = long_recording && long_song.empty();
-        const std::string file = render(song, folder, soundfont, keep ? &long_song : nullptr);
+        const std::string file = render(song, folder, *sound, keep ? &long_song : nullptr);
         if (file.empty()) {
           std::fprintf(stderr, "%s: cannot render\n", recipe.name.c_str());
           return 1;
@@ -243,6 +257,6 @@ int main(int argc, char** argv) {
     }
     all.print(std::string("all ") + part_text);
   }
-  if (long_recording) time_long_recording(folder, long_song, long_cents);
+  if (long_recording) time_long_recording(folder, *sound, long_song, long_cents);
   return 0;
 }

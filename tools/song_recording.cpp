@@ -27,15 +27,14 @@ bool encode_mp3(const std::string& wav, const std::string& mp3) {
   return !error;
 }
 
-std::string song_recording(const TestSong& song, const std::string& folder, const std::string& soundfont) {
-  const std::filesystem::path base = std::filesystem::path(folder) / song.recipe.name;
-  const std::string wav = base.string() + ".wav";
+std::string song_recording(const TestSong& song, const std::string& folder, const SongSound& sound) {
+  const std::string wav = (std::filesystem::path(folder) / sound.file_name(song.recipe.name, "wav")).string();
   if (!std::filesystem::exists(wav)) {
-    const auto samples = render_midi(song.midi_file, soundfont);
+    const auto samples = render_midi(song.midi_file, sound.soundfont);
     if (!samples || !write_bytes(wav, make_wav_image(*samples, 44100, 1))) return {};
   }
   if (!song.recipe.mp3) return wav;
-  const std::string mp3 = base.string() + ".mp3";
+  const std::string mp3 = (std::filesystem::path(folder) / sound.file_name(song.recipe.name, "mp3")).string();
   if (!std::filesystem::exists(mp3) && !encode_mp3(wav, mp3)) return {};
   return mp3;
 }

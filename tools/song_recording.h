@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "tools/song_sound.h"
 #include "tools/test_song.h"
 
 namespace sonarod::tools {
 
-// The path of the song's recording in `folder` (recipe name + ".wav", or ".mp3"), rendered and
+// The path of the song's recording in `folder` rendered with `sound` (recipe name + ".wav", or
+// ".mp3"; with a sound other than the default, its name before the extension), rendered and
 // encoded when it is not there yet; empty when rendering or encoding failed.
-std::string song_recording(const TestSong& song, const std::string& folder, const std::string& soundfont);
+std::string song_recording(const TestSong& song, const std::string& folder, const SongSound& sound);
 
 // Encodes `wav` as MP3 at 128 kb/s with the ffmpeg tool (its arguments passed as they are, no
 // shell), through a temporary name so that an interrupted run leaves no half file to reuse. False

@@ -61,7 +61,7 @@ std::pair<double, double> partial_at(const std::vector<double>& power, double hz
 
 }  // namespace
 
-std::vector<SoundingNote> sounding_notes(const std::vector<std::uint8_t>& midi_file) {
+std::vector<SoundingNote> sounding_notes(const std::vector<std::uint8_t>& midi_file, bool with_drums) {
   std::vector<SoundingNote> notes;
   if (midi_file.size() < 22) return notes;
   const int ticks_per_quarter = (midi_file[12] << 8) | midi_file[13];
@@ -98,7 +98,7 @@ std::vector<SoundingNote> sounding_notes(const std::vector<std::uint8_t>& midi_f
     if (kind == 0xB0 && first == 7) volumes[channel] = second;
     const bool note_on = kind == 0x90 && second > 0;
     const bool note_off = kind == 0x80 || (kind == 0x90 && second == 0);
-    if (channel == DrumChannel) continue;
+    if (channel == DrumChannel && !with_drums) continue;
     if (note_off) {
       const auto match = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
         return notes[i].channel == channel && notes[i].key == first;

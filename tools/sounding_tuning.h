@@ -31,8 +31,9 @@ struct SoundingNote {
   double off_s = 0;
 };
 
-// The notes of every melodic channel (all but channel 10) of a Standard MIDI File, in start order.
-std::vector<SoundingNote> sounding_notes(const std::vector<std::uint8_t>& midi_file);
+// The notes of every melodic channel (all but channel 10) of a Standard MIDI File, in start order;
+// with `with_drums`, the drum channel's notes too (its program the kit's).
+std::vector<SoundingNote> sounding_notes(const std::vector<std::uint8_t>& midi_file, bool with_drums = false);
 
 // How a held key of a program sounds: the place of its partials from the key (cents, their
 // amplitudes weighing) and its level (the root mean square of its first second, attack included;
