@@ -155,6 +155,11 @@ float onset_background(const std::vector<float>& onsets) {
   return float(sum / double(onsets.size()));
 }
 
+float soft_onset_share(const std::vector<float>& onsets, const BeatDraftSettings& settings) {
+  const float span = std::max(settings.soft_background_full - settings.soft_background_none, 1.0e-6f);
+  return std::clamp((onset_background(onsets) - settings.soft_background_none) / span, 0.0f, 1.0f);
+}
+
 std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count) {
   if (frame_count < 2) return std::vector<float>(std::size_t(std::max(frame_count, 0)), 0.0f);
   const float floor = loudest_of(level_rows, row_stride, frame_count) - 50.0f;
@@ -190,7 +195,8 @@ SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_co
 }
 
 std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraftSettings& settings,
-                                float anchor_period) {
+                                float anchor_period, float soft_share) {
+  soft_share = std::clamp(soft_share, 0.0f, 1.0f);
   const int frames = int(onsets.size());
   const int low = settings.min_period_frames;
   const int high = settings.max_period_frames;
@@ -213,6 +219,7 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
   std::vector<double> lag(static_cast<std::size_t>(lag_count));
   std::vector<double> whole(static_cast<std::size_t>(lag_count), 0.0);  // summed over the steps
   std::vector<float> windowed(static_cast<std::size_t>(window));
+  std::vector<float> strongest(static_cast<std::size_t>(steps));  // each step's best before scaling
   for (int s = 0; s < steps; ++s) {
     const int start = s * step + step / 2 - window / 2;
     for (int i = 0; i < window; ++i) {
@@ -231,6 +238,7 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
       row[p - low] = float(std::max(0.0, value));
       best = std::max(best, row[p - low]);
     }
+    strongest[std::size_t(s)] = best;
     for (int k = 0; k < states; ++k) row[k] = best > 0 ? row[k] / best : 0.0f;
     // Each window counts alike in the whole recording's autocorrelation, loud or soft.
     const double scale = lag[0] > 0 ? 1.0 / lag[0] : 0.0;
@@ -246,15 +254,25 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
       preference[std::size_t(k)] += share * (felt - preference[std::size_t(k)]);
     }
   }
-  for (int s = 0; s < steps; ++s)
-    for (int k = 0; k < states; ++k) observation[std::size_t(s) * states + k] *= preference[std::size_t(k)];
+  // Where the onsets are soft, a step whose window holds little onset (a few notes swelling in, the
+  // end of the music) counts in proportion: the steps full of notes set the period, and the path
+  // keeps it through the others.
+  const float median_strongest = percentile(strongest, 0.5);
+  for (int s = 0; s < steps; ++s) {
+    const float held =
+        median_strongest > 0 ? std::min(1.0f, strongest[std::size_t(s)] / median_strongest) : 1.0f;
+    const float weight = 1.0f - soft_share * (1.0f - held);
+    for (int k = 0; k < states; ++k)
+      observation[std::size_t(s) * states + k] *= preference[std::size_t(k)] * weight;
+  }
 
-  // The Viterbi path of periods; a change costs per octave.
+  // The Viterbi path of periods; a change costs per octave, more where the onsets are soft.
+  const float change_cost = settings.tempo_change_cost * (1.0f + soft_share * (settings.soft_tempo_change_factor - 1.0f));
   std::vector<float> change(std::size_t(states) * states);
   for (int a = 0; a < states; ++a)
     for (int b = 0; b < states; ++b)
       change[std::size_t(a) * states + b] =
-          settings.tempo_change_cost * float(std::abs(std::log2(double(a + low) / double(b + low))));
+          change_cost * float(std::abs(std::log2(double(a + low) / double(b + low))));
   std::vector<float> score(observation.begin(), observation.begin() + states);
   std::vector<float> next(static_cast<std::size_t>(states));
   std::vector<int> from(std::size_t(steps) * states, 0);
