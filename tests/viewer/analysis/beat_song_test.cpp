@@ -154,7 +154,7 @@ TEST(BeatSongs, AChoirsBeatsComeFromItsNewNotesAndItsBarsFromItsChords) {
 
 // The same kind of choir where few of its notes stand out in some of the tempogram's windows: the
 // sung notes swell in late and soft, and a window holding only a few of them favours the preferred
-// period or the quaver, which the tempo path followed (beat F 0.27 and 0.80, bars F 0.11 and 0.77). Each window now counts by how much onset it holds, and the path keeps its period
+// period or the quaver, which the tempo path followed (beat F 0.26 and 0.80, bars F 0.32 and 0.77). Each window now counts by how much onset it holds, and the path keeps its period
 // firmly through the thin ones.
 TEST(BeatSongs, AChoirsTempoHoldsThroughTheWindowsWhereFewOfItsNotesStandOut) {
   tools::SongRecipe oohs = choir("choir-oohs-4-4-74", 74, tools::FourFour, 2002);
