@@ -65,7 +65,9 @@ SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_co
 // that changes least. `anchor_period`, when above 0, is a period the user tapped: the path is then
 // moved by the factor of 2 or 3 (or none) that brings its median nearest to it. `soft_share` (0..1)
 // is how far the onsets are those of soft, swelling notes (soft_onset_share): in that share each
-// step counts by how much onset its window holds and the path is firmer.
+// step counts by how much onset its window holds, the path is firmer, and the path is found again
+// with each period weighed by how near whole numbers of its beats the gaps between the group's
+// re-entries after its rests are.
 std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraftSettings& settings,
                                 float anchor_period = 0, float soft_share = 0);
 

@@ -305,5 +305,24 @@ TEST(BeatTempo, WhereTheOnsetsAreSoftTheWindowsThatHoldLittleOnsetCountLittle) {
   }
 }
 
+// Soft onsets whose notes alone favour a period (here every 28 frames) that the group's re-entries
+// after its rests contradict: the group comes back in, far louder than its notes, every 210 frames,
+// seven and a half of those periods. With soft onsets the path takes a period of which the gaps
+// hold whole numbers; with the usual onsets it keeps the notes' period, as it always has.
+TEST(BeatTempo, WhereTheOnsetsAreSoftTheGroupsReentriesFallOnWholeBeats) {
+  constexpr int Frames = 1500, Gap = 210;
+  std::vector<float> onsets(Frames, 0.0f);
+  for (int f = 10; f < Frames; f += 28) onsets[std::size_t(f)] = 1.0f;
+  for (int f = 10; f < Frames; f += Gap) onsets[std::size_t(f)] = 8.0f;
+  const BeatDraftSettings settings;
+  const std::vector<float> usual = beat_periods(onsets, settings, 0, 0.0f);
+  const std::vector<float> soft = beat_periods(onsets, settings, 0, 1.0f);
+  for (int f = 300; f < Frames - 300; f += 50) {
+    EXPECT_NEAR(usual[std::size_t(f)], 28.0f, 1.0f) << "frame " << f;
+    const float beats = Gap / soft[std::size_t(f)];
+    EXPECT_NEAR(beats, std::round(beats), 0.15f) << "frame " << f << ", period " << soft[std::size_t(f)];
+  }
+}
+
 }  // namespace
 }  // namespace sonarod::viewer
