@@ -291,6 +291,24 @@ std::vector<SongRecipe> short_choirs() {
   return recipes;
 }
 
+// Twelve more choirs (24 s, 60 to 115 beats a minute, 4/4 and 3/4, steady, rubato and slowing), a
+// check of what the short choirs chose: no setting is chosen on them.
+std::vector<SongRecipe> more_choirs() {
+  std::vector<SongRecipe> recipes;
+  const Metre metres[] = {FourFour, ThreeFour, FourFour, ThreeFour};
+  for (unsigned k = 0; k < 12; ++k) {
+    SongRecipe r = clean_recipe("k-choir-" + std::to_string(3001 + k), k % 3 == 0 ? 53 : 52, int(60 + 5 * k),
+                                k % 5 == 1, 24, 3001 + k, 60, 79);
+    r.ensemble = Ensemble::Choir;
+    r.metre = metres[k % 4];
+    r.tempo = k % 4 == 3 ? Rubato : (k % 6 == 2 ? Ritardando : Steady);
+    r.expression = k % 2 == 0 ? vibrato(18, 5.2) : LeadExpression{};
+    r.detune_cents = double(int(k) * 5 - 25);
+    recipes.push_back(r);
+  }
+  return recipes;
+}
+
 }  // namespace
 
 SongRecipe clean_recipe(std::string name, int lead_program, int tempo_bpm, bool reverb, double seconds,
@@ -361,8 +379,9 @@ std::vector<SongGroup> song_groups(const std::string& songs, const std::string& 
                                {"duet", SongCollection::Duet},
                                {"long", SongCollection::Long}};
   std::vector<SongGroup> groups;
-  if (songs == "short-choirs") {
-    if (part != "held-out") groups.push_back({"short-choirs tuning", short_choirs()});
+  if (songs == "short-choirs" || songs == "more-choirs") {
+    if (part != "held-out")
+      groups.push_back({songs + " tuning", songs == "short-choirs" ? short_choirs() : more_choirs()});
     return groups;
   }
   for (const Named& named : collections) {
