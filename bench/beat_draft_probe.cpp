@@ -86,7 +86,9 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
   std::printf("  onsets   at beats %.2f, half-way %.2f, at notes %.2f, mean %.2f\n", mean_near(onsets, beats),
               mean_near(onsets, halves), mean_near(onsets, notes), frames > 0 ? all / frames : 0.0);
 
-  const std::vector<float> periods = viewer::beat_periods(onsets, settings);
+  const float soft_share =
+      viewer::soft_onset_share(viewer::onset_strength(rows, viewer::ColumnCount, frames), settings);
+  const std::vector<float> periods = viewer::beat_periods(onsets, settings, 0, soft_share);
   std::vector<float> sorted = periods;
   std::sort(sorted.begin(), sorted.end());
   const double true_period = beats.size() > 1 ? (beats.back() - beats.front()) / double(beats.size() - 1) : 0.0;

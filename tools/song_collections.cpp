@@ -257,6 +257,58 @@ std::vector<SongRecipe> long_notes(SongPart part) {
   return recipes;
 }
 
+// Short choirs and nothing else (20 s), for the beat draft's tempo where sung voices swell into
+// their notes: two sets of eight seeds, each in 4/4 at 80 and 3/4 at 72, the second set also with
+// "oohs", vibrato, rubato and other tempi. Material to choose settings on, never held out: no
+// held-out part.
+std::vector<SongRecipe> short_choirs() {
+  std::vector<SongRecipe> recipes;
+  auto choir = [&](std::string name, int program, int bpm, Metre metre, unsigned seed) -> SongRecipe& {
+    SongRecipe recipe = clean_recipe(std::move(name), program, bpm, false, 20, seed, 62, 79);
+    recipe.ensemble = Ensemble::Choir;
+    recipe.metre = metre;
+    recipes.push_back(recipe);
+    return recipes.back();
+  };
+  for (unsigned seed = 99; seed <= 106; ++seed) {
+    choir("c-choir-4-4-80-" + std::to_string(seed), 52, 80, FourFour, seed);
+    choir("c-choir-3-4-72-" + std::to_string(seed), 52, 72, ThreeFour, seed);
+  }
+  for (unsigned k = 0; k < 8; ++k) {
+    const unsigned seed = 2001 + k;
+    const int program = k % 2 == 0 ? 52 : 53;
+    SongRecipe& four = choir("c-choir-4-4-" + std::to_string(70 + 4 * k) + "-" + std::to_string(seed), program,
+                             int(70 + 4 * k), FourFour, seed);
+    four.tempo = k % 3 == 0 ? Rubato : Steady;
+    four.expression = k % 2 == 0 ? LeadExpression{} : vibrato(20, 5.3);
+    four.detune_cents = double(int(k) * 7 - 20);
+    SongRecipe& three = choir("c-choir-3-4-" + std::to_string(64 + 4 * k) + "-" + std::to_string(seed + 100),
+                              program, int(64 + 4 * k), ThreeFour, seed + 100);
+    three.tempo = k % 3 == 1 ? Rubato : Steady;
+    three.expression = k % 2 == 1 ? LeadExpression{} : vibrato(25, 5.0);
+    three.reverb = k % 4 == 2;
+  }
+  return recipes;
+}
+
+// Twelve more choirs (24 s, 60 to 115 beats a minute, 4/4 and 3/4, steady, rubato and slowing), a
+// check of what the short choirs chose: no setting is chosen on them.
+std::vector<SongRecipe> more_choirs() {
+  std::vector<SongRecipe> recipes;
+  const Metre metres[] = {FourFour, ThreeFour, FourFour, ThreeFour};
+  for (unsigned k = 0; k < 12; ++k) {
+    SongRecipe r = clean_recipe("k-choir-" + std::to_string(3001 + k), k % 3 == 0 ? 53 : 52, int(60 + 5 * k),
+                                k % 5 == 1, 24, 3001 + k, 60, 79);
+    r.ensemble = Ensemble::Choir;
+    r.metre = metres[k % 4];
+    r.tempo = k % 4 == 3 ? Rubato : (k % 6 == 2 ? Ritardando : Steady);
+    r.expression = k % 2 == 0 ? vibrato(18, 5.2) : LeadExpression{};
+    r.detune_cents = double(int(k) * 5 - 25);
+    recipes.push_back(r);
+  }
+  return recipes;
+}
+
 }  // namespace
 
 SongRecipe clean_recipe(std::string name, int lead_program, int tempo_bpm, bool reverb, double seconds,
@@ -327,6 +379,11 @@ std::vector<SongGroup> song_groups(const std::string& songs, const std::string& 
                                {"duet", SongCollection::Duet},
                                {"long", SongCollection::Long}};
   std::vector<SongGroup> groups;
+  if (songs == "short-choirs" || songs == "more-choirs") {
+    if (part != "held-out")
+      groups.push_back({songs + " tuning", songs == "short-choirs" ? short_choirs() : more_choirs()});
+    return groups;
+  }
   for (const Named& named : collections) {
     // "all" is the lead's collections as they were first measured; the sung songs and the long notes
     // are asked for by name (so every bench's "all" keeps its songs), the duets measure the voice below.

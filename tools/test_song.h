@@ -132,7 +132,8 @@ struct SongGroup {
 
 // The groups a score bench's `songs=clean|expressive|ensemble|sung|duet|all part=tuning|held-out|both`
 // choose, in that order (all: every collection but the sung songs and the duets); none for a name it
-// does not know.
+// does not know. `songs=short-choirs` and `songs=more-choirs` are
+// tuning parts alone: 32 short choirs for the beat draft, and 12 more to check what they chose.
 std::vector<SongGroup> song_groups(const std::string& songs, const std::string& part);
 
 }  // namespace sonarod::tools

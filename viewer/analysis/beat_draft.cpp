@@ -178,10 +178,10 @@ void drop_held_beats(Reading& reading, const HarmonyTrack& harmony, const std::v
 // share of the change of the sound's spread over the rows (a new chord of voices that swell in
 // together: the choir's own swells and beating hide many of its new notes).
 std::vector<float> blended_onsets(const float* level_rows, int row_stride, int frame_count,
-                                  const BeatDraftSettings& settings) {
+                                  const BeatDraftSettings& settings, float* soft_share = nullptr) {
   std::vector<float> onsets = onset_strength(level_rows, row_stride, frame_count);
-  const float span = std::max(settings.soft_background_full - settings.soft_background_none, 1.0e-6f);
-  const float share = std::clamp((onset_background(onsets) - settings.soft_background_none) / span, 0.0f, 1.0f);
+  const float share = soft_onset_share(onsets, settings);
+  if (soft_share) *soft_share = share;
   if (share <= 0) return onsets;
   std::vector<float> new_notes =
       new_note_strength(level_rows, row_stride, frame_count, settings.new_note_window_frames);
@@ -213,7 +213,8 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
       kept_anchors.push_back(a);
   if (span.last < span.first && kept_anchors.empty()) return draft;
 
-  const std::vector<float> onsets = blended_onsets(level_rows, row_stride, frame_count, settings);
+  float soft_share = 0;
+  const std::vector<float> onsets = blended_onsets(level_rows, row_stride, frame_count, settings, &soft_share);
   std::vector<int> tapped_gaps;
   for (std::size_t i = 1; i < kept_anchors.size(); ++i)
     if (kept_anchors[i] - kept_anchors[i - 1] <= 2 * settings.max_period_frames)
@@ -224,7 +225,7 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
                      tapped_gaps.end());
     tapped = float(tapped_gaps[tapped_gaps.size() / 2]);
   }
-  const std::vector<float> periods = beat_periods(onsets, settings, tapped);
+  const std::vector<float> periods = beat_periods(onsets, settings, tapped, soft_share);
   const HarmonyTrack harmony(level_rows, row_stride, frame_count);
   Reading reading = read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, settings);
   if (reading.beats.size() < 2) return draft;

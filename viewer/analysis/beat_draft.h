@@ -28,6 +28,20 @@ struct BeatDraftSettings {
   int tempo_step_frames = 25;
   // The tempo path's cost of a change of period between two steps, per octave changed.
   float tempo_change_cost = 6.0f;
+  // Where the onsets are soft (in the share the strength of new notes is blended in, below), a
+  // tempogram step counts by how much onset its window holds: its observation is weighed by its
+  // strongest autocorrelation against the median step's (at most 1), and a change of period costs
+  // soft_tempo_change_factor times as much. Sung notes that swell in are few and late in a 6 s
+  // window; the windows that hear only a few of them would otherwise steer the path as firmly as
+  // those full of notes, each towards whatever period its few onsets and the preference favour.
+  float soft_tempo_change_factor = 2.0f;
+  // Where the onsets are soft, the group's re-entries (onsets of at least reentry_strength standard
+  // deviations: the whole group coming in at once after a rest, on a beat) lie whole numbers of beats
+  // apart: a period is weighed by how near a whole number of its beats the gaps between successive
+  // re-entries whose middle lies within reentry_reach_frames of the step are, counted along the
+  // tempo path's first reading so that rubato does not break the count.
+  float reentry_strength = 5.0f;
+  int reentry_reach_frames = 600;
   // A dotted beat is felt at the tempo of its pair of quavers: a period whose autocorrelation leads
   // that at two and four thirds of it by dotted_lead_none is weighed, fully from dotted_lead_full,
   // by the preference for two thirds of it, when those lags are at least dotted_grid_share of it.

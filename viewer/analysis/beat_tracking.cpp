@@ -80,6 +80,93 @@ float dotted_share(const std::vector<double>& lag, int period, const BeatDraftSe
   return float(std::clamp((lead - settings.dotted_lead_none) / span, 0.0, 1.0));
 }
 
+// The Viterbi path of periods through `observation` (steps × states, state k the period low + k):
+// the path that collects the most observation less `change` (states × states) at every step.
+std::vector<float> period_path(const std::vector<float>& observation, const std::vector<float>& change, int steps,
+                               int states, int low) {
+  std::vector<float> score(observation.begin(), observation.begin() + states);
+  std::vector<float> next(static_cast<std::size_t>(states));
+  std::vector<int> from(std::size_t(steps) * states, 0);
+  for (int s = 1; s < steps; ++s) {
+    for (int b = 0; b < states; ++b) {
+      float best = Impossible;
+      int best_a = b;
+      for (int a = 0; a < states; ++a) {
+        const float value = score[std::size_t(a)] - change[std::size_t(a) * states + b];
+        if (value > best) best = value, best_a = a;
+      }
+      next[std::size_t(b)] = best + observation[std::size_t(s) * states + b];
+      from[std::size_t(s) * states + b] = best_a;
+    }
+    score.swap(next);
+  }
+  std::vector<float> path(static_cast<std::size_t>(steps));
+  int state = int(std::max_element(score.begin(), score.end()) - score.begin());
+  for (int s = steps - 1; s >= 0; --s) {
+    path[std::size_t(s)] = float(state + low);
+    state = from[std::size_t(s) * states + state];
+  }
+  return path;
+}
+
+// Every frame's period, between the centres of the steps of `path`.
+std::vector<float> frame_periods(const std::vector<float>& path, int step, int frames) {
+  const int steps = int(path.size());
+  std::vector<float> periods(static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    const float position = (f - step / 2.0f) / step;
+    const int s = std::clamp(int(std::floor(position)), 0, steps - 1);
+    const int t = std::min(s + 1, steps - 1);
+    const float share = std::clamp(position - s, 0.0f, 1.0f);
+    periods[std::size_t(f)] = path[std::size_t(s)] * (1 - share) + path[std::size_t(t)] * share;
+  }
+  return periods;
+}
+
+// The group's re-entries: the onset peaks of at least `strength`, one within any `shortest` frames.
+std::vector<int> reentries(const std::vector<float>& onsets, float strength, int shortest) {
+  std::vector<int> found;
+  for (std::size_t f = 1; f + 1 < onsets.size(); ++f) {
+    if (onsets[f] < strength || onsets[f] < onsets[f - 1] || onsets[f] <= onsets[f + 1]) continue;
+    if (!found.empty() && int(f) - found.back() < shortest) continue;
+    found.push_back(int(f));
+  }
+  return found;
+}
+
+// Weighs each step's periods by how near whole numbers of beats the gaps between successive
+// re-entries around the step are: the beats counted along `periods` (the path's first reading) and
+// scaled by the period in question against the first reading at the step, so that a gap through
+// rubato is counted with the tempo the path follows there. In the share `soft_share`.
+void weigh_by_reentries(std::vector<float>& observation, const std::vector<float>& path,
+                        const std::vector<float>& periods, const std::vector<int>& entries, int step, int low,
+                        int states, int reach, float soft_share) {
+  // beats_before[f]: the first reading's beats from frame 0 to frame f.
+  std::vector<double> beats_before(periods.size() + 1, 0.0);
+  for (std::size_t f = 0; f < periods.size(); ++f)
+    beats_before[f + 1] = beats_before[f] + 1.0 / std::max(double(periods[f]), 1.0);
+  std::vector<double> gap_beats, gap_middle;
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    gap_beats.push_back(beats_before[std::size_t(entries[i])] - beats_before[std::size_t(entries[i - 1])]);
+    gap_middle.push_back(0.5 * (entries[i] + entries[i - 1]));
+  }
+  std::vector<double> near;
+  for (std::size_t s = 0; s < path.size(); ++s) {
+    const double centre = double(s) * step + step / 2.0;
+    near.clear();
+    for (std::size_t i = 0; i < gap_beats.size(); ++i)
+      if (std::abs(gap_middle[i] - centre) <= reach) near.push_back(gap_beats[i]);
+    if (near.empty()) continue;
+    float* row = observation.data() + s * std::size_t(states);
+    for (int k = 0; k < states; ++k) {
+      const double scale = double(path[s]) / double(k + low);
+      double fit = 0;
+      for (double beats : near) fit += 0.5 + 0.5 * std::cos(2.0 * std::numbers::pi * beats * scale);
+      row[k] *= 1.0f - soft_share * (1.0f - float(fit / double(near.size())));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<float> new_note_strength(const float* level_rows, int row_stride, int frame_count, int window) {
@@ -155,6 +242,11 @@ float onset_background(const std::vector<float>& onsets) {
   return float(sum / double(onsets.size()));
 }
 
+float soft_onset_share(const std::vector<float>& onsets, const BeatDraftSettings& settings) {
+  const float span = std::max(settings.soft_background_full - settings.soft_background_none, 1.0e-6f);
+  return std::clamp((onset_background(onsets) - settings.soft_background_none) / span, 0.0f, 1.0f);
+}
+
 std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count) {
   if (frame_count < 2) return std::vector<float>(std::size_t(std::max(frame_count, 0)), 0.0f);
   const float floor = loudest_of(level_rows, row_stride, frame_count) - 50.0f;
@@ -190,7 +282,8 @@ SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_co
 }
 
 std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraftSettings& settings,
-                                float anchor_period) {
+                                float anchor_period, float soft_share) {
+  soft_share = std::clamp(soft_share, 0.0f, 1.0f);
   const int frames = int(onsets.size());
   const int low = settings.min_period_frames;
   const int high = settings.max_period_frames;
@@ -213,6 +306,7 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
   std::vector<double> lag(static_cast<std::size_t>(lag_count));
   std::vector<double> whole(static_cast<std::size_t>(lag_count), 0.0);  // summed over the steps
   std::vector<float> windowed(static_cast<std::size_t>(window));
+  std::vector<float> strongest(static_cast<std::size_t>(steps));  // each step's best before scaling
   for (int s = 0; s < steps; ++s) {
     const int start = s * step + step / 2 - window / 2;
     for (int i = 0; i < window; ++i) {
@@ -231,6 +325,7 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
       row[p - low] = float(std::max(0.0, value));
       best = std::max(best, row[p - low]);
     }
+    strongest[std::size_t(s)] = best;
     for (int k = 0; k < states; ++k) row[k] = best > 0 ? row[k] / best : 0.0f;
     // Each window counts alike in the whole recording's autocorrelation, loud or soft.
     const double scale = lag[0] > 0 ? 1.0 / lag[0] : 0.0;
@@ -246,36 +341,36 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
       preference[std::size_t(k)] += share * (felt - preference[std::size_t(k)]);
     }
   }
-  for (int s = 0; s < steps; ++s)
-    for (int k = 0; k < states; ++k) observation[std::size_t(s) * states + k] *= preference[std::size_t(k)];
+  // Where the onsets are soft, a step whose window holds little onset (a few notes swelling in, the
+  // end of the music) counts in proportion: the steps full of notes set the period, and the path
+  // keeps it through the others.
+  const float median_strongest = percentile(strongest, 0.5);
+  for (int s = 0; s < steps; ++s) {
+    const float held =
+        median_strongest > 0 ? std::min(1.0f, strongest[std::size_t(s)] / median_strongest) : 1.0f;
+    const float weight = 1.0f - soft_share * (1.0f - held);
+    for (int k = 0; k < states; ++k)
+      observation[std::size_t(s) * states + k] *= preference[std::size_t(k)] * weight;
+  }
 
-  // The Viterbi path of periods; a change costs per octave.
+  // The Viterbi path of periods; a change costs per octave, more where the onsets are soft.
+  const float change_cost = settings.tempo_change_cost * (1.0f + soft_share * (settings.soft_tempo_change_factor - 1.0f));
   std::vector<float> change(std::size_t(states) * states);
   for (int a = 0; a < states; ++a)
     for (int b = 0; b < states; ++b)
       change[std::size_t(a) * states + b] =
-          settings.tempo_change_cost * float(std::abs(std::log2(double(a + low) / double(b + low))));
-  std::vector<float> score(observation.begin(), observation.begin() + states);
-  std::vector<float> next(static_cast<std::size_t>(states));
-  std::vector<int> from(std::size_t(steps) * states, 0);
-  for (int s = 1; s < steps; ++s) {
-    for (int b = 0; b < states; ++b) {
-      float best = Impossible;
-      int best_a = b;
-      for (int a = 0; a < states; ++a) {
-        const float value = score[std::size_t(a)] - change[std::size_t(a) * states + b];
-        if (value > best) best = value, best_a = a;
-      }
-      next[std::size_t(b)] = best + observation[std::size_t(s) * states + b];
-      from[std::size_t(s) * states + b] = best_a;
+          change_cost * float(std::abs(std::log2(double(a + low) / double(b + low))));
+  std::vector<float> path = period_path(observation, change, steps, states, low);
+  // Where the onsets are soft, the group's re-entries after its rests tell the beat from 1.5 beats
+  // and from two thirds of one, which a choir's swelling notes leave open: the path is found again
+  // with each period weighed by how well the re-entries around each step fall on its beats.
+  if (soft_share > 0) {
+    const std::vector<int> entries = reentries(onsets, settings.reentry_strength, low);
+    if (entries.size() >= 3) {
+      weigh_by_reentries(observation, path, frame_periods(path, step, frames), entries, step, low, states,
+                         settings.reentry_reach_frames, soft_share);
+      path = period_path(observation, change, steps, states, low);
     }
-    score.swap(next);
-  }
-  std::vector<float> path(static_cast<std::size_t>(steps));
-  int state = int(std::max_element(score.begin(), score.end()) - score.begin());
-  for (int s = steps - 1; s >= 0; --s) {
-    path[std::size_t(s)] = float(state + low);
-    state = from[std::size_t(s) * states + state];
   }
 
   if (anchor_period > 0) {
@@ -288,16 +383,7 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
     for (float& p : path) p *= best_factor;
   }
 
-  // Every frame's period, between the centres of the steps.
-  std::vector<float> periods(static_cast<std::size_t>(frames));
-  for (int f = 0; f < frames; ++f) {
-    const float position = (f - step / 2.0f) / step;
-    const int s = std::clamp(int(std::floor(position)), 0, steps - 1);
-    const int t = std::min(s + 1, steps - 1);
-    const float share = std::clamp(position - s, 0.0f, 1.0f);
-    periods[std::size_t(f)] = path[std::size_t(s)] * (1 - share) + path[std::size_t(t)] * share;
-  }
-  return periods;
+  return frame_periods(path, step, frames);
 }
 
 std::vector<int> beat_path(const std::vector<float>& onsets, const std::vector<float>& periods,

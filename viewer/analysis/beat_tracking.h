@@ -45,6 +45,10 @@ std::vector<float> row_novelty(const float* level_rows, int row_stride, int fram
 // onsets 0.4 or more.
 float onset_background(const std::vector<float>& onsets);
 
+// The share (0..1) in which the strength of new notes takes the place of `onsets` (the usual onset
+// strength): none up to a background of settings.soft_background_none, wholly from soft_background_full.
+float soft_onset_share(const std::vector<float>& onsets, const BeatDraftSettings& settings);
+
 // The frames where the music sounds: first..last frame whose loudest note lies within 35 dB of the
 // 95th percentile of the frames' loudest note. first > last when nothing sounds.
 struct SoundingSpan {
@@ -59,9 +63,13 @@ SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_co
 // the whole recording says its rhythm is grouped in threes, the preference for two thirds of it:
 // a dotted beat is felt at the tempo of its pair of quavers), and the Viterbi path of periods through it
 // that changes least. `anchor_period`, when above 0, is a period the user tapped: the path is then
-// moved by the factor of 2 or 3 (or none) that brings its median nearest to it.
+// moved by the factor of 2 or 3 (or none) that brings its median nearest to it. `soft_share` (0..1)
+// is how far the onsets are those of soft, swelling notes (soft_onset_share): in that share each
+// step counts by how much onset its window holds, the path is firmer, and the path is found again
+// with each period weighed by how near whole numbers of its beats the gaps between the group's
+// re-entries after its rests are.
 std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraftSettings& settings,
-                                float anchor_period = 0);
+                                float anchor_period = 0, float soft_share = 0);
 
 // The beats: the path of frames through `onsets` that collects the most onset strength, less
 // tightness × (ln(gap / period))² for each gap, with `periods` the local period of each frame.

@@ -277,5 +277,52 @@ TEST(BeatDraftMetre, ABassOnTheFourthQuaverOfABarOfThreeMakesItTwoDottedBeats) {
   }
 }
 
+// Soft onsets: a choir's notes swell in, and a window that hears only a few faint ones (the music
+// thinning out, its last notes) favours whatever period those few and the preference say. Here 20 s
+// of clear beats every 42 frames, then 8 s of faint onsets every 26 frames (the preferred period).
+// Where the onsets are soft the path keeps the period of the windows full of notes; where they are
+// not (a solo's struck or blown notes) every window is heard alike and the path follows the faint
+// ones, as it always has.
+TEST(BeatTempo, WhereTheOnsetsAreSoftTheWindowsThatHoldLittleOnsetCountLittle) {
+  constexpr int Clear = 1000, Frames = 1400;
+  std::vector<float> onsets(Frames, 0.0f);
+  for (int f = 10; f < Clear; f += 42) onsets[std::size_t(f)] = 4.0f;
+  for (int f = Clear + 16; f < Frames; f += 26) onsets[std::size_t(f)] = 0.3f;
+  const BeatDraftSettings settings;
+  struct Case {
+    float soft_share;
+    float low, high;  // the periods allowed over the faint onsets
+  };
+  for (const Case& c : {Case{1.0f, 40.0f, 44.0f}, Case{0.0f, 24.0f, 28.0f}}) {
+    SCOPED_TRACE(c.soft_share);
+    const std::vector<float> periods = beat_periods(onsets, settings, 0, c.soft_share);
+    ASSERT_EQ(periods.size(), onsets.size());
+    for (int f = 0; f < Clear - 200; f += 25) EXPECT_NEAR(periods[std::size_t(f)], 42.0f, 2.0f) << "frame " << f;
+    for (int f = Clear + 250; f < Frames; f += 25) {
+      EXPECT_GE(periods[std::size_t(f)], c.low) << "frame " << f;
+      EXPECT_LE(periods[std::size_t(f)], c.high) << "frame " << f;
+    }
+  }
+}
+
+// Soft onsets whose notes alone favour a period (here every 28 frames) that the group's re-entries
+// after its rests contradict: the group comes back in, far louder than its notes, every 210 frames,
+// seven and a half of those periods. With soft onsets the path takes a period of which the gaps
+// hold whole numbers; with the usual onsets it keeps the notes' period, as it always has.
+TEST(BeatTempo, WhereTheOnsetsAreSoftTheGroupsReentriesFallOnWholeBeats) {
+  constexpr int Frames = 1500, Gap = 210;
+  std::vector<float> onsets(Frames, 0.0f);
+  for (int f = 10; f < Frames; f += 28) onsets[std::size_t(f)] = 1.0f;
+  for (int f = 10; f < Frames; f += Gap) onsets[std::size_t(f)] = 8.0f;
+  const BeatDraftSettings settings;
+  const std::vector<float> usual = beat_periods(onsets, settings, 0, 0.0f);
+  const std::vector<float> soft = beat_periods(onsets, settings, 0, 1.0f);
+  for (int f = 300; f < Frames - 300; f += 50) {
+    EXPECT_NEAR(usual[std::size_t(f)], 28.0f, 1.0f) << "frame " << f;
+    const float beats = Gap / soft[std::size_t(f)];
+    EXPECT_NEAR(beats, std::round(beats), 0.15f) << "frame " << f << ", period " << soft[std::size_t(f)];
+  }
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

@@ -1,6 +1,6 @@
 // The beat draft on short songs rendered here with FluidSynth, each showing one way the pulse was
 // misread: the tempo's octave of a fast tune in running quavers, the downbeat of 3/4, a fermata, a
-// choir's soft onsets.
+// choir's soft onsets, its tempo where few of its notes stand out and its re-entries after rests.
 // The draft must find the song's beats and all its bars; bench/beat_draft_score measures the full
 // collections.
 #include <gtest/gtest.h>
@@ -149,6 +149,32 @@ TEST(BeatSongs, AChoirsBeatsComeFromItsNewNotesAndItsBarsFromItsChords) {
   expect_beats({
       {choir("choir-4-4-80", 80, tools::FourFour, 91), 0.65},
       {choir("choir-3-4-72", 72, tools::ThreeFour, 92), 0.65},
+  });
+}
+
+// The same kind of choir where few of its notes stand out in some of the tempogram's windows: the
+// sung notes swell in late and soft, and a window holding only a few of them favours the preferred
+// period or the quaver, which the tempo path followed (beat F 0.26 and 0.80, bars F 0.32 and 0.77). Each window now counts by how much onset it holds, and the path keeps its period
+// firmly through the thin ones.
+TEST(BeatSongs, AChoirsTempoHoldsThroughTheWindowsWhereFewOfItsNotesStandOut) {
+  tools::SongRecipe oohs = choir("choir-oohs-4-4-74", 74, tools::FourFour, 2002);
+  oohs.lead_program = 53;
+  oohs.expression = {20, 5.3, 0.15, 0, 0.12, 0};
+  oohs.detune_cents = -13;
+  expect_beats({
+      {choir("choir-3-4-72-late-notes", 72, tools::ThreeFour, 106), 0.8},
+      {oohs, 0.9},
+  });
+}
+
+// Choirs in 3/4 whose notes of one to four quavers leave the beat open: their onsets repeat as well
+// at two thirds of the beat or at one and a half beats, and the path took those (beat F 0.39 and
+// 0.51, bars F 0.16 and 0.24). The group comes back in after each rest on a beat, a whole number of
+// beats after the last re-entry, which only the beat itself fits.
+TEST(BeatSongs, AChoirsReentriesAfterItsRestsFallOnItsBeats) {
+  expect_beats({
+      {choir("choir-3-4-72-reentries", 72, tools::ThreeFour, 101), 0.9},
+      {choir("choir-3-4-72-more-reentries", 72, tools::ThreeFour, 103), 0.9},
   });
 }
 
