@@ -1,0 +1,119 @@
+#include "viewer/analysis/melody_octave.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "viewer/analysis/melody_path.h"
+#include "viewer/session/note_grid.h"
+
+namespace sonarod::viewer {
+namespace {
+
+struct Run {
+  int first, last, note;
+};
+
+std::vector<Run> runs_of(const std::vector<int>& path, int frame_count) {
+  std::vector<Run> runs;
+  for (int f = 0; f < frame_count;) {
+    int g = f;
+    while (g + 1 < frame_count && path[std::size_t(g + 1)] == path[std::size_t(f)]) ++g;
+    if (path[std::size_t(f)] != SilentState) runs.push_back({f, g, path[std::size_t(f)]});
+    f = g + 1;
+  }
+  return runs;
+}
+
+// The mean score of note index `note` over the run's frames.
+float mean_score(const std::vector<float>& scores, const Run& run, int note) {
+  double sum = 0;
+  for (int f = run.first; f <= run.last; ++f) sum += scores[std::size_t(f) * NoteCount + std::size_t(note)];
+  return float(sum / double(run.last - run.first + 1));
+}
+
+// How much the run's even harmonics (2nd, 4th) outweigh its odd ones (3rd, 5th), in dB: the median
+// over its frames.
+float even_excess(const float* level_rows, int row_stride, const Run& run) {
+  std::vector<float> excess;
+  for (int f = run.first; f <= run.last; ++f) {
+    const float* row = level_rows + std::size_t(f) * std::size_t(row_stride) + FirstNoteColumn;
+    auto amplitude = [row](int n) { return n < NoteCount ? std::pow(10.0f, row[n] / 20.0f) : 0.0f; };
+    const float even = amplitude(run.note + 12) + amplitude(run.note + 24);
+    const float odd = amplitude(run.note + 19) + amplitude(run.note + 28);
+    excess.push_back(20.0f * std::log10(std::max(even, 1.0e-9f) / std::max(odd, 1.0e-9f)));
+  }
+  std::nth_element(excess.begin(), excess.begin() + std::ptrdiff_t(excess.size() / 2), excess.end());
+  return excess[excess.size() / 2];
+}
+
+float median(std::vector<float> values) {
+  std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& scores, const float* level_rows,
+                           int row_stride, int frame_count, const OctaveLift& lift) {
+  if (lift.window_db <= 0.0f) return;
+  std::vector<Run> runs = runs_of(path, frame_count);
+  if (runs.size() < 2) return;
+  // How much the line's even harmonics usually outweigh its odd ones: the instrument's own timbre.
+  std::vector<float> excesses;
+  for (const Run& run : runs) excesses.push_back(even_excess(level_rows, row_stride, run));
+  const float usual_excess = median(excesses);
+
+  for (int pass = 0; pass < lift.passes; ++pass) {
+    if (pass > 0) runs = runs_of(path, frame_count);
+    // Running sums of the runs' lengths and length × note, for the line's pitch around each run.
+    std::vector<double> length_sum(runs.size() + 1, 0.0), pitch_sum(runs.size() + 1, 0.0);
+    std::vector<int> middles(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const double length = runs[i].last - runs[i].first + 1;
+      length_sum[i + 1] = length_sum[i] + length;
+      pitch_sum[i + 1] = pitch_sum[i] + length * runs[i].note;
+      middles[i] = (runs[i].first + runs[i].last) / 2;
+    }
+    std::vector<int> lifted(runs.size(), -1);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const Run& run = runs[i];
+      const auto from = std::size_t(
+          std::lower_bound(middles.begin(), middles.end(), middles[i] - lift.trend_frames) - middles.begin());
+      const auto to = std::size_t(
+          std::upper_bound(middles.begin(), middles.end(), middles[i] + lift.trend_frames) - middles.begin());
+      const double own_length = run.last - run.first + 1;
+      const double weight = length_sum[to] - length_sum[from] - own_length;
+      if (weight <= 0) continue;
+      const double trend = (pitch_sum[to] - pitch_sum[from] - own_length * run.note) / weight;
+      if (double(run.note) >= trend) continue;  // only a run below the line can be a voice beneath it
+      // The strongest peak of the rows above within reach and within the window of the run's note.
+      int best = -1;
+      float best_score = mean_score(scores, run, run.note) - lift.window_db;
+      for (int above = lift.min_above; above <= lift.max_above; ++above) {
+        const int note = run.note + above;
+        if (note + 1 >= NoteCount) break;
+        const float here = mean_score(scores, run, note);
+        if (here < best_score) continue;
+        if (here < mean_score(scores, run, note - 1) || here < mean_score(scores, run, note + 1)) continue;
+        best = note;
+        best_score = here;
+      }
+      if (best < 0) continue;
+      if (std::abs(double(best) - trend) + lift.margin >= trend - double(run.note)) continue;
+      if (best - run.note == 12 &&
+          even_excess(level_rows, row_stride, run) < usual_excess + lift.even_margin_db)
+        continue;
+      lifted[i] = best;
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (lifted[i] < 0) continue;
+      std::fill(path.begin() + runs[i].first, path.begin() + runs[i].last + 1, lifted[i]);
+      moved = true;
+    }
+    if (!moved) break;
+  }
+}
+
+}  // namespace sonarod::viewer
