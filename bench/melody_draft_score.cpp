@@ -19,7 +19,7 @@
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows,
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
-// lift_margin, lift_passes, lift_even,
+// lift_margin, lift_passes, lift_even, lift_twelfth,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
 #include <cstdio>
@@ -139,6 +139,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.octave_lift.margin = float(value);
   else if (name == "lift_even")
     settings.octave_lift.even_margin_db = float(value);
+  else if (name == "lift_twelfth")
+    settings.octave_lift.twelfth = value != 0;
   else if (name == "lift_passes")
     settings.octave_lift.passes = int(value);
   else if (name == "min_frames")

@@ -1,6 +1,7 @@
 #include "viewer/analysis/melody_octave.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -32,20 +33,29 @@ float mean_score(const std::vector<float>& scores, const Run& run, int note) {
   return float(sum / double(run.last - run.first + 1));
 }
 
-// How much the run's even harmonics (2nd, 4th) outweigh its odd ones (3rd, 5th), in dB: the median
-// over its frames.
-float even_excess(const float* level_rows, int row_stride, const Run& run) {
+// How much the run's harmonics at `shared` semitones above it outweigh those at `other`, in dB: the
+// median over its frames. With the octave's harmonics (2nd, 4th) against the 3rd and 5th, it tells
+// how much the run's even harmonics outweigh its odd ones; with the twelfth's (3rd, 6th) against the
+// 2nd and 4th, how much its harmonics of 3.
+float harmonic_excess(const float* level_rows, int row_stride, const Run& run,
+                      const std::array<int, 2>& shared, const std::array<int, 2>& other) {
   std::vector<float> excess;
   for (int f = run.first; f <= run.last; ++f) {
     const float* row = level_rows + std::size_t(f) * std::size_t(row_stride) + FirstNoteColumn;
-    auto amplitude = [row](int n) { return n < NoteCount ? std::pow(10.0f, row[n] / 20.0f) : 0.0f; };
-    const float even = amplitude(run.note + 12) + amplitude(run.note + 24);
-    const float odd = amplitude(run.note + 19) + amplitude(run.note + 28);
-    excess.push_back(20.0f * std::log10(std::max(even, 1.0e-9f) / std::max(odd, 1.0e-9f)));
+    auto sum = [row, &run](const std::array<int, 2>& offsets) {
+      float total = 0.0f;
+      for (const int offset : offsets)
+        if (run.note + offset < NoteCount) total += std::pow(10.0f, row[run.note + offset] / 20.0f);
+      return std::max(total, 1.0e-9f);
+    };
+    excess.push_back(20.0f * std::log10(sum(shared) / sum(other)));
   }
   std::nth_element(excess.begin(), excess.begin() + std::ptrdiff_t(excess.size() / 2), excess.end());
   return excess[excess.size() / 2];
 }
+
+constexpr std::array<int, 2> OctaveHarmonics{12, 24}, OddHarmonics{19, 28};
+constexpr std::array<int, 2> TwelfthHarmonics{19, 31}, EvenHarmonics{12, 24};
 
 float median(std::vector<float> values) {
   std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
@@ -60,9 +70,13 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
   std::vector<Run> runs = runs_of(path, frame_count);
   if (runs.size() < 2) return;
   // How much the line's even harmonics usually outweigh its odd ones: the instrument's own timbre.
-  std::vector<float> excesses;
-  for (const Run& run : runs) excesses.push_back(even_excess(level_rows, row_stride, run));
-  const float usual_excess = median(excesses);
+  std::vector<float> even_excesses, third_excesses;
+  for (const Run& run : runs) {
+    even_excesses.push_back(harmonic_excess(level_rows, row_stride, run, OctaveHarmonics, OddHarmonics));
+    third_excesses.push_back(harmonic_excess(level_rows, row_stride, run, TwelfthHarmonics, EvenHarmonics));
+  }
+  const float usual_even = median(even_excesses);
+  const float usual_third = median(third_excesses);
 
   for (int pass = 0; pass < lift.passes; ++pass) {
     if (pass > 0) runs = runs_of(path, frame_count);
@@ -90,7 +104,8 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
       // The strongest peak of the rows above within reach and within the window of the run's note.
       int best = -1;
       float best_score = mean_score(scores, run, run.note) - lift.window_db;
-      for (int above = lift.min_above; above <= lift.max_above; ++above) {
+      for (int above = lift.min_above; above <= std::max(lift.max_above, lift.twelfth ? 19 : 0); ++above) {
+        if (above > lift.max_above && above != 19) continue;
         const int note = run.note + above;
         if (note + 1 >= NoteCount) break;
         const float here = mean_score(scores, run, note);
@@ -101,8 +116,11 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
       }
       if (best < 0) continue;
       if (std::abs(double(best) - trend) + lift.margin >= trend - double(run.note)) continue;
-      if (best - run.note == 12 &&
-          even_excess(level_rows, row_stride, run) < usual_excess + lift.even_margin_db)
+      if (best - run.note == 12 && harmonic_excess(level_rows, row_stride, run, OctaveHarmonics,
+                                                   OddHarmonics) < usual_even + lift.even_margin_db)
+        continue;
+      if (best - run.note == 19 && harmonic_excess(level_rows, row_stride, run, TwelfthHarmonics,
+                                                   EvenHarmonics) < usual_third + lift.even_margin_db)
         continue;
       lifted[i] = best;
     }

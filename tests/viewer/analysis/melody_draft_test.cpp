@@ -226,8 +226,9 @@ TEST(MelodyDraft, KeepsToItsPitchRange) {
 
 TEST(MelodyDraft, TheTopVoiceIsNotLostToAVoiceDoublingItAnOctaveBelow) {
   // A line of eight notes of 20 frames each. Where a lower voice doubles it an octave below, that
-  // voice collects the line's energy through its 2nd and 4th harmonics and outscores it; an
-  // organ's octave stop sounds above every key alike, also above a key an octave below the rest.
+  // voice collects the line's energy through its 2nd and 4th harmonics and outscores it (a twelfth
+  // below, through its 3rd and 6th); an organ's octave stop sounds above every key alike, also
+  // above a key an octave below the rest.
   const std::vector<int> line{36, 38, 40, 41, 40, 38, 36, 38};
   struct Case {
     const char* what;
@@ -239,6 +240,7 @@ TEST(MelodyDraft, TheTopVoiceIsNotLostToAVoiceDoublingItAnOctaveBelow) {
   };
   const std::vector<Case> cases{
       {"a lower voice an octave below two notes", line, {2, 3}, -12, -12.0f, line},
+      {"a lower voice a twelfth below one note", line, {3}, -19, -10.0f, line},
       {"an octave stop on every key, one key an octave below",
        {36, 38, 40, 28, 40, 38, 36, 38},
        {0, 1, 2, 3, 4, 5, 6, 7},
