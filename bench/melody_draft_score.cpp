@@ -141,6 +141,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.octave_lift.even_margin_db = float(value);
   else if (name == "lift_twelfth")
     settings.octave_lift.twelfth = value != 0;
+  else if (name == "lift_split")
+    settings.octave_lift.split_frames = int(value);
   else if (name == "lift_passes")
     settings.octave_lift.passes = int(value);
   else if (name == "min_frames")

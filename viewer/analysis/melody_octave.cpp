@@ -62,6 +62,51 @@ float median(std::vector<float> values) {
   return values[values.size() / 2];
 }
 
+// Whether `above` semitones over a run's note is an interval the lift looks at.
+bool looked_at(int above, const OctaveLift& lift) {
+  return (above >= lift.min_above && above <= lift.max_above) || (lift.twelfth && above == 19);
+}
+
+// The runs cut where the note above them that scores best, within the window, changes and keeps
+// to its new note for split_frames frames or more: a lower voice held under two notes of the line.
+std::vector<Run> pieces_of(const std::vector<Run>& runs, const std::vector<float>& scores,
+                           const OctaveLift& lift) {
+  if (lift.split_frames <= 0) return runs;
+  std::vector<Run> pieces;
+  for (const Run& run : runs) {
+    std::vector<int> above(std::size_t(run.last - run.first + 1), -1);
+    for (int f = run.first; f <= run.last; ++f) {
+      const float* row = scores.data() + std::size_t(f) * NoteCount;
+      float best = row[run.note] - lift.window_db;
+      for (int interval = lift.min_above; interval <= 19; ++interval) {
+        const int note = run.note + interval;
+        if (!looked_at(interval, lift) || note + 1 >= NoteCount) continue;
+        if (row[note] >= best && row[note] >= row[note - 1] && row[note] >= row[note + 1]) {
+          best = row[note];
+          above[std::size_t(f - run.first)] = note;
+        }
+      }
+    }
+    int start = run.first;
+    int current = above[0];
+    for (int f = run.first + 1; f + lift.split_frames - 1 <= run.last; ++f) {
+      const int here = above[std::size_t(f - run.first)];
+      if (here == current || here < 0) continue;
+      bool kept = true;
+      for (int g = f; g < f + lift.split_frames; ++g)
+        kept = kept && above[std::size_t(g - run.first)] == here;
+      if (!kept) continue;
+      if (current >= 0 && f - start >= lift.split_frames) {
+        pieces.push_back({start, f - 1, run.note});
+        start = f;
+      }
+      current = here;
+    }
+    pieces.push_back({start, run.last, run.note});
+  }
+  return pieces;
+}
+
 }  // namespace
 
 void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& scores, const float* level_rows,
@@ -79,7 +124,7 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
   const float usual_third = median(third_excesses);
 
   for (int pass = 0; pass < lift.passes; ++pass) {
-    if (pass > 0) runs = runs_of(path, frame_count);
+    runs = pieces_of(runs_of(path, frame_count), scores, lift);
     // Running sums of the runs' lengths and length × note, for the line's pitch around each run.
     std::vector<double> length_sum(runs.size() + 1, 0.0), pitch_sum(runs.size() + 1, 0.0);
     std::vector<int> middles(runs.size());
@@ -104,9 +149,9 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
       // The strongest peak of the rows above within reach and within the window of the run's note.
       int best = -1;
       float best_score = mean_score(scores, run, run.note) - lift.window_db;
-      for (int above = lift.min_above; above <= std::max(lift.max_above, lift.twelfth ? 19 : 0); ++above) {
-        if (above > lift.max_above && above != 19) continue;
+      for (int above = lift.min_above; above <= 19; ++above) {
         const int note = run.note + above;
+        if (!looked_at(above, lift)) continue;
         if (note + 1 >= NoteCount) break;
         const float here = mean_score(scores, run, note);
         if (here < best_score) continue;

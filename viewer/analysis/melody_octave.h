@@ -25,6 +25,9 @@ struct OctaveLift {
   int trend_frames = 200;
   float margin = 0.5f;
   int passes = 3;
+  // A run is looked at in pieces where the note above it changes and keeps to its new note for
+  // split_frames frames or more. 0: whole runs.
+  int split_frames = 12;
   // The octave and the twelfth are the run's own 2nd and 3rd harmonics as well: the octave takes
   // the run over only when the run's harmonics 2 and 4 outweigh its 3rd and 5th by at least
   // even_margin_db more than the median run of the line's do, the twelfth only when its harmonics 3

@@ -237,10 +237,18 @@ TEST(MelodyDraft, TheTopVoiceIsNotLostToAVoiceDoublingItAnOctaveBelow) {
     int doubling;               // the second sound's interval from the note, in semitones
     float doubling_db;          // and its level (the line's notes at −10 dB)
     std::vector<int> expected;  // the notes drafted
+    std::vector<Sound> others = {};
   };
   const std::vector<Case> cases{
       {"a lower voice an octave below two notes", line, {2, 3}, -12, -12.0f, line},
       {"a lower voice a twelfth below one note", line, {3}, -19, -10.0f, line},
+      {"a lower voice held an octave below one note and a twelfth below the next",
+       {36, 38, 40, 47, 40, 38, 36, 38},
+       {},
+       0,
+       0.0f,
+       {36, 38, 40, 47, 40, 38, 36, 38},
+       {{40, 79, 28, -10.0f}}},
       {"an octave stop on every key, one key an octave below",
        {36, 38, 40, 28, 40, 38, 36, 38},
        {0, 1, 2, 3, 4, 5, 6, 7},
@@ -256,6 +264,7 @@ TEST(MelodyDraft, TheTopVoiceIsNotLostToAVoiceDoublingItAnOctaveBelow) {
       if (std::find(c.doubled.begin(), c.doubled.end(), int(i)) != c.doubled.end())
         sounds.push_back({first, first + 19, c.played[i] + c.doubling, c.doubling_db});
     }
+    sounds.insert(sounds.end(), c.others.begin(), c.others.end());
     const std::vector<DraftNote> notes = draft(levels_of(int(c.played.size()) * 20, sounds));
     std::vector<int> columns;
     for (const DraftNote& note : notes) columns.push_back(note.column);
