@@ -114,7 +114,8 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
   if (lift.window_db <= 0.0f) return;
   std::vector<Run> runs = runs_of(path, frame_count);
   if (runs.size() < 2) return;
-  // How much the line's even harmonics usually outweigh its odd ones: the instrument's own timbre.
+  // How much the line's even harmonics usually outweigh its odd ones, and its harmonics of 3 its
+  // 2nd and 4th: the instrument's own timbre (or an organ's registration), on every note alike.
   std::vector<float> even_excesses, third_excesses;
   for (const Run& run : runs) {
     even_excesses.push_back(harmonic_excess(level_rows, row_stride, run, OctaveHarmonics, OddHarmonics));
