@@ -21,7 +21,8 @@
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows,
-// gap, below_bonus, below_window, below_onset_reach,
+// gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
+// lift_margin, lift_passes, lift_even, lift_twelfth,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
 #include <cstdio>
@@ -134,6 +135,24 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.sudden_attack_windows = float(value);
   else if (name == "onset_after")
     settings.onset_after_foot = int(value);
+  else if (name == "lift_window")
+    settings.octave_lift.window_db = float(value);
+  else if (name == "lift_min")
+    settings.octave_lift.min_above = int(value);
+  else if (name == "lift_max")
+    settings.octave_lift.max_above = int(value);
+  else if (name == "lift_trend")
+    settings.octave_lift.trend_frames = int(value);
+  else if (name == "lift_margin")
+    settings.octave_lift.margin = float(value);
+  else if (name == "lift_even")
+    settings.octave_lift.even_margin_db = float(value);
+  else if (name == "lift_twelfth")
+    settings.octave_lift.twelfth = value != 0;
+  else if (name == "lift_split")
+    settings.octave_lift.split_frames = int(value);
+  else if (name == "lift_passes")
+    settings.octave_lift.passes = int(value);
   else if (name == "min_frames")
     settings.min_note_frames = int(value);
   else

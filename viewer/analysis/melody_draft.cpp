@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
 #include "viewer/session/note_grid.h"
 
@@ -229,7 +230,9 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
       }
     }
   }
-  return melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);
+  std::vector<int> path = melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);
+  if (above == nullptr) lift_octave_doublings(path, scores, level_rows, row_stride, frame_count, settings.octave_lift);
+  return path;
 }
 
 // The levels with the top voice taken out: in every frame where `top` holds a note, the rows of its

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_path.h"
 #include "viewer/session/draft_note.h"
 #include "viewer/session/note_grid.h"
@@ -79,6 +80,9 @@ struct DraftSettings {
   // a harmonic of the best note falls) gains top_voice_bonus_db. 0: no such preference.
   float top_voice_bonus_db = 3.0f;
   float top_voice_window_db = 4.0f;
+  // A run of the top voice's path with a strong note about an octave above it, nearer the line's
+  // pitch around it, is moved up to that note (a lower voice doubling the tune).
+  OctaveLift octave_lift;
   // Notes of fewer frames are dropped.
   int min_note_frames = MinDraftNoteFrames;
   // The draft's pitch range: note columns lowest_column..highest_column (2..75, both included).

@@ -224,6 +224,54 @@ TEST(MelodyDraft, KeepsToItsPitchRange) {
   EXPECT_TRUE(draft(levels_of(60, sounds), below).empty());
 }
 
+TEST(MelodyDraft, TheTopVoiceIsNotLostToAVoiceDoublingItAnOctaveBelow) {
+  // A line of eight notes of 20 frames each. Where a lower voice doubles it an octave below, that
+  // voice collects the line's energy through its 2nd and 4th harmonics and outscores it (a twelfth
+  // below, through its 3rd and 6th); an organ's octave stop sounds above every key alike, also
+  // above a key an octave below the rest.
+  const std::vector<int> line{36, 38, 40, 41, 40, 38, 36, 38};
+  struct Case {
+    const char* what;
+    std::vector<int> played;    // the line's notes as struck
+    std::vector<int> doubled;   // of these, the ones a second sound doubles
+    int doubling;               // the second sound's interval from the note, in semitones
+    float doubling_db;          // and its level (the line's notes at −10 dB)
+    std::vector<int> expected;  // the notes drafted
+    std::vector<Sound> others = {};
+  };
+  const std::vector<Case> cases{
+      {"a lower voice an octave below two notes", line, {2, 3}, -12, -12.0f, line},
+      {"a lower voice a twelfth below one note", line, {3}, -19, -10.0f, line},
+      {"a lower voice held an octave below one note and a twelfth below the next",
+       {36, 38, 40, 47, 40, 38, 36, 38},
+       {},
+       0,
+       0.0f,
+       {36, 38, 40, 47, 40, 38, 36, 38},
+       {{40, 79, 28, -10.0f}}},
+      {"an octave stop on every key, one key an octave below",
+       {36, 38, 40, 28, 40, 38, 36, 38},
+       {0, 1, 2, 3, 4, 5, 6, 7},
+       12,
+       -13.0f,
+       {36, 38, 40, 28, 40, 38, 36, 38}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    for (std::size_t i = 0; i < c.played.size(); ++i) {
+      const int first = int(i) * 20;
+      sounds.push_back({first, first + 19, c.played[i], -10.0f});
+      if (std::find(c.doubled.begin(), c.doubled.end(), int(i)) != c.doubled.end())
+        sounds.push_back({first, first + 19, c.played[i] + c.doubling, c.doubling_db});
+    }
+    sounds.insert(sounds.end(), c.others.begin(), c.others.end());
+    const std::vector<DraftNote> notes = draft(levels_of(int(c.played.size()) * 20, sounds));
+    std::vector<int> columns;
+    for (const DraftNote& note : notes) columns.push_back(note.column);
+    EXPECT_EQ(columns, c.expected) << c.what;
+  }
+}
+
 TEST(MelodyDraft, TheVoiceBelowFollowsTheSecondVoiceWhereTheTopOneSounds) {
   // A loud A4 over a softer second voice, E4 then F4, over a loud bass an octave and more below;
   // the bass goes on alone after frame 59, the top voice there, with nothing below it.

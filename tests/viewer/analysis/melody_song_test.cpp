@@ -107,7 +107,7 @@ TEST(MelodySongs, TheDraftFollowsExpressivePlayingAndTheTopVoice) {
        0.85},  // reached: 0.88 (11 of 13, 12 drafted)
       // The top voice of a brass quintet.
       {expressive("brass-quintet", 56, 100, 44, 64, 81, [](SongRecipe& r) { r.ensemble = Ensemble::BrassQuintet; }),
-       0.80},  // reached: 0.828 (12 of 14, 15 drafted)
+       0.85},  // reached: 0.897 (13 of 14, 15 drafted); 0.828 with the octave below the top voice kept
   });
 }
 
