@@ -26,8 +26,10 @@
 #include "tools/song_recording.h"
 #include "tools/test_song.h"
 #include "viewer/analysis/beat_draft.h"
+#include "viewer/analysis/beat_lead.h"
 #include "viewer/analysis/beat_metre.h"
 #include "viewer/analysis/beat_tracking.h"
+#include "viewer/analysis/melody_draft.h"
 #include "viewer/opening/open_recording.h"
 #include "viewer/session/note_grid.h"
 
@@ -104,6 +106,21 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
   std::printf("  beats    drafted %d/%d at %.0f-%.0f BPM, beat F %.3f\n", draft.metre.numerator(),
               draft.metre.denominator(), draft.slowest_bpm, draft.fastest_bpm,
               tools::score_beats(song.beats_s, drafted_s).f_measure());
+
+  // The lead's notes (the melody draft) on the quavers of the drafted beats and of the true ones.
+  const std::vector<viewer::DraftNote> lead = viewer::draft_melody(rows, viewer::ColumnCount, frames);
+  std::vector<int> true_pairs;
+  const int beat_quavers = song.metre.beat_quavers;
+  for (std::size_t i = 0; i + 1 < song.beats_s.size(); ++i)
+    for (int k = 0; k < beat_quavers; ++k)
+      if ((int(i) * beat_quavers + k) % 2 == 0)
+        true_pairs.push_back(frame_of(song.beats_s[i] + (song.beats_s[i + 1] - song.beats_s[i]) * k / beat_quavers));
+  const viewer::QuaverGrouping on_draft = viewer::lead_quaver_grouping(lead, drafted);
+  const viewer::QuaverGrouping on_true = viewer::lead_quaver_grouping(lead, true_pairs);
+  std::printf("  lead     %zu notes drafted (%zu true); on the drafted beats' halves threes %.2f (phase %d) twos %.2f;"
+              " on the true quaver pairs threes %.2f (phase %d) twos %.2f\n",
+              lead.size(), song.melody.size(), on_draft.threes, on_draft.phase, on_draft.twos, on_true.threes,
+              on_true.phase, on_true.twos);
 
   const viewer::HarmonyTrack harmony(rows, viewer::ColumnCount, frames);
   std::vector<int> true_frames;

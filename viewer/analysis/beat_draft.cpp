@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/analysis/beat_lead.h"
 #include "viewer/analysis/beat_metre.h"
+#include "viewer/analysis/melody_draft.h"
 #include "viewer/analysis/beat_tracking.h"
 #include "viewer/session/note_grid.h"
 
@@ -103,6 +105,36 @@ Reading read_beats(const HarmonyTrack& harmony, const std::vector<float>& onsets
     reading.bar = {2, phase, reading.bar.contrast};
   }
   return reading;
+}
+
+// A reading of quarter beats is one of dotted beats at two thirds of its tempo when the lead's notes
+// group the quavers in threes (at least LeadThrees against an even spread, LeadThreesOverTwos times
+// their grouping in twos): in a rhythm of dotted-beat cells (a dotted crotchet, a crotchet and a
+// quaver, three quavers) nearly every beat begins a note and the longest notes begin on the beats,
+// while the quavers between are begun less often. Bowed and sung notes begin too softly for the
+// onsets summed over the rows to show the cells; the melody draft finds them note by note. The
+// dotted beats are then found again at 1.5 times the period, and the bar chosen among those; the
+// lead has already weighed the quarter beats against them. True when the reading was changed.
+constexpr double LeadThrees = 1.7;
+constexpr double LeadThreesOverTwos = 1.2;
+constexpr int LeadFewestNotes = 16;
+
+bool lead_in_dotted_beats(Reading& reading, const HarmonyTrack& harmony, const std::vector<float>& onsets,
+                          const std::vector<float>& periods, const std::vector<int>& anchors, const float* level_rows,
+                          int row_stride, int frame_count, const BeatDraftSettings& settings) {
+  const std::vector<DraftNote> lead = draft_melody(level_rows, row_stride, frame_count);
+  const QuaverGrouping grouping = lead_quaver_grouping(lead, reading.beats);
+  if (grouping.notes < LeadFewestNotes || grouping.threes < LeadThrees ||
+      grouping.threes < LeadThreesOverTwos * grouping.twos)
+    return false;
+  std::vector<float> dotted_periods = periods;
+  for (float& p : dotted_periods) p *= 1.5f;
+  std::vector<int> dotted = beat_path(onsets, dotted_periods, anchors, settings.tightness);
+  if (dotted.size() < 2) return false;
+  reading.beats = std::move(dotted);
+  reading.compound = true;
+  reading.bar = choose_bar(harmony, reading.beats, onsets, true);
+  return true;
 }
 
 // A dotted-quarter reading is given up for quarter beats at two thirds of its period when those
@@ -228,7 +260,11 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   const HarmonyTrack harmony(level_rows, row_stride, frame_count);
   Reading reading = read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, settings);
   if (reading.beats.size() < 2) return draft;
-  if (reading.compound && tapped == 0) {
+  const bool dotted_by_lead =
+      !reading.compound && tapped == 0 &&
+      lead_in_dotted_beats(reading, harmony, onsets, periods, kept_anchors, level_rows, row_stride, frame_count,
+                           settings);
+  if (reading.compound && tapped == 0 && !dotted_by_lead) {
     std::vector<float> quarter_periods = periods;
     for (float& p : quarter_periods) p *= 2.0f / 3.0f;
     Reading quarters = read_beats(harmony, onsets, quarter_periods, kept_anchors, false, settings);
