@@ -11,6 +11,8 @@
 //   tempo    the true beat period and the tempo path's periods (frames; 10th, 50th and 90th
 //            percentile, and every 2 s): a path away from the true period is the tempo stage's;
 //   beats    the drafted metre and lines, the beat F-measure (±70 ms);
+//   lead     the lead's notes (the melody draft) on the true beats, and how they fit dotted beats
+//            against quarter beats found on them alone (lead_division);
 //   harmony  the change of the harmony rows' chroma at each place in the bar, on the true beats (the
 //            song's own bar) and on the drafted beats for bars of 2, 3 and 4 (each from the bar
 //            choice's best phase), with the bar choice's contrast for each length.
@@ -38,6 +40,12 @@ namespace {
 using namespace sonarod;
 
 int frame_of(double seconds) { return int(std::lround(seconds * 1000.0 / viewer::FrameMs)); }
+
+std::vector<int> true_frames_of(const tools::TestSong& song) {
+  std::vector<int> frames;
+  for (double s : song.beats_s) frames.push_back(frame_of(s));
+  return frames;
+}
 
 double mean_near(const std::vector<float>& onsets, const std::vector<double>& frames) {
   double sum = 0;
@@ -107,20 +115,13 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
               draft.metre.denominator(), draft.slowest_bpm, draft.fastest_bpm,
               tools::score_beats(song.beats_s, drafted_s).f_measure());
 
-  // The lead's notes (the melody draft) on the quavers of the drafted beats and of the true ones.
+  // The lead's notes (the melody draft) on the true beats and on the beats found on them alone.
   const std::vector<viewer::DraftNote> lead = viewer::draft_melody(rows, viewer::ColumnCount, frames);
-  std::vector<int> true_pairs;
-  const int beat_quavers = song.metre.beat_quavers;
-  for (std::size_t i = 0; i + 1 < song.beats_s.size(); ++i)
-    for (int k = 0; k < beat_quavers; ++k)
-      if ((int(i) * beat_quavers + k) % 2 == 0)
-        true_pairs.push_back(frame_of(song.beats_s[i] + (song.beats_s[i + 1] - song.beats_s[i]) * k / beat_quavers));
-  const viewer::QuaverGrouping on_draft = viewer::lead_quaver_grouping(lead, drafted);
-  const viewer::QuaverGrouping on_true = viewer::lead_quaver_grouping(lead, true_pairs);
-  std::printf("  lead     %zu notes drafted (%zu true); on the drafted beats' halves threes %.2f (phase %d) twos %.2f;"
-              " on the true quaver pairs threes %.2f (phase %d) twos %.2f\n",
-              lead.size(), song.melody.size(), on_draft.threes, on_draft.phase, on_draft.twos, on_true.threes,
-              on_true.phase, on_true.twos);
+  const viewer::LeadDivision division = viewer::lead_division(lead, periods, {}, settings.tightness);
+  std::printf("  lead     %zu notes drafted (%zu true), on the true beats %.2f (in %d parts); on the lead's own"
+              " dotted beats %.2f, quarter beats %.2f, dotted evidence %.2f\n",
+              lead.size(), song.melody.size(), viewer::lead_on_beats(lead, true_frames_of(song), song.metre.beat_quavers),
+              song.metre.beat_quavers, division.on_dotted, division.on_quarters, division.dotted_evidence());
 
   const viewer::HarmonyTrack harmony(rows, viewer::ColumnCount, frames);
   std::vector<int> true_frames;

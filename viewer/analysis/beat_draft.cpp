@@ -108,28 +108,35 @@ Reading read_beats(const HarmonyTrack& harmony, const std::vector<float>& onsets
 }
 
 // A reading of quarter beats is one of dotted beats at two thirds of its tempo when the lead's notes
-// group the quavers in threes (at least LeadThrees against an even spread, LeadThreesOverTwos times
-// their grouping in twos): in a rhythm of dotted-beat cells (a dotted crotchet, a crotchet and a
-// quaver, three quavers) nearly every beat begins a note and the longest notes begin on the beats,
-// while the quavers between are begun less often. Bowed and sung notes begin too softly for the
-// onsets summed over the rows to show the cells; the melody draft finds them note by note. The
-// dotted beats are then found again at 1.5 times the period, and the bar chosen among those; the
-// lead has already weighed the quarter beats against them. True when the reading was changed.
-constexpr double LeadThrees = 1.7;
-constexpr double LeadThreesOverTwos = 1.2;
+// say so: in a rhythm of dotted-beat cells (a dotted crotchet, a crotchet and a quaver, three
+// quavers) nearly every dotted beat begins a note and the longer notes begin on them, while a tune
+// of quavers grouped at random begins its notes as often on any quaver. Bowed and sung notes begin
+// too softly for the onsets summed over the rows to show the cells; the melody draft finds them
+// note by note. The lead's dotted beats must lie LeadDottedEvidence spreads above an even spread
+// (lead_division; the tuning songs in simple metres reach 5.4, those of two thirds of the groups in
+// cells 5.6 to 9) and score LeadDottedOverQuarters times its quarter beats, with at least
+// LeadFewestNotes notes. The dotted beats are then found on the onsets and the lead's notes together
+// at 1.5 times the period, and the bar among them; the lead has already weighed the quarter beats
+// against them. True when the reading was changed.
+constexpr double LeadDottedEvidence = 5.5;
+constexpr double LeadDottedOverQuarters = 1.2;
 constexpr int LeadFewestNotes = 16;
 
 bool lead_in_dotted_beats(Reading& reading, const HarmonyTrack& harmony, const std::vector<float>& onsets,
                           const std::vector<float>& periods, const std::vector<int>& anchors, const float* level_rows,
                           int row_stride, int frame_count, const BeatDraftSettings& settings) {
   const std::vector<DraftNote> lead = draft_melody(level_rows, row_stride, frame_count);
-  const QuaverGrouping grouping = lead_quaver_grouping(lead, reading.beats);
-  if (grouping.notes < LeadFewestNotes || grouping.threes < LeadThrees ||
-      grouping.threes < LeadThreesOverTwos * grouping.twos)
+  if (int(lead.size()) < LeadFewestNotes) return false;
+  const LeadDivision division = lead_division(lead, periods, anchors, settings.tightness);
+  if (division.dotted_evidence() < LeadDottedEvidence ||
+      division.on_dotted < LeadDottedOverQuarters * division.on_quarters)
     return false;
+  const std::vector<float> lead_strength = lead_onset_strength(lead, frame_count);
+  std::vector<float> combined = onsets;
+  for (std::size_t f = 0; f < combined.size() && f < lead_strength.size(); ++f) combined[f] += lead_strength[f];
   std::vector<float> dotted_periods = periods;
   for (float& p : dotted_periods) p *= 1.5f;
-  std::vector<int> dotted = beat_path(onsets, dotted_periods, anchors, settings.tightness);
+  std::vector<int> dotted = beat_path(combined, dotted_periods, anchors, settings.tightness);
   if (dotted.size() < 2) return false;
   reading.beats = std::move(dotted);
   reading.compound = true;

@@ -1,43 +1,66 @@
 #include "viewer/analysis/beat_lead.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+
+#include "viewer/analysis/beat_tracking.h"
 
 namespace sonarod::viewer {
 namespace {
 
-// A note counts with its length in quavers, up to this many (a dotted minim of a bar of 6/8).
-constexpr double LeadLongestWeight = 6.0;
+// A note counts with its length in parts of a beat up to this many (a dotted minim of a bar of 6/8
+// is six quavers), and in the onset strength with its length against the median up to LongestShare.
+constexpr double LongestParts = 6.0;
+constexpr double LongestShare = 4.0;
 
 }  // namespace
 
-QuaverGrouping lead_quaver_grouping(const std::vector<DraftNote>& notes, const std::vector<int>& beats) {
-  QuaverGrouping grouping;
-  if (beats.size() < 2) return grouping;
-  std::array<double, 3> threes{};
-  std::array<double, 2> twos{};
-  double total = 0;
+double lead_on_beats(const std::vector<DraftNote>& notes, const std::vector<int>& beats, int division) {
+  if (beats.size() < 2 || division < 1) return 0;
+  double on = 0, total = 0;
   std::size_t i = 0;
   for (const DraftNote& note : notes) {
     const int onset = note.first_frame;
     if (onset < beats.front() || onset >= beats.back()) continue;
     while (i + 2 < beats.size() && beats[i + 1] <= onset) ++i;
     const double gap = double(std::max(beats[i + 1] - beats[i], 1));
-    const double position = 2.0 * (double(i) + double(onset - beats[i]) / gap);  // in quavers
-    const long quaver = std::lround(position);
-    const double weight = std::clamp(2.0 * double(note.last_frame - note.first_frame + 1) / gap, 0.0, LeadLongestWeight);
-    threes[std::size_t(quaver % 3)] += weight;
-    twos[std::size_t(quaver % 2)] += weight;
+    const long part = std::lround(double(division) * double(onset - beats[i]) / gap) % division;
+    const double length = double(note.last_frame - note.first_frame + 1);
+    const double weight = std::min(double(division) * length / gap, LongestParts);
+    if (part == 0) on += weight;
     total += weight;
-    ++grouping.notes;
   }
-  if (total <= 0) return grouping;
-  const auto most = std::max_element(threes.begin(), threes.end());
-  grouping.threes = 3.0 * *most / total;
-  grouping.phase = int(most - threes.begin());
-  grouping.twos = 2.0 * std::max(twos[0], twos[1]) / total;
-  return grouping;
+  return total > 0 ? double(division) * on / total : 0.0;
+}
+
+std::vector<float> lead_onset_strength(const std::vector<DraftNote>& notes, int frame_count) {
+  std::vector<float> strength(std::size_t(std::max(frame_count, 0)), 0.0f);
+  if (notes.empty()) return strength;
+  std::vector<int> lengths;
+  for (const DraftNote& note : notes) lengths.push_back(note.last_frame - note.first_frame + 1);
+  std::nth_element(lengths.begin(), lengths.begin() + std::ptrdiff_t(lengths.size() / 2), lengths.end());
+  const double median = std::max(lengths[lengths.size() / 2], 1);
+  for (const DraftNote& note : notes) {
+    const double weight = std::min(LongestShare, double(note.last_frame - note.first_frame + 1) / median);
+    for (int f = note.first_frame - 1; f <= note.first_frame + 1; ++f)
+      if (f >= 0 && f < frame_count) strength[std::size_t(f)] += float(weight);
+  }
+  return strength;
+}
+
+double LeadDivision::dotted_evidence() const { return (on_dotted - 1.0) * std::sqrt(double(notes)); }
+
+LeadDivision lead_division(const std::vector<DraftNote>& notes, const std::vector<float>& periods,
+                           const std::vector<int>& anchors, float tightness) {
+  LeadDivision division;
+  division.notes = int(notes.size());
+  if (notes.empty() || periods.empty()) return division;
+  const std::vector<float> strength = lead_onset_strength(notes, int(periods.size()));
+  std::vector<float> dotted_periods = periods;
+  for (float& p : dotted_periods) p *= 1.5f;
+  division.on_dotted = lead_on_beats(notes, beat_path(strength, dotted_periods, anchors, tightness), 3);
+  division.on_quarters = lead_on_beats(notes, beat_path(strength, periods, anchors, tightness), 2);
+  return division;
 }
 
 }  // namespace sonarod::viewer

@@ -1,6 +1,6 @@
-// The lead's rhythm as a cue for the metre: where the lead's notes begin on the grid of the drafted
-// beats, and how long they last. Bowed and sung notes begin softly, and the onsets summed over all
-// rows may not show how the beat is divided; the melody draft finds those notes one by one.
+// The lead's rhythm as a cue for the beat's division: where the lead's notes begin against the beats,
+// and how long they last. Bowed and sung notes begin softly, and the onsets summed over all rows may
+// not show how the beat is divided; the melody draft finds those notes one by one.
 #pragma once
 
 #include <vector>
@@ -9,22 +9,30 @@
 
 namespace sonarod::viewer {
 
-// How the lead's notes group the halves of quarter beats (their quavers). Each note counts with its
-// length in quavers (at most six): a long note tends to begin on a strong beat.
-struct QuaverGrouping {
-  // The largest share of the lead's weight on one of the three classes of quavers counted in threes,
-  // and on one of the two counted in twos, each against an even spread (1: no grouping; 3 and 2 at
-  // most): a rhythm of dotted-beat cells puts most of its weight on every third quaver.
-  double threes = 0;
-  double twos = 0;
-  // The quaver (0, 1 or 2, counted from the first beat) that begins the groups of three.
-  int phase = 0;
-  // The notes counted.
-  int notes = 0;
-};
+// The share of the lead's weight that begins on the beats (frames, ascending), each beat divided in
+// `division` parts and each note counting with its length in those parts (at most six: a long note
+// tends to begin on a strong beat), against an even spread over the parts: 1 when the notes begin
+// as often between the beats as on them, `division` when every note begins on a beat. Notes outside
+// the beats are left out.
+double lead_on_beats(const std::vector<DraftNote>& notes, const std::vector<int>& beats, int division);
 
-// The grouping of the lead's notes on the quavers of `beats` (frames, ascending, each beat two
-// quavers). Notes outside the beats are left out.
-QuaverGrouping lead_quaver_grouping(const std::vector<DraftNote>& notes, const std::vector<int>& beats);
+// The lead's notes as an onset strength of `frame_count` frames: around each note's first frame (one
+// frame either side) its length against the notes' median length, at most four times.
+std::vector<float> lead_onset_strength(const std::vector<DraftNote>& notes, int frame_count);
+
+// How the lead's notes fit dotted beats against quarter beats: the beats are found on the lead's
+// onset strength alone, at the local period (quarter beats) and at 1.5 times it (the dotted beats
+// of the same quavers), and each is scored with lead_on_beats (the dotted beats in three parts, the
+// quarter beats in two).
+struct LeadDivision {
+  double on_dotted = 0;
+  double on_quarters = 0;
+  int notes = 0;
+  // How far the dotted beats' score lies above an even spread, against its spread for so many notes
+  // (it shrinks as one over the square root of the notes' count).
+  double dotted_evidence() const;
+};
+LeadDivision lead_division(const std::vector<DraftNote>& notes, const std::vector<float>& periods,
+                           const std::vector<int>& anchors, float tightness);
 
 }  // namespace sonarod::viewer

@@ -1,6 +1,6 @@
 // The beat draft on short songs rendered here with FluidSynth, each showing one way the pulse was
 // misread: the tempo's octave of a fast tune in running quavers, the downbeat of 3/4, a fermata, a
-// choir's soft onsets.
+// choir's soft onsets, a quartet's dotted beats.
 // The draft must find the song's beats and all its bars; bench/beat_draft_score measures the full
 // collections.
 #include <gtest/gtest.h>
@@ -149,6 +149,29 @@ TEST(BeatSongs, AChoirsBeatsComeFromItsNewNotesAndItsBarsFromItsChords) {
   expect_beats({
       {choir("choir-4-4-80", 80, tools::FourFour, 91), 0.65},
       {choir("choir-3-4-72", 72, tools::ThreeFour, 92), 0.65},
+  });
+}
+
+// A string quartet in 6/8 whose voices move together in dotted-beat cells: the bowed onsets are too
+// soft for the onsets summed over the rows to show the cells, and the tempo path takes the pair of
+// quavers. The lead's notes tell the dotted beat: nearly every dotted beat begins one and the longer
+// notes begin on them. Beside them the same quartet in 4/4, whose quavers fall in twos, keeps its
+// quarter beats.
+tools::SongRecipe quartet(const char* name, int bpm, tools::Metre metre, bool cells, unsigned seed, double seconds) {
+  tools::SongRecipe recipe = tools::clean_recipe(name, 40, bpm, false, seconds, seed, 64, 86);
+  recipe.ensemble = tools::Ensemble::StringQuartet;
+  recipe.metre = metre;
+  recipe.dotted_beat_cells = cells;
+  recipe.expression.vibrato_cents = 25;
+  recipe.expression.vibrato_hz = 5.3;
+  return recipe;
+}
+
+TEST(BeatSongs, AQuartetsDottedBeatsComeFromTheLeadsNotes) {
+  expect_beats({
+      {quartet("quartet-6-8-cells-59", 59, tools::SixEight, true, 144, 20), 0.85},
+      {quartet("quartet-6-8-cells-59-longer", 59, tools::SixEight, true, 150, 30), 0.85},
+      {quartet("quartet-4-4-90", 90, tools::FourFour, false, 144, 20), 0.85},
   });
 }
 
