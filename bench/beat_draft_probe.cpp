@@ -129,6 +129,20 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
   char label[80];
   std::snprintf(label, sizeof label, "harmony true %d-beat bars", song.metre.beats_per_bar);
   print_places(label, change_by_place(harmony, true_frames, song.metre.beats_per_bar, 0));
+  {
+    std::printf("  leadbar  true %d:", song.metre.beats_per_bar);
+    std::printf(" %.3f", viewer::lead_bar_contrast(harmony, lead, true_frames, song.metre.beats_per_bar, 0));
+    for (int length : {2, 3, 4}) {
+      double best = -1;
+      int best_phase = 0;
+      for (int phase = 0; phase < length; ++phase) {
+        const double c = viewer::lead_bar_contrast(harmony, lead, drafted, length, phase);
+        if (c > best) best = c, best_phase = phase;
+      }
+      std::printf("  drafted %d: %.3f (phase %d)", length, best, best_phase);
+    }
+    std::printf("\n");
+  }
   const bool compound = draft.metre.dotted_quarter_beat;
   for (int length : {2, 3, 4}) {
     const viewer::BarChoice bar = viewer::choose_bar(harmony, drafted, onsets, compound, length);

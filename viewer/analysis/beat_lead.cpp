@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/analysis/beat_metre.h"
 #include "viewer/analysis/beat_tracking.h"
 
 namespace sonarod::viewer {
@@ -12,6 +13,8 @@ namespace {
 // is six quavers), and in the onset strength with its length against the median up to LongestShare.
 constexpr double LongestParts = 6.0;
 constexpr double LongestShare = 4.0;
+// Frames a line may lie after the onset of the note it begins.
+constexpr int BarLineSlack = 2;
 
 }  // namespace
 
@@ -61,6 +64,33 @@ LeadDivision lead_division(const std::vector<DraftNote>& notes, const std::vecto
   division.on_dotted = lead_on_beats(notes, beat_path(strength, dotted_periods, anchors, tightness), 3);
   division.on_quarters = lead_on_beats(notes, beat_path(strength, periods, anchors, tightness), 2);
   return division;
+}
+
+double lead_bar_contrast(const HarmonyTrack& harmony, const std::vector<DraftNote>& notes,
+                         const std::vector<int>& beats, int length, int phase) {
+  if (beats.empty() || length < 1) return 0;
+  std::vector<int> downbeats;
+  for (std::size_t j = std::size_t(std::max(phase, 0)); j < beats.size(); j += std::size_t(length))
+    downbeats.push_back(beats[j]);
+  double across = 0, within = 0;
+  int across_count = 0, within_count = 0;
+  std::size_t d = 0;
+  for (std::size_t k = 1; k < notes.size(); ++k) {
+    // A downbeat counts between two onsets from a little after the first to a little after the
+    // second (the lines lie within a frame or two of the notes they begin).
+    const int from = notes[k - 1].first_frame + BarLineSlack, to = notes[k].first_frame + BarLineSlack;
+    if (notes[k - 1].first_frame < beats.front() || notes[k].first_frame > beats.back()) continue;
+    while (d < downbeats.size() && downbeats[d] <= from) ++d;
+    const bool bar_line = d < downbeats.size() && downbeats[d] <= to;
+    const double change = change_between(harmony.between(notes[k - 1].first_frame, notes[k - 1].last_frame),
+                                         harmony.between(notes[k].first_frame, notes[k].last_frame));
+    if (bar_line)
+      across += change, ++across_count;
+    else
+      within += change, ++within_count;
+  }
+  if (across_count == 0 || within_count == 0) return 0;
+  return across / across_count - within / within_count;
 }
 
 }  // namespace sonarod::viewer

@@ -35,4 +35,14 @@ struct LeadDivision {
 LeadDivision lead_division(const std::vector<DraftNote>& notes, const std::vector<float>& periods,
                            const std::vector<int>& anchors, float tightness);
 
+class HarmonyTrack;
+
+// How well bars of `length` beats whose downbeats are the beats phase, phase + length, ... explain
+// where the harmony changes between the lead's notes: the mean change of the harmony rows' chroma
+// from one note to the next where a downbeat lies between their onsets, less that where none does.
+// Voices that move with the lead change chord at the first note begun in a new bar, however long
+// the note before it was held over the bar line.
+double lead_bar_contrast(const HarmonyTrack& harmony, const std::vector<DraftNote>& notes,
+                         const std::vector<int>& beats, int length, int phase);
+
 }  // namespace sonarod::viewer

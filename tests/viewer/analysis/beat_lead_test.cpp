@@ -1,12 +1,16 @@
-// The lead's rhythm as a cue for the beat's division, on notes built by hand: a rhythm of dotted-beat
-// cells begins nearly every dotted beat with a note and its longer notes on them; a tune whose
-// quavers are grouped in twos does not.
+// The lead's rhythm as a cue for the beat's division and the bar, on notes built by hand: a rhythm
+// of dotted-beat cells begins nearly every dotted beat with a note and its longer notes on them, a
+// tune whose quavers are grouped in twos does not; voices moving with the lead change chord at the
+// first note begun in a bar.
 #include "viewer/analysis/beat_lead.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "tests/viewer/support/band_levels.h"
+#include "viewer/analysis/beat_metre.h"
 
 namespace sonarod::viewer {
 namespace {
@@ -110,6 +114,35 @@ TEST(BeatLead, CellsFitDottedBeatsAndATuneInTwosDoesNot) {
       EXPECT_LT(division.on_dotted, division.on_quarters);
     }
   }
+}
+
+// Voices moving with the lead, each note on the chord of the bar where it begins (C, F, G, A minor
+// in turn, a bar of four quarter beats of 20 frames), the notes of one to four quavers held over the
+// bar lines wherever they fall: the chord changes at the first note begun in a bar. Bars of four
+// from the first beat explain those changes; bars of three, or of four from another beat, do not.
+TEST(BeatLead, TheBarThatExplainsTheChordsFromNoteToNoteIsTheGroups) {
+  const std::vector<int> rhythm = {3, 2, 3, 4, 1, 3, 2, 2, 4, 3, 1, 2, 3, 3, 2, 4, 2, 1, 3, 2, 2, 3, 4, 1,
+                                   3, 2, 4, 2, 3, 1, 2, 4, 3, 3, 2, 2, 1, 3, 4, 2};
+  const std::vector<DraftNote> notes = notes_of(rhythm);
+  static const int chords[4][3] = {{15, 19, 22}, {20, 24, 27}, {10, 14, 17}, {12, 15, 19}};
+  std::vector<band_levels::Sound> sounds;
+  for (const DraftNote& note : notes) {
+    const int bar = (note.first_frame - 100) / (8 * Quaver);
+    for (int column : chords[bar % 4]) sounds.push_back({note.first_frame, note.last_frame, column, -20.0f});
+    sounds.push_back({note.first_frame, note.last_frame, note.column, -14.0f});
+  }
+  const int frames = notes.back().last_frame + 50;
+  const std::vector<float> levels = band_levels::levels_of(frames, sounds);
+  const HarmonyTrack harmony(levels.data(), ColumnCount, frames);
+  const std::vector<int> beats = beats_every(100, 2 * Quaver, (frames - 100) / (2 * Quaver));
+  const double right = lead_bar_contrast(harmony, notes, beats, 4, 0);
+  EXPECT_GT(right, 0.35);
+  for (int length : {2, 3, 4})
+    for (int phase = 0; phase < length; ++phase) {
+      if (length == 4 && phase == 0) continue;
+      SCOPED_TRACE(testing::Message() << length << " beats from beat " << phase);
+      EXPECT_LT(lead_bar_contrast(harmony, notes, beats, length, phase), right / 1.2);
+    }
 }
 
 }  // namespace

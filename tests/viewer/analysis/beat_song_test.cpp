@@ -1,6 +1,6 @@
 // The beat draft on short songs rendered here with FluidSynth, each showing one way the pulse was
 // misread: the tempo's octave of a fast tune in running quavers, the downbeat of 3/4, a fermata, a
-// choir's soft onsets, a quartet's dotted beats.
+// choir's soft onsets, a quartet's dotted beats and bars.
 // The draft must find the song's beats and all its bars; bench/beat_draft_score measures the full
 // collections.
 #include <gtest/gtest.h>
@@ -172,6 +172,19 @@ TEST(BeatSongs, AQuartetsDottedBeatsComeFromTheLeadsNotes) {
       {quartet("quartet-6-8-cells-59", 59, tools::SixEight, true, 144, 20), 0.85},
       {quartet("quartet-6-8-cells-59-longer", 59, tools::SixEight, true, 150, 30), 0.85},
       {quartet("quartet-4-4-90", 90, tools::FourFour, false, 144, 20), 0.85},
+  });
+}
+
+// A string quartet whose voices move with the lead in 3/4 and in 4/4, each note on the chord of the
+// bar where it begins, the notes held over the bar lines wherever they fall: the harmony on the beats
+// changes as often a beat or two after the bar line as on it, and the group's re-entries after its
+// rests fall anywhere in the bar. Where the chord changes from one of the lead's notes to the next
+// tells the bar.
+TEST(BeatSongs, AQuartetsBarsComeFromTheChordsOfTheLeadsNotes) {
+  expect_beats({
+      {quartet("quartet-3-4-87", 87, tools::ThreeFour, false, 144, 20), 0.85},
+      {quartet("quartet-3-4-79", 79, tools::ThreeFour, false, 142, 40), 0.85},
+      {quartet("quartet-4-4-90-longer", 90, tools::FourFour, false, 150, 30), 0.8},
   });
 }
 
