@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "viewer/analysis/beat_lead.h"
 #include "viewer/analysis/beat_metre.h"
-#include "viewer/analysis/melody_draft.h"
 #include "viewer/analysis/beat_tracking.h"
+#include "viewer/analysis/melody_draft.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
@@ -114,9 +115,9 @@ Reading read_beats(const HarmonyTrack& harmony, const std::vector<float>& onsets
 // of quavers grouped at random begins its notes as often on any quaver. Bowed and sung notes begin
 // too softly for the onsets summed over the rows to show the cells; the melody draft finds them
 // note by note. The lead's dotted beats must lie LeadDottedEvidence spreads above an even spread
-// (lead_division; the tuning songs in simple metres reach 5.4, those of two thirds of the groups in
-// cells 5.6 to 9) and score LeadDottedOverQuarters times its quarter beats, with at least
-// LeadFewestNotes notes. The dotted beats are then found on the onsets and the lead's notes together
+// (lead_division; the songs in simple metres of the tuning material reach at most 5.4, 11 of its
+// 26 groups in cells 5.5 to 9) and score LeadDottedOverQuarters times its quarter beats, with at
+// least LeadFewestNotes notes. The dotted beats are then found on the onsets and the lead's notes together
 // at 1.5 times the period, and the bar among them; the lead has already weighed the quarter beats
 // against them. True when the reading was changed.
 constexpr double LeadDottedEvidence = 5.5;
