@@ -11,6 +11,8 @@
 //   tempo    the true beat period and the tempo path's periods (frames; 10th, 50th and 90th
 //            percentile, and every 2 s): a path away from the true period is the tempo stage's;
 //   beats    the drafted metre and lines, the beat F-measure (±70 ms);
+//   lead     the lead's notes (the melody draft) on the true beats, and how they fit dotted beats
+//            against quarter beats found on them alone (lead_division);
 //   harmony  the change of the harmony rows' chroma at each place in the bar, on the true beats (the
 //            song's own bar) and on the drafted beats for bars of 2, 3 and 4 (each from the bar
 //            choice's best phase), with the bar choice's contrast for each length.
@@ -28,8 +30,10 @@
 #include "tools/song_sound.h"
 #include "tools/test_song.h"
 #include "viewer/analysis/beat_draft.h"
+#include "viewer/analysis/beat_lead.h"
 #include "viewer/analysis/beat_metre.h"
 #include "viewer/analysis/beat_tracking.h"
+#include "viewer/analysis/melody_draft.h"
 #include "viewer/opening/open_recording.h"
 #include "viewer/session/note_grid.h"
 
@@ -38,6 +42,12 @@ namespace {
 using namespace sonarod;
 
 int frame_of(double seconds) { return int(std::lround(seconds * 1000.0 / viewer::FrameMs)); }
+
+std::vector<int> true_frames_of(const tools::TestSong& song) {
+  std::vector<int> frames;
+  for (double s : song.beats_s) frames.push_back(frame_of(s));
+  return frames;
+}
 
 double mean_near(const std::vector<float>& onsets, const std::vector<double>& frames) {
   double sum = 0;
@@ -109,12 +119,34 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
               draft.metre.denominator(), draft.slowest_bpm, draft.fastest_bpm,
               tools::score_beats(song.beats_s, drafted_s).f_measure());
 
+  // The lead's notes (the melody draft) on the true beats and on the beats found on them alone.
+  const std::vector<viewer::DraftNote> lead = viewer::draft_melody(rows, viewer::ColumnCount, frames);
+  const viewer::LeadDivision division = viewer::lead_division(lead, periods, {}, settings.tightness);
+  std::printf("  lead     %zu notes drafted (%zu true), on the true beats %.2f (in %d parts); on the lead's own"
+              " dotted beats %.2f, quarter beats %.2f, dotted evidence %.2f\n",
+              lead.size(), song.melody.size(), viewer::lead_on_beats(lead, true_frames_of(song), song.metre.beat_quavers),
+              song.metre.beat_quavers, division.on_dotted, division.on_quarters, division.dotted_evidence());
+
   const viewer::HarmonyTrack harmony(rows, viewer::ColumnCount, frames);
   std::vector<int> true_frames;
   for (double s : song.beats_s) true_frames.push_back(frame_of(s));
   char label[80];
   std::snprintf(label, sizeof label, "harmony true %d-beat bars", song.metre.beats_per_bar);
   print_places(label, change_by_place(harmony, true_frames, song.metre.beats_per_bar, 0));
+  {
+    std::printf("  leadbar  true %d:", song.metre.beats_per_bar);
+    std::printf(" %.3f", viewer::lead_bar_contrast(harmony, lead, true_frames, song.metre.beats_per_bar, 0));
+    for (int length : {2, 3, 4}) {
+      double best = -1;
+      int best_phase = 0;
+      for (int phase = 0; phase < length; ++phase) {
+        const double c = viewer::lead_bar_contrast(harmony, lead, drafted, length, phase);
+        if (c > best) best = c, best_phase = phase;
+      }
+      std::printf("  drafted %d: %.3f (phase %d)", length, best, best_phase);
+    }
+    std::printf("\n");
+  }
   const bool compound = draft.metre.dotted_quarter_beat;
   for (int length : {2, 3, 4}) {
     const viewer::BarChoice bar = viewer::choose_bar(harmony, drafted, onsets, compound, length);

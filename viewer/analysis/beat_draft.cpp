@@ -1,10 +1,14 @@
 #include "viewer/analysis/beat_draft.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 
+#include "viewer/analysis/beat_lead.h"
 #include "viewer/analysis/beat_metre.h"
 #include "viewer/analysis/beat_tracking.h"
+#include "viewer/analysis/melody_draft.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
@@ -103,6 +107,111 @@ Reading read_beats(const HarmonyTrack& harmony, const std::vector<float>& onsets
     reading.bar = {2, phase, reading.bar.contrast};
   }
   return reading;
+}
+
+// A reading of quarter beats is one of dotted beats at two thirds of its tempo when the lead's notes
+// say so: in a rhythm of dotted-beat cells (a dotted crotchet, a crotchet and a quaver, three
+// quavers) nearly every dotted beat begins a note and the longer notes begin on them, while a tune
+// of quavers grouped at random begins its notes as often on any quaver. Bowed and sung notes begin
+// too softly for the onsets summed over the rows to show the cells; the melody draft finds them
+// note by note. The lead's dotted beats must lie LeadDottedEvidence spreads above an even spread
+// (lead_division; the songs in simple metres of the tuning material reach at most 5.4, 11 of its
+// 26 groups in cells 5.5 to 9) and score LeadDottedOverQuarters times its quarter beats, with at
+// least LeadFewestNotes notes. The dotted beats are then found on the onsets and the lead's notes together
+// at 1.5 times the period, and the bar among them; the lead has already weighed the quarter beats
+// against them. True when the reading was changed.
+constexpr double LeadDottedEvidence = 5.5;
+constexpr double LeadDottedOverQuarters = 1.2;
+constexpr int LeadFewestNotes = 16;
+
+bool lead_in_dotted_beats(Reading& reading, const HarmonyTrack& harmony, const std::vector<float>& onsets,
+                          const std::vector<float>& periods, const std::vector<int>& anchors,
+                          const std::vector<DraftNote>& lead, int frame_count, const BeatDraftSettings& settings) {
+  if (int(lead.size()) < LeadFewestNotes) return false;
+  const LeadDivision division = lead_division(lead, periods, anchors, settings.tightness);
+  if (division.dotted_evidence() < LeadDottedEvidence ||
+      division.on_dotted < LeadDottedOverQuarters * division.on_quarters)
+    return false;
+  const std::vector<float> lead_strength = lead_onset_strength(lead, frame_count);
+  std::vector<float> combined = onsets;
+  for (std::size_t f = 0; f < combined.size() && f < lead_strength.size(); ++f) combined[f] += lead_strength[f];
+  std::vector<float> dotted_periods = periods;
+  for (float& p : dotted_periods) p *= 1.5f;
+  std::vector<int> dotted = beat_path(combined, dotted_periods, anchors, settings.tightness);
+  if (dotted.size() < 2) return false;
+  reading.beats = std::move(dotted);
+  reading.compound = true;
+  reading.bar = choose_bar(harmony, reading.beats, onsets, true);
+  return true;
+}
+
+// Where the voices move with the lead, the harmony changes at the first note begun in a new bar,
+// however long the note before it was held over the bar line, so the bar that best explains where
+// the chord changes between the lead's notes (lead_bar_contrast) is the group's, though on the beats
+// the harmony changes as often a beat or two after the bar line and the group's re-entries after its
+// rests fall anywhere. When that bar's contrast reaches LeadBarContrast (the tuning songs' groups
+// 0.35 to 0.70 on their drafted beats), leads every other length by LeadBarLead (bars of two quarter
+// beats or four dotted ones by LeadUnusualBarLead, as in choose_bar), and the voices do move with
+// the lead (held_over_begun), its length and phase are taken. Over an accompaniment the chords
+// change on the beats whatever the lead does, and a solo's few long notes can fit any bar.
+constexpr double LeadBarContrast = 0.35;
+constexpr double LeadBarLead = 1.4;
+constexpr double LeadUnusualBarLead = 1.6;
+// A note begins at a beat when its onset lies within this many frames of it.
+constexpr int NoteAtBeat = 3;
+// The voices move with the lead when the harmony changes at the beats the lead holds over at most
+// this share of its change where the lead begins a note (held_over_begun).
+constexpr double LeadHeldChangeShare = 0.5;
+
+// How much the harmony changes at the beats over which the lead holds a note against those where it
+// begins one (the mean change of the harmony rows' chroma between the beat before and the beat
+// from it): near 0 where the voices move with the lead, about 1 over an accompaniment whose chords
+// change on the beats whatever the lead does.
+double held_over_begun(const HarmonyTrack& harmony, const std::vector<DraftNote>& lead, const std::vector<int>& beats) {
+  double held = 0, begun = 0;
+  int held_count = 0, begun_count = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 1; i + 1 < beats.size(); ++i) {
+    while (n < lead.size() && lead[n].last_frame < beats[i] - NoteAtBeat) ++n;
+    bool begins = false, holds = false;
+    for (std::size_t k = n; k < lead.size() && lead[k].first_frame <= beats[i] + NoteAtBeat; ++k) {
+      if (std::abs(lead[k].first_frame - beats[i]) <= NoteAtBeat) begins = true;
+      else if (lead[k].last_frame > beats[i] + NoteAtBeat) holds = true;
+    }
+    const double change =
+        change_between(harmony.between(beats[i - 1], beats[i] - 1), harmony.between(beats[i], beats[i + 1] - 1));
+    if (begins)
+      begun += change, ++begun_count;
+    else if (holds)
+      held += change, ++held_count;
+  }
+  if (held_count == 0 || begun_count == 0 || begun <= 0) return 1.0;
+  return (held / held_count) / (begun / begun_count);
+}
+
+void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::vector<DraftNote>& lead) {
+  const std::array<int, 3> lengths = reading.compound ? std::array<int, 3>{2, 3, 4} : std::array<int, 3>{4, 3, 2};
+  double best = -1.0, second = -1.0;
+  int best_length = 0, best_phase = 0;
+  for (int length : lengths) {
+    double top = -1.0;
+    int top_phase = 0;
+    for (int phase = 0; phase < length; ++phase) {
+      const double contrast = lead_bar_contrast(harmony, lead, reading.beats, length, phase);
+      if (contrast > top) top = contrast, top_phase = phase;
+    }
+    const double lead_by = length == lengths.back() ? LeadUnusualBarLead : 1.0;
+    if (top > best * lead_by) {
+      second = best;
+      best = top, best_length = length, best_phase = top_phase;
+    } else {
+      second = std::max(second, top);
+    }
+  }
+  if (best < LeadBarContrast || best < LeadBarLead * second || best_length == reading.bar.beats_per_bar) return;
+  if (held_over_begun(harmony, lead, reading.beats) > LeadHeldChangeShare) return;
+  reading.bar.beats_per_bar = best_length;
+  reading.bar.phase = best_phase;
 }
 
 // A dotted-quarter reading is given up for quarter beats at two thirds of its period when those
@@ -229,7 +338,14 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   const HarmonyTrack harmony(level_rows, row_stride, frame_count);
   Reading reading = read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, settings);
   if (reading.beats.size() < 2) return draft;
-  if (reading.compound && tapped == 0) {
+  // The lead's notes (the melody draft) tell the beat's division and the bar where the onsets and
+  // the harmony on the beats do not; the user's taps say more than either.
+  const std::vector<DraftNote> lead =
+      tapped == 0 ? draft_melody(level_rows, row_stride, frame_count) : std::vector<DraftNote>{};
+  const bool dotted_by_lead =
+      !reading.compound && tapped == 0 &&
+      lead_in_dotted_beats(reading, harmony, onsets, periods, kept_anchors, lead, frame_count, settings);
+  if (reading.compound && tapped == 0 && !dotted_by_lead) {
     std::vector<float> quarter_periods = periods;
     for (float& p : quarter_periods) p *= 2.0f / 3.0f;
     Reading quarters = read_beats(harmony, onsets, quarter_periods, kept_anchors, false, settings);
@@ -238,6 +354,7 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
         quarters.bar.contrast > QuarterReadingLead * reading.bar.contrast)
       reading = std::move(quarters);
   }
+  if (tapped == 0) bar_of_the_lead(reading, harmony, lead);
   if (tapped == 0) drop_held_beats(reading, harmony, onsets);
   const std::vector<int>& beats = reading.beats;
   const BarChoice& bar = reading.bar;

@@ -8,7 +8,9 @@
 // bar length and phase where the harmony changes and the bass comes in, the beat's division in two
 // or three). Where the pulse reads more than one way (dotted quarters or quarters, a beat or its
 // half, a fermata filled with beats) the onsets at the beats' quarters or the fit of the bars to the
-// harmony decide.
+// harmony decide. Unless the user tapped, the lead's notes (the melody draft) also tell the dotted
+// beat where bowed and sung onsets do not show it, and the bar where the voices move with the lead
+// (beat_lead).
 #pragma once
 
 #include <vector>

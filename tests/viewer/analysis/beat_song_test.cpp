@@ -1,6 +1,7 @@
 // The beat draft on short songs rendered here with FluidSynth, each showing one way the pulse was
 // misread: the tempo's octave of a fast tune in running quavers, the downbeat of 3/4, a fermata, a
-// choir's soft onsets, its tempo where few of its notes stand out and its re-entries after rests.
+// choir's soft onsets, its tempo where few of its notes stand out and its re-entries after rests,
+// a quartet's dotted beats and bars.
 // The draft must find the song's beats and all its bars; bench/beat_draft_score measures the full
 // collections.
 #include <gtest/gtest.h>
@@ -175,6 +176,42 @@ TEST(BeatSongs, AChoirsReentriesAfterItsRestsFallOnItsBeats) {
   expect_beats({
       {choir("choir-3-4-72-reentries", 72, tools::ThreeFour, 101), 0.9},
       {choir("choir-3-4-72-more-reentries", 72, tools::ThreeFour, 103), 0.9},
+  });
+}
+
+// A string quartet in 6/8 whose voices move together in dotted-beat cells: the bowed onsets are too
+// soft for the onsets summed over the rows to show the cells, and the tempo path takes the pair of
+// quavers. The lead's notes tell the dotted beat: nearly every dotted beat begins one and the longer
+// notes begin on them. Beside them the same quartet in 4/4, whose quavers fall in twos, keeps its
+// quarter beats.
+tools::SongRecipe quartet(const char* name, int bpm, tools::Metre metre, bool cells, unsigned seed, double seconds) {
+  tools::SongRecipe recipe = tools::clean_recipe(name, 40, bpm, false, seconds, seed, 64, 86);
+  recipe.ensemble = tools::Ensemble::StringQuartet;
+  recipe.metre = metre;
+  recipe.dotted_beat_cells = cells;
+  recipe.expression.vibrato_cents = 25;
+  recipe.expression.vibrato_hz = 5.3;
+  return recipe;
+}
+
+TEST(BeatSongs, AQuartetsDottedBeatsComeFromTheLeadsNotes) {
+  expect_beats({
+      {quartet("quartet-6-8-cells-59", 59, tools::SixEight, true, 144, 20), 0.85},
+      {quartet("quartet-6-8-cells-59-longer", 59, tools::SixEight, true, 150, 30), 0.85},
+      {quartet("quartet-4-4-90", 90, tools::FourFour, false, 144, 20), 0.85},
+  });
+}
+
+// A string quartet whose voices move with the lead in 3/4 and in 4/4, each note on the chord of the
+// bar where it begins, the notes held over the bar lines wherever they fall: the harmony on the beats
+// changes as often a beat or two after the bar line as on it, and the group's re-entries after its
+// rests fall anywhere in the bar. Where the chord changes from one of the lead's notes to the next
+// tells the bar.
+TEST(BeatSongs, AQuartetsBarsComeFromTheChordsOfTheLeadsNotes) {
+  expect_beats({
+      {quartet("quartet-3-4-87", 87, tools::ThreeFour, false, 144, 20), 0.85},
+      {quartet("quartet-3-4-79", 79, tools::ThreeFour, false, 142, 40), 0.85},
+      {quartet("quartet-4-4-90-longer", 90, tools::FourFour, false, 150, 30), 0.8},
   });
 }
 
