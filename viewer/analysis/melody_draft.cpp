@@ -316,6 +316,29 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, settings, song_swing, pieces);
 
   const float flicker = level_flicker(level_rows, row_stride, pieces, settings.onset_spread);
+  // A choir: its notes flicker, yet swing little over a held note (a synthesiser whose beating
+  // flickers as much swings far more). Its notes die away slowly, so two notes of one key dip less
+  // than the recording's swing asks: the runs are split again at choir_dip_db.
+  const bool choir = flicker >= settings.onset_flicker_db && song_swing <= settings.choir_swing_max_db;
+  if (choir && settings.choir_dip_db > 0.0f) {
+    DraftSettings shallower = settings;
+    shallower.repeat_dip_db = settings.choir_dip_db;
+    shallower.modulation_share = 0.0f;
+    pieces.clear();
+    for (const Run& run : runs) {
+      const std::size_t first_piece = pieces.size();
+      split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, shallower, song_swing, pieces);
+      // The new note began before the dip's lowest frame: the old note's release outweighs the
+      // new one's slow swell for a while. Each split moves back by choir_split_lead frames (the
+      // earlier piece keeps 3 frames at least).
+      for (std::size_t k = first_piece + 1; k < pieces.size(); ++k) {
+        const int lead = std::min(settings.choir_split_lead, pieces[k - 1].last_frame - pieces[k - 1].first_frame - 2);
+        if (lead <= 0) continue;
+        pieces[k - 1].last_frame -= lead;
+        pieces[k].first_frame -= lead;
+      }
+    }
+  }
   // Where it flickers (a choir's "aahs"), the onsets below look at a smoothed strength.
   const int smoothing = flicker >= settings.onset_flicker_db ? settings.onset_smoothing_frames : 0;
 
@@ -362,6 +385,20 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       }
     }
     if (steepest < 0) continue;
+    if (choir && settings.choir_rise_share > 0.0f) {
+      // A choir's note swells in several steps, each flickering: it begins at the first rise
+      // that comes near the steepest, if its level holds (within choir_swell_fall_db) up to the
+      // steepest; a rise that falls back was a flicker or another voice.
+      const float enough = std::max(settings.onset_rise_db, settings.choir_rise_share * steepest_rise);
+      for (int f = earliest; f < steepest; ++f) {
+        if (strength(f + 1) < held - reach || strength(f + 1) - strength(f - 1) < enough) continue;
+        bool held_up = true;
+        for (int g = f + 2; g <= steepest && held_up; ++g) held_up = strength(g) >= strength(f + 1) - settings.choir_swell_fall_db;
+        if (!held_up) continue;
+        steepest = f;
+        break;
+      }
+    }
     int onset = steepest + settings.onset_after_foot;
     if (settings.foot_window_share > 0.0f) {
       // A slow attack rises for longer than the note's analysis window: its onset is nearer the

@@ -131,6 +131,16 @@ TEST(MelodySongs, TheDraftFollowsSungLines) {
       // smoothed strength's steepest rise, not from a flicker high up the swell.
       {expressive("choir-aahs-over-choir", 52, 96, 51, 62, 79, [](SongRecipe& r) { r.ensemble = Ensemble::Choir; }),
        0.80},  // reached: 0.867 (13 of 14, 16 drafted; 0.733 before, frame by frame)
+      // Legato lines of choir "aahs", alone and on top of a choir: each note swells in steps, and
+      // begins with the first of them.
+      {expressive("choir-aahs-legato", 52, 80, 57, 60, 79, [](SongRecipe& r) { r.style = LeadStyle::Legato; }),
+       0.55},  // reached: 0.571 (4 of 8, 6 drafted; 0.429 with the steepest rise)
+      {expressive("choir-aahs-legato-over-choir", 52, 88, 50, 60, 79,
+                  [](SongRecipe& r) {
+                    r.style = LeadStyle::Legato;
+                    r.ensemble = Ensemble::Choir;
+                  }),
+       0.50},  // reached: 0.56 (7 of 16, 9 drafted; 0.308 with the steepest rise)
   });
 }
 
