@@ -352,7 +352,8 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     if (repeated) continue;
     const int note = piece.column - FirstNoteColumn;
     const int earliest = std::max(
-        {1, piece.first_frame - settings.onset_search_frames, i > 0 ? pieces[i - 1].first_frame + 1 : 0});
+        {1, piece.first_frame - (choir ? settings.choir_onset_search_frames : settings.onset_search_frames),
+         i > 0 ? pieces[i - 1].first_frame + 1 : 0});
     const int latest = std::min(piece.first_frame, piece.last_frame - 1);
     // The strength in dB, each frame the mean of its own and `smoothing` frames either side: a
     // choir's note flickers by 5-8 dB from frame to frame, and a flicker high up a slow attack

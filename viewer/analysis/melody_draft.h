@@ -50,12 +50,14 @@ struct DraftSettings {
   // back choir_split_lead frames (until then the old note's release outweighs the new note's slow
   // swell). A choir's note swells in steps: its onset is the earliest rise reaching
   // choir_rise_share of the steepest (0: the steepest), provided the strength does not fall more
-  // than choir_swell_fall_db below that rise's top before the steepest.
+  // than choir_swell_fall_db below that rise's top before the steepest. A choir's path changes
+  // note later still: its onset search reaches choir_onset_search_frames back.
   float choir_swing_max_db = 3.5f;
   float choir_dip_db = 7.0f;
   int choir_split_lead = 6;
   float choir_rise_share = 0.6f;
   float choir_swell_fall_db = 2.0f;
+  int choir_onset_search_frames = 10;
   // The onset of a note the path reaches from another note or from silence is moved back, at
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
   // where the strength of f + 1 exceeds that of f − 1 most, by at least onset_rise_db), plus

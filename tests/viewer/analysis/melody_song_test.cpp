@@ -134,13 +134,13 @@ TEST(MelodySongs, TheDraftFollowsSungLines) {
       // Legato lines of choir "aahs", alone and on top of a choir: each note swells in steps, and
       // begins with the first of them.
       {expressive("choir-aahs-legato", 52, 80, 57, 60, 79, [](SongRecipe& r) { r.style = LeadStyle::Legato; }),
-       0.55},  // reached: 0.571 (4 of 8, 6 drafted; 0.429 with the steepest rise)
+       0.65},  // reached: 0.714 (5 of 8, 6 drafted; 0.429 before, 3 of 8)
       {expressive("choir-aahs-legato-over-choir", 52, 88, 50, 60, 79,
                   [](SongRecipe& r) {
                     r.style = LeadStyle::Legato;
                     r.ensemble = Ensemble::Choir;
                   }),
-       0.50},  // reached: 0.56 (7 of 16, 9 drafted; 0.308 with the steepest rise)
+       0.50},  // reached: 0.56 (7 of 16, 9 drafted; 0.308 before, 4 of 16)
   });
 }
 
