@@ -19,6 +19,7 @@
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
 // choir_split_lead, choir_rise_share, choir_swell_fall, choir_onset_search,
+// choir_upper_voices (0 or 1),
 // gap, below_bonus, below_window, below_onset_reach,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
 // collection and part.
@@ -111,6 +112,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.choir_swell_fall_db = float(value);
   else if (name == "choir_onset_search")
     settings.choir_onset_search_frames = int(value);
+  else if (name == "choir_upper_voices")
+    settings.choir_upper_voices = value != 0.0;
   else if (name == "click_rise")
     settings.click_rise_db = float(value);
   else if (name == "click_reach")

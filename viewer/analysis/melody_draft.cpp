@@ -173,8 +173,10 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
 
 // The draft's line: one note index or SilentState per frame. With `above` (the top voice's line),
 // only notes at least settings.below_gap semitones under its note score, and none where it rests.
+// With `choir_voices`, the top voice's preference may go to a note where a harmonic of the best
+// falls, if its own row is at least as loud as the best note's.
 std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_count, const DraftSettings& settings,
-                             const std::vector<int>* above = nullptr) {
+                             bool choir_voices, const std::vector<int>* above = nullptr) {
   std::vector<float> scores = melody_salience(level_rows, row_stride, frame_count);
   // The loud frames' level is the whole recording's, so that a narrowed range where nothing
   // sounds stays silent.
@@ -221,7 +223,7 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
       const int strongest = int(std::max_element(row, row + NoteCount) - row);
       const float floor = row[strongest] - (above ? settings.below_window_db : settings.top_voice_window_db);
       for (int n = NoteCount - 2; n > strongest; --n) {
-        if (near_harmonic(n - strongest)) continue;
+        if (near_harmonic(n - strongest) && !(choir_voices && levels[n] >= levels[strongest])) continue;
         if (row[n] >= floor && row[n] >= row[n - 1] && row[n] >= row[n + 1]) {
           row[n] += above ? settings.below_bonus_db : settings.top_voice_bonus_db;
           break;
@@ -273,18 +275,21 @@ int lowest_useful_column(const DraftSettings& settings) {
   return std::clamp(column, FirstNoteColumn, LastNoteColumn);
 }
 
-std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
-                                    const DraftSettings& settings) {
-  std::vector<DraftNote> notes;
-  if (frame_count <= 0) return notes;
+namespace {
 
-  std::vector<int> path = melody_line(level_rows, row_stride, frame_count, settings);
+// The draft of `frame_count` frames with `settings`; with `known_choir` the recording is drafted as
+// a choir, otherwise whether it is one is found on its notes and told in `found_choir`.
+std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int frame_count,
+                                  const DraftSettings& settings, bool known_choir, bool* found_choir) {
+  std::vector<DraftNote> notes;
+  const bool choir_voices = known_choir && settings.choir_upper_voices;
+  std::vector<int> path = melody_line(level_rows, row_stride, frame_count, settings, choir_voices);
   std::vector<float> below_levels;
   if (settings.voice == DraftVoice::Below) {
     below_levels = levels_without(level_rows, row_stride, frame_count, path);
     level_rows = below_levels.data();
     row_stride = ColumnCount;
-    path = melody_line(level_rows, row_stride, frame_count, settings, &path);
+    path = melody_line(level_rows, row_stride, frame_count, settings, false, &path);
   }
 
   // The path's runs of one note, each with its strength as the dips are found on it.
@@ -319,7 +324,8 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
   // A choir: its notes flicker, yet swing little over a held note (a synthesiser whose beating
   // flickers as much swings far more). Its notes die away slowly, so two notes of one key dip less
   // than the recording's swing asks: the runs are split again at choir_dip_db.
-  const bool choir = flicker >= settings.onset_flicker_db && song_swing <= settings.choir_swing_max_db;
+  const bool choir = known_choir || (flicker >= settings.onset_flicker_db && song_swing <= settings.choir_swing_max_db);
+  if (found_choir) *found_choir = choir;
   if (choir && settings.choir_dip_db > 0.0f) {
     DraftSettings shallower = settings;
     shallower.repeat_dip_db = settings.choir_dip_db;
@@ -454,6 +460,22 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     }
     notes.push_back(piece);
   }
+  return notes;
+}
+
+}  // namespace
+
+std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
+                                    const DraftSettings& settings) {
+  if (frame_count <= 0) return {};
+  bool choir = false;
+  std::vector<DraftNote> notes = draft_pass(level_rows, row_stride, frame_count, settings, false, &choir);
+  // A choir's voices sing chord tones an octave, a twelfth or two octaves apart, where the
+  // harmonics of a lower voice fall: a choir's top voice is drafted again with the preference open
+  // to those notes (see melody_line). The voice below keeps its first draft: a second would cost
+  // it four lines instead of two.
+  if (choir && settings.choir_upper_voices && settings.voice == DraftVoice::Top)
+    notes = draft_pass(level_rows, row_stride, frame_count, settings, true, nullptr);
   return notes;
 }
 

@@ -58,6 +58,10 @@ struct DraftSettings {
   float choir_rise_share = 0.6f;
   float choir_swell_fall_db = 2.0f;
   int choir_onset_search_frames = 10;
+  // A choir's voices sing chord tones an octave or a fifth apart, so the upper one may lie where a
+  // harmonic of a lower voice falls: in a choir the top voice's preference (below) may go to such a
+  // note when its own row is at least as loud as the strongest note's row.
+  bool choir_upper_voices = true;
   // The onset of a note the path reaches from another note or from silence is moved back, at
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
   // where the strength of f + 1 exceeds that of f − 1 most, by at least onset_rise_db), plus

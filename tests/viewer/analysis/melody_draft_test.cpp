@@ -417,6 +417,39 @@ TEST(MelodyDraft, AChoirsNoteStartsAtTheFirstStepOfItsSwell) {
   }
 }
 
+TEST(MelodyDraft, InAChoirTheUpperVoiceAnOctaveAboveIsTheTune) {
+  // Two voices an octave apart, as loud: the lower collects the upper's energy through its own
+  // harmonics and scores best. A steady instrument's note an octave above the best is more often
+  // its own 2nd harmonic, so it stays the lower; in a choir (its level flickering) the upper voice,
+  // whose own row is at least as loud as the lower's, is the tune.
+  struct Case {
+    const char* what;
+    bool flickering;
+    bool upper_voices;
+    int column;
+  };
+  const Case cases[] = {
+      {"a choir", true, true, 48},
+      {"a choir, the top voice's preference closed to the octave", true, false, 36},
+      {"steady voices", false, true, 36},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    for (const int column : {36, 48}) {
+      if (c.flickering) {
+        add_flickering(sounds, 0, 99, column, [](int) { return -10.0f; });
+      } else {
+        sounds.push_back({0, 99, column, -10.0f});
+      }
+    }
+    DraftSettings settings;
+    settings.choir_upper_voices = c.upper_voices;
+    const std::vector<DraftNote> notes = draft(levels_of(100, sounds), settings);
+    ASSERT_EQ(notes.size(), 1u) << c.what;
+    EXPECT_EQ(notes[0].column, c.column) << c.what;
+  }
+}
+
 TEST(MelodyDraft, NotesAreOrderedApartAndTwoOfOneRowNeverTouch) {
   // A lively line: many repeated notes with short breaks (which would otherwise join).
   std::vector<Sound> sounds;
