@@ -20,7 +20,9 @@
 // font cannot play is left out with a message. Settings: silence, contrast, per_semitone,
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
-// onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows,
+// onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
+// choir_split_lead, choir_rise_share, choir_swell_fall, choir_onset_search,
+// choir_upper_voices (0 or 1),
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
 // min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
@@ -107,6 +109,20 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.dip_smoothing_frames = int(value);
   else if (name == "modulation")
     settings.modulation_share = float(value);
+  else if (name == "choir_swing_max")
+    settings.choir_swing_max_db = float(value);
+  else if (name == "choir_dip")
+    settings.choir_dip_db = float(value);
+  else if (name == "choir_split_lead")
+    settings.choir_split_lead = int(value);
+  else if (name == "choir_rise_share")
+    settings.choir_rise_share = float(value);
+  else if (name == "choir_swell_fall")
+    settings.choir_swell_fall_db = float(value);
+  else if (name == "choir_onset_search")
+    settings.choir_onset_search_frames = int(value);
+  else if (name == "choir_upper_voices")
+    settings.choir_upper_voices = value != 0.0;
   else if (name == "click_rise")
     settings.click_rise_db = float(value);
   else if (name == "click_reach")

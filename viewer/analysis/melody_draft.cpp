@@ -174,8 +174,10 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
 
 // The draft's line: one note index or SilentState per frame. With `above` (the top voice's line),
 // only notes at least settings.below_gap semitones under its note score, and none where it rests.
+// With `choir_voices`, the top voice's preference may go to a note where a harmonic of the best
+// falls, if its own row is at least as loud as the best note's.
 std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_count, const DraftSettings& settings,
-                             const std::vector<int>* above = nullptr) {
+                             bool choir_voices, const std::vector<int>* above = nullptr) {
   std::vector<float> scores = melody_salience(level_rows, row_stride, frame_count);
   // The loud frames' level is the whole recording's, so that a narrowed range where nothing
   // sounds stays silent.
@@ -222,7 +224,7 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
       const int strongest = int(std::max_element(row, row + NoteCount) - row);
       const float floor = row[strongest] - (above ? settings.below_window_db : settings.top_voice_window_db);
       for (int n = NoteCount - 2; n > strongest; --n) {
-        if (near_harmonic(n - strongest)) continue;
+        if (near_harmonic(n - strongest) && !(choir_voices && levels[n] >= levels[strongest])) continue;
         if (row[n] >= floor && row[n] >= row[n - 1] && row[n] >= row[n + 1]) {
           row[n] += above ? settings.below_bonus_db : settings.top_voice_bonus_db;
           break;
@@ -276,18 +278,21 @@ int lowest_useful_column(const DraftSettings& settings) {
   return std::clamp(column, FirstNoteColumn, LastNoteColumn);
 }
 
-std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
-                                    const DraftSettings& settings) {
-  std::vector<DraftNote> notes;
-  if (frame_count <= 0) return notes;
+namespace {
 
-  std::vector<int> path = melody_line(level_rows, row_stride, frame_count, settings);
+// The draft of `frame_count` frames with `settings`; with `known_choir` the recording is drafted as
+// a choir, otherwise whether it is one is found on its notes and told in `found_choir`.
+std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int frame_count,
+                                  const DraftSettings& settings, bool known_choir, bool* found_choir) {
+  std::vector<DraftNote> notes;
+  const bool choir_voices = known_choir && settings.choir_upper_voices;
+  std::vector<int> path = melody_line(level_rows, row_stride, frame_count, settings, choir_voices);
   std::vector<float> below_levels;
   if (settings.voice == DraftVoice::Below) {
     below_levels = levels_without(level_rows, row_stride, frame_count, path);
     level_rows = below_levels.data();
     row_stride = ColumnCount;
-    path = melody_line(level_rows, row_stride, frame_count, settings, &path);
+    path = melody_line(level_rows, row_stride, frame_count, settings, false, &path);
   }
 
   // The path's runs of one note, each with its strength as the dips are found on it.
@@ -319,6 +324,30 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, settings, song_swing, pieces);
 
   const float flicker = level_flicker(level_rows, row_stride, pieces, settings.onset_spread);
+  // A choir: its notes flicker, yet swing little over a held note (a synthesiser whose beating
+  // flickers as much swings far more). Its notes die away slowly, so two notes of one key dip less
+  // than the recording's swing asks: the runs are split again at choir_dip_db.
+  const bool choir = known_choir || (flicker >= settings.onset_flicker_db && song_swing <= settings.choir_swing_max_db);
+  if (found_choir) *found_choir = choir;
+  if (choir && settings.choir_dip_db > 0.0f) {
+    DraftSettings shallower = settings;
+    shallower.repeat_dip_db = settings.choir_dip_db;
+    shallower.modulation_share = 0.0f;
+    pieces.clear();
+    for (const Run& run : runs) {
+      const std::size_t first_piece = pieces.size();
+      split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, shallower, song_swing, pieces);
+      // The new note began before the dip's lowest frame: the old note's release outweighs the
+      // new one's slow swell for a while. Each split moves back by choir_split_lead frames (the
+      // earlier piece keeps 3 frames at least).
+      for (std::size_t k = first_piece + 1; k < pieces.size(); ++k) {
+        const int lead = std::min(settings.choir_split_lead, pieces[k - 1].last_frame - pieces[k - 1].first_frame - 2);
+        if (lead <= 0) continue;
+        pieces[k - 1].last_frame -= lead;
+        pieces[k].first_frame -= lead;
+      }
+    }
+  }
   // Where it flickers (a choir's "aahs"), the onsets below look at a smoothed strength.
   const int smoothing = flicker >= settings.onset_flicker_db ? settings.onset_smoothing_frames : 0;
 
@@ -332,7 +361,8 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     if (repeated) continue;
     const int note = piece.column - FirstNoteColumn;
     const int earliest = std::max(
-        {1, piece.first_frame - settings.onset_search_frames, i > 0 ? pieces[i - 1].first_frame + 1 : 0});
+        {1, piece.first_frame - (choir ? settings.choir_onset_search_frames : settings.onset_search_frames),
+         i > 0 ? pieces[i - 1].first_frame + 1 : 0});
     const int latest = std::min(piece.first_frame, piece.last_frame - 1);
     // The strength in dB, each frame the mean of its own and `smoothing` frames either side: a
     // choir's note flickers by 5-8 dB from frame to frame, and a flicker high up a slow attack
@@ -365,6 +395,20 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
       }
     }
     if (steepest < 0) continue;
+    if (choir && settings.choir_rise_share > 0.0f) {
+      // A choir's note swells in several steps, each flickering: it begins at the first rise
+      // that comes near the steepest, if its level holds (within choir_swell_fall_db) up to the
+      // steepest; a rise that falls back was a flicker or another voice.
+      const float enough = std::max(settings.onset_rise_db, settings.choir_rise_share * steepest_rise);
+      for (int f = earliest; f < steepest; ++f) {
+        if (strength(f + 1) < held - reach || strength(f + 1) - strength(f - 1) < enough) continue;
+        bool held_up = true;
+        for (int g = f + 2; g <= steepest && held_up; ++g) held_up = strength(g) >= strength(f + 1) - settings.choir_swell_fall_db;
+        if (!held_up) continue;
+        steepest = f;
+        break;
+      }
+    }
     int onset = steepest + settings.onset_after_foot;
     if (settings.foot_window_share > 0.0f) {
       // A slow attack rises for longer than the note's analysis window: its onset is nearer the
@@ -419,6 +463,22 @@ std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int
     }
     notes.push_back(piece);
   }
+  return notes;
+}
+
+}  // namespace
+
+std::vector<DraftNote> draft_melody(const float* level_rows, int row_stride, int frame_count,
+                                    const DraftSettings& settings) {
+  if (frame_count <= 0) return {};
+  bool choir = false;
+  std::vector<DraftNote> notes = draft_pass(level_rows, row_stride, frame_count, settings, false, &choir);
+  // A choir's voices sing chord tones an octave, a twelfth or two octaves apart, where the
+  // harmonics of a lower voice fall: a choir's top voice is drafted again with the preference open
+  // to those notes (see melody_line). The voice below keeps its first draft: a second would cost
+  // it four lines instead of two.
+  if (choir && settings.choir_upper_voices && settings.voice == DraftVoice::Top)
+    notes = draft_pass(level_rows, row_stride, frame_count, settings, true, nullptr);
   return notes;
 }
 

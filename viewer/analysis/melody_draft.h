@@ -44,6 +44,25 @@ struct DraftSettings {
   // of 8 frames or more, of the spread between the quartiles of the smoothed strength). A share of
   // 0: no such check.
   float modulation_share = 3.5f;
+  // A choir: the notes' level flickers (see onset_flicker_db below) while the recording's swing
+  // stays at most choir_swing_max_db (a synthesiser whose beating flickers as much swings more). A
+  // choir's notes die away slowly, and two notes of one key dip only 6-9 dB between them: there a
+  // dip of choir_dip_db splits a run whatever the swing (0: no such split), and the split moves
+  // back choir_split_lead frames (until then the old note's release outweighs the new note's slow
+  // swell). A choir's note swells in steps: its onset is the earliest rise reaching
+  // choir_rise_share of the steepest (0: the steepest), provided the strength does not fall more
+  // than choir_swell_fall_db below that rise's top before the steepest. A choir's path changes
+  // note later still: its onset search reaches choir_onset_search_frames back.
+  float choir_swing_max_db = 3.5f;
+  float choir_dip_db = 7.0f;
+  int choir_split_lead = 6;
+  float choir_rise_share = 0.6f;
+  float choir_swell_fall_db = 2.0f;
+  int choir_onset_search_frames = 10;
+  // A choir's voices sing chord tones an octave or a fifth apart, so the upper one may lie where a
+  // harmonic of a lower voice falls: in a choir the top voice's preference (below) may go to such a
+  // note when its own row is at least as loud as the strongest note's row.
+  bool choir_upper_voices = true;
   // The onset of a note the path reaches from another note or from silence is moved back, at
   // most onset_search_frames, to the frame in the middle of the note's steepest rise (the frame f
   // where the strength of f + 1 exceeds that of f − 1 most, by at least onset_rise_db), plus

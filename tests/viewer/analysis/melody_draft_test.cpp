@@ -373,6 +373,131 @@ TEST(MelodyDraft, ASuddenLowNoteStartsInTheMiddleOfTheWindowThatFirstReachesIt) 
   EXPECT_LE(notes[0].first_frame, 37) << "the steepest rise alone puts the onset early";
 }
 
+// A choir's note: its level `shape(f)` in dB, flickering from frame to frame (2.5 dB up, 2.5 dB
+// down, as it was).
+template <typename Shape>
+void add_flickering(std::vector<Sound>& sounds, int first, int last, int column, Shape shape) {
+  constexpr float Flicker[] = {2.5f, -2.5f, 0.0f};
+  for (int f = first; f <= last; ++f) sounds.push_back({f, f, column, shape(f) + Flicker[f % 3]});
+}
+
+// The level, in dB, of two sounds on one row (a note dying away, the next swelling in).
+float mixed_db(float a_db, float b_db) {
+  return 20.0f * std::log10(std::pow(10.0f, a_db / 20.0f) + std::pow(10.0f, b_db / 20.0f));
+}
+
+TEST(MelodyDraft, AChoirsRepeatedNoteIsSplitWhereItsSlowReleaseDips) {
+  // A4 sung twice: the first note dies away 1 dB a frame from frame 60, the second swells in from
+  // frame 64, 4 dB a frame; both flicker and swing slowly by `swing_db` either way (lowest at frame
+  // 68). The dip between them is 8.5 dB, less than 3.5 times the recording's swing.
+  struct Case {
+    const char* what;
+    float swing_db;
+    std::size_t notes;
+  };
+  const Case cases[] = {
+      {"a choir's notes, which swing little", 2.0f, 2},
+      {"notes that flicker and swing more, as a synthesiser's beating does", 3.2f, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    add_flickering(sounds, 0, 119, 36, [&](int f) {
+      const float old_note = f < 60 ? -10.0f : -10.0f - float(f - 60);
+      const float new_note = f < 64 ? -80.0f : std::min(-10.0f, -40.0f + 4.0f * float(f - 64));
+      return mixed_db(old_note, new_note) - c.swing_db * std::cos(2.0f * 3.14159265f * float(f - 68) / 30.0f);
+    });
+    const std::vector<float> levels = levels_of(120, sounds);
+    const std::vector<DraftNote> notes = draft(levels);
+    ASSERT_EQ(notes.size(), c.notes) << c.what;
+    EXPECT_EQ(notes[0].first_frame, 0) << c.what;
+    EXPECT_EQ(notes.back().last_frame, 119) << c.what;
+    if (c.notes == 2) {
+      EXPECT_EQ(notes[1].column, 36);
+      EXPECT_NEAR(notes[1].first_frame, 64, 2) << "the second note starts where it begins to swell";
+      DraftSettings swing_alone;
+      swing_alone.choir_dip_db = 0.0f;
+      EXPECT_EQ(draft(levels, swing_alone).size(), 1u) << "the recording's swing alone keeps the two together";
+    }
+  }
+}
+
+TEST(MelodyDraft, AChoirsNoteStartsAtTheFirstStepOfItsSwell) {
+  // A choir's D5 after its A4: from frame 40 it swells to −22 dB, then from frame 48 to −10 dB, the
+  // steeper step. The note began with the first step; but a rise that falls back again (another
+  // voice's, or a flicker) is no step of the note's swell.
+  struct Case {
+    const char* what;
+    bool falls_back;  // the first step dies away again before the second
+    int earliest, latest;  // where the note is drafted to start
+  };
+  const Case cases[] = {
+      {"a swell in two steps", false, 40, 43},
+      {"a rise from frame 50 that falls back, then the swell from frame 55", true, 54, 57},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    const int end = c.falls_back ? 52 : 40;  // where the A4 begins to die away
+    add_flickering(sounds, 0, end + 15, 36, [&](int f) { return f < end ? -10.0f : -10.0f - 2.0f * float(f - end); });
+    add_flickering(sounds, 40, 99, 41, [&](int f) {
+      if (c.falls_back) {
+        if (f < 50) return -60.0f;
+        if (f < 53) return -32.0f + 6.0f * float(f - 50);  // up to −20 dB at frame 52
+        if (f < 55) return -20.0f - 6.0f * float(f - 52);  // and down again
+        return std::min(-10.0f, -32.0f + 6.0f * float(f - 54));
+      }
+      if (f < 44) return -40.0f + 4.5f * float(f - 40);
+      if (f < 48) return -22.0f;
+      return std::min(-10.0f, -22.0f + 6.0f * float(f - 47));
+    });
+    const std::vector<float> levels = levels_of(100, sounds);
+    std::vector<DraftNote> notes = draft(levels);
+    ASSERT_EQ(notes.size(), 2u) << c.what;
+    EXPECT_EQ(notes[1].column, 41) << c.what;
+    EXPECT_GE(notes[1].first_frame, c.earliest) << c.what;
+    EXPECT_LE(notes[1].first_frame, c.latest) << c.what;
+    if (!c.falls_back) {
+      DraftSettings steepest;
+      steepest.choir_rise_share = 0.0f;
+      notes = draft(levels, steepest);
+      ASSERT_EQ(notes.size(), 2u);
+      EXPECT_GE(notes[1].first_frame, 45) << "the steepest rise is the second step";
+    }
+  }
+}
+
+TEST(MelodyDraft, InAChoirTheUpperVoiceAnOctaveAboveIsTheTune) {
+  // Two voices an octave apart, as loud: the lower collects the upper's energy through its own
+  // harmonics and scores best. A steady instrument's note an octave above the best is more often
+  // its own 2nd harmonic, so it stays the lower; in a choir (its level flickering) the upper voice,
+  // whose own row is at least as loud as the lower's, is the tune.
+  struct Case {
+    const char* what;
+    bool flickering;
+    bool upper_voices;
+    int column;
+  };
+  const Case cases[] = {
+      {"a choir", true, true, 48},
+      {"a choir, the top voice's preference closed to the octave", true, false, 36},
+      {"steady voices", false, true, 36},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    for (const int column : {36, 48}) {
+      if (c.flickering) {
+        add_flickering(sounds, 0, 99, column, [](int) { return -10.0f; });
+      } else {
+        sounds.push_back({0, 99, column, -10.0f});
+      }
+    }
+    DraftSettings settings;
+    settings.choir_upper_voices = c.upper_voices;
+    const std::vector<DraftNote> notes = draft(levels_of(100, sounds), settings);
+    ASSERT_EQ(notes.size(), 1u) << c.what;
+    EXPECT_EQ(notes[0].column, c.column) << c.what;
+  }
+}
+
 TEST(MelodyDraft, NotesAreOrderedApartAndTwoOfOneRowNeverTouch) {
   // A lively line: many repeated notes with short breaks (which would otherwise join).
   std::vector<Sound> sounds;
