@@ -19,7 +19,7 @@
 // default, fluid, is FluidR3_GM), each sound's files kept apart in OUT_FOLDER, and a song the
 // font cannot play is left out with a message. Settings: silence, contrast, per_semitone,
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, ensemble_dip,
-// ensemble_rise, ensemble_voices_fall, ensemble_voices_reach, click_rise,
+// ensemble_floor, ensemble_rise, ensemble_voices_fall, ensemble_voices_reach, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
 // choir_split_lead, choir_rise_share, choir_swell_fall, choir_onset_search,
@@ -126,6 +126,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.choir_upper_voices = value != 0.0;
   else if (name == "ensemble_dip")
     settings.ensemble_dip_share = float(value);
+  else if (name == "ensemble_floor")
+    settings.ensemble_dip_floor_db = float(value);
   else if (name == "ensemble_rise")
     settings.ensemble_rise_share = float(value);
   else if (name == "ensemble_voices_fall")

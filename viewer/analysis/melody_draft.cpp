@@ -124,7 +124,7 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   // again by as much before the run ends (or, in an ensemble, as above).
   auto valleys_of = [&](float dip_db) {
     const float ensemble_dip = settings.ensemble_dip_share > 0.0f
-                                   ? std::max(settings.repeat_dip_db, settings.ensemble_dip_share * song_swing)
+                                   ? std::max(settings.ensemble_dip_floor_db, settings.ensemble_dip_share * song_swing)
                                    : dip_db;
     const float least_dip = std::min(dip_db, ensemble_dip);
     std::vector<int> valleys;
@@ -352,6 +352,7 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     DraftSettings shallower = settings;
     shallower.repeat_dip_db = settings.choir_dip_db;
     shallower.modulation_share = 0.0f;
+    shallower.ensemble_dip_share = 0.0f;
     pieces.clear();
     for (const Run& run : runs) {
       const std::size_t first_piece = pieces.size();

@@ -45,12 +45,14 @@ struct DraftSettings {
   // 0: no such check.
   float modulation_share = 3.5f;
   // In an ensemble a repeated note's gap also stops the voices below it, and the new note often
-  // comes back weaker than the old one's attack: a dip of ensemble_dip_share × the recording's swing
-  // (at least repeat_dip_db) that rises again by ensemble_rise_share of what a dip must otherwise
+  // comes back weaker than the old one's attack (a bow), or the gap is too short to dip far (a
+  // tongued quaver): a dip of ensemble_dip_share × the recording's swing (at least
+  // ensemble_dip_floor_db) that rises again by ensemble_rise_share of what a dip must otherwise
   // rise splits the run where the voices below the note (rows more than a semitone under it) fall
   // with it by ensemble_voices_fall_db, having stood within ensemble_voices_reach_db of the note's
   // strength. A tremolo or a beat moves the note's own level alone. A share of 0: no such split.
   float ensemble_dip_share = 2.7f;
+  float ensemble_dip_floor_db = 4.5f;
   float ensemble_rise_share = 0.4f;
   float ensemble_voices_fall_db = 6.0f;
   float ensemble_voices_reach_db = 16.0f;
