@@ -54,7 +54,7 @@ struct DraftSettings {
   float ensemble_dip_share = 2.7f;
   float ensemble_dip_floor_db = 4.5f;
   float ensemble_rise_share = 0.4f;
-  float ensemble_voices_fall_db = 6.0f;
+  float ensemble_voices_fall_db = 5.0f;
   float ensemble_voices_reach_db = 16.0f;
   // A choir: the notes' level flickers (see onset_flicker_db below) while the recording's swing
   // stays at most choir_swing_max_db (a synthesiser whose beating flickers as much swings more). A
