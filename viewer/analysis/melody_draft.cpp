@@ -6,7 +6,7 @@
 
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
-#include "viewer/analysis/melody_voices_below.h"
+#include "viewer/analysis/melody_ensemble_repeat.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {

@@ -1,4 +1,4 @@
-#include "viewer/analysis/melody_voices_below.h"
+#include "viewer/analysis/melody_ensemble_repeat.h"
 
 #include <algorithm>
 #include <cmath>
