@@ -342,9 +342,15 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   // the harmony on the beats do not; the user's taps say more than either.
   const std::vector<DraftNote> lead =
       tapped == 0 ? draft_melody(level_rows, row_stride, frame_count) : std::vector<DraftNote>{};
+  // The lead's dotted beats are sought at 1.5 times the tempo path found without the re-entries and
+  // the soft onsets' firmer weighing: in dotted-beat cells the group re-enters on the dotted beats,
+  // whose gaps fit half a dotted beat as well as they fit one, and that path can leave the pair of
+  // quavers for half the dotted beat, where 1.5 times the period no longer is a dotted beat.
+  const std::vector<float> plain_periods =
+      soft_share > 0 && !reading.compound && tapped == 0 ? beat_periods(onsets, settings, tapped) : periods;
   const bool dotted_by_lead =
       !reading.compound && tapped == 0 &&
-      lead_in_dotted_beats(reading, harmony, onsets, periods, kept_anchors, lead, frame_count, settings);
+      lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, frame_count, settings);
   if (reading.compound && tapped == 0 && !dotted_by_lead) {
     std::vector<float> quarter_periods = periods;
     for (float& p : quarter_periods) p *= 2.0f / 3.0f;
