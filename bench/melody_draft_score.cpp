@@ -21,7 +21,7 @@
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
-// choir_split_lead, choir_rise_share, choir_swell_fall, choir_onset_search,
+// choir_split_lead, choir_split_share, choir_rise_share, choir_swell_fall, choir_onset_search,
 // choir_upper_voices (0 or 1),
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
@@ -115,6 +115,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.choir_dip_db = float(value);
   else if (name == "choir_split_lead")
     settings.choir_split_lead = int(value);
+  else if (name == "choir_split_share")
+    settings.choir_split_max_share = float(value);
   else if (name == "choir_rise_share")
     settings.choir_rise_share = float(value);
   else if (name == "choir_swell_fall")

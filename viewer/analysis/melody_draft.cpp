@@ -333,20 +333,27 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     DraftSettings shallower = settings;
     shallower.repeat_dip_db = settings.choir_dip_db;
     shallower.modulation_share = 0.0f;
-    pieces.clear();
+    std::vector<DraftNote> split;
     for (const Run& run : runs) {
-      const std::size_t first_piece = pieces.size();
-      split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, shallower, song_swing, pieces);
+      const std::size_t first_piece = split.size();
+      split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, shallower, song_swing, split);
       // The new note began before the dip's lowest frame: the old note's release outweighs the
       // new one's slow swell for a while. Each split moves back by choir_split_lead frames (the
       // earlier piece keeps 3 frames at least).
-      for (std::size_t k = first_piece + 1; k < pieces.size(); ++k) {
-        const int lead = std::min(settings.choir_split_lead, pieces[k - 1].last_frame - pieces[k - 1].first_frame - 2);
+      for (std::size_t k = first_piece + 1; k < split.size(); ++k) {
+        const int lead = std::min(settings.choir_split_lead, split[k - 1].last_frame - split[k - 1].first_frame - 2);
         if (lead <= 0) continue;
-        pieces[k - 1].last_frame -= lead;
-        pieces[k].first_frame -= lead;
+        split[k - 1].last_frame -= lead;
+        split[k].first_frame -= lead;
       }
     }
+    // A choir sings a note again now and then; where the held notes dip that deep far more often
+    // (a sample whose pitch wavers in its loop, a synthesiser's beating taken for a choir), the
+    // dips are the sound's own and tell no new note: the split is kept only while it adds at most
+    // choir_split_max_share notes per held note (a run of 8 frames or more), or a single note (one
+    // dip in a stretch of a few notes tells nothing of the sound's habit).
+    const int added = int(split.size()) - int(pieces.size());
+    if (float(added) <= std::max(1.0f, settings.choir_split_max_share * float(swings.size()))) pieces = std::move(split);
   }
   // Where it flickers (a choir's "aahs"), the onsets below look at a smoothed strength.
   const int smoothing = flicker >= settings.onset_flicker_db ? settings.onset_smoothing_frames : 0;

@@ -49,13 +49,16 @@ struct DraftSettings {
   // choir's notes die away slowly, and two notes of one key dip only 6-9 dB between them: there a
   // dip of choir_dip_db splits a run whatever the swing (0: no such split), and the split moves
   // back choir_split_lead frames (until then the old note's release outweighs the new note's slow
-  // swell). A choir's note swells in steps: its onset is the earliest rise reaching
-  // choir_rise_share of the steepest (0: the steepest), provided the strength does not fall more
-  // than choir_swell_fall_db below that rise's top before the steepest. A choir's path changes
-  // note later still: its onset search reaches choir_onset_search_frames back.
+  // swell); but where that split would add more than choir_split_max_share notes per held note
+  // (and more than one), the dips are the sound's own and the split is not made. A choir's note
+  // swells in steps: its onset is the earliest rise reaching choir_rise_share of the steepest (0:
+  // the steepest), provided the strength does not fall more than choir_swell_fall_db below that
+  // rise's top before the steepest. A choir's path changes note later still: its onset search
+  // reaches choir_onset_search_frames back.
   float choir_swing_max_db = 3.5f;
   float choir_dip_db = 7.0f;
   int choir_split_lead = 6;
+  float choir_split_max_share = 0.25f;
   float choir_rise_share = 0.6f;
   float choir_swell_fall_db = 2.0f;
   int choir_onset_search_frames = 10;

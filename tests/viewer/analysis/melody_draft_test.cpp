@@ -421,6 +421,39 @@ TEST(MelodyDraft, AChoirsRepeatedNoteIsSplitWhereItsSlowReleaseDips) {
   }
 }
 
+TEST(MelodyDraft, AChoirWhoseHeldNotesAllDipAsDeepIsNotSplitAtEachDip) {
+  // Eight held notes of a choir, a step apart, each 60 frames, flickering and swinging slowly by
+  // 2 dB either way. In `dipping` of them the level sinks for a dozen frames, by 10 dB at the
+  // lowest, and comes back (a sample whose pitch wavers in its loop): smoothed, a dip deeper than
+  // a choir's repeated note needs, less than 3.5 times the recording's swing. One such dip among
+  // eight notes may be a note sung again; when every note dips so, the dips are the sound's own.
+  struct Case {
+    const char* what;
+    int dipping;
+    std::size_t notes;
+  };
+  const Case cases[] = {
+      {"one note dips: it is split as a note sung again", 1, 9},
+      {"two notes of eight dip: both are split", 2, 10},
+      {"every note dips: none is split", 8, 8},
+  };
+  constexpr int Columns[] = {36, 38, 40, 41, 43, 41, 40, 38};
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    for (int i = 0; i < 8; ++i) {
+      const int first = 60 * i;
+      const bool dips = i < c.dipping;
+      add_flickering(sounds, first, first + 59, Columns[i], [&](int f) {
+        const int from_middle = std::abs(f - first - 15);
+        const float dip = dips && from_middle < 6 ? 10.0f * (1.0f - float(from_middle) / 6.0f) : 0.0f;
+        return -10.0f - dip - 2.0f * std::cos(2.0f * 3.14159265f * float(f - first) / 30.0f);
+      });
+    }
+    const std::vector<DraftNote> notes = draft(levels_of(480, sounds));
+    EXPECT_EQ(notes.size(), c.notes) << c.what;
+  }
+}
+
 TEST(MelodyDraft, AChoirsNoteStartsAtTheFirstStepOfItsSwell) {
   // A choir's D5 after its A4: from frame 40 it swells to −22 dB, then from frame 48 to −10 dB, the
   // steeper step. The note began with the first step; but a rise that falls back again (another
