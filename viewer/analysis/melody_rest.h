@@ -10,8 +10,8 @@
 namespace sonarod::viewer {
 
 struct RestLevel {
-  // Silence scores the accompaniment's level plus margin_db, but never less than the fixed
-  // silence score and at most most_db more. most_db 0: the fixed silence score alone.
+  // Silence scores the accompaniment's level plus margin_db, never less than the fixed silence
+  // score and at most most_db over it. most_db 0: the fixed silence score alone.
   float margin_db = 0.0f;
   float most_db = 3.0f;
   // An accompaniment more than loudest_db over the fixed silence score is a voice of its own (a
@@ -23,8 +23,8 @@ struct RestLevel {
 
 // The accompaniment's level in the scores of `frame_count` frames (74 a frame) under `path` (one
 // note index or SilentState per frame): the median, over the frames where the path holds a note,
-// of the best score of a note at least `gap` semitones under it and not where a harmonic of the
-// path's note's lower octaves would put the path's energy. Very low when nothing sounds beneath.
+// of the best score of a note at least `gap` semitones under it, leaving out the notes one of whose
+// harmonics falls on the path's note (they collect its energy). Very low when nothing sounds beneath.
 float accompaniment_level(const std::vector<float>& scores, const std::vector<int>& path, int frame_count, int gap);
 
 }  // namespace sonarod::viewer
