@@ -6,6 +6,7 @@
 
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
+#include "viewer/analysis/melody_top_run.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
@@ -233,6 +234,18 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
     }
   }
   std::vector<int> path = melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);
+  if (above == nullptr && settings.rest.most_db > 0.0f && !choir_voices) {
+    // The line's rests judged against the accompaniment beneath it: where a chord note in a rest
+    // would score within the fixed margin, the silence is raised to the accompaniment's level. An
+    // accompaniment much louder than that is a voice of its own (a duet, an ensemble), whose
+    // quieter stretches the line still has to cross.
+    const float fixed = -settings.silence_below_db;
+    const float accompaniment = accompaniment_level(scores, path, frame_count, settings.rest.gap);
+    const float silence = std::clamp(accompaniment + settings.rest.margin_db, fixed, fixed + settings.rest.most_db);
+    if (silence > fixed && accompaniment <= fixed + settings.rest.loudest_db)
+      path = melody_path(scores, frame_count, silence, settings.costs);
+  }
+  if (above == nullptr) lift_to_top_voice(path, scores, frame_count, settings.top_run);
   if (above == nullptr) lift_octave_doublings(path, scores, level_rows, row_stride, frame_count, settings.octave_lift);
   return path;
 }

@@ -272,6 +272,53 @@ TEST(MelodyDraft, TheTopVoiceIsNotLostToAVoiceDoublingItAnOctaveBelow) {
   }
 }
 
+TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
+  // A line E4, then D5 over a louder inner voice F#4 (the upper voice 8 semitones above it, a
+  // little softer, so that only the top voice's preference lifts it above the inner voice, by too
+  // little frame by frame to pay two changes of note), then E4 again.
+  const std::vector<Sound> sounds{
+      {0, 29, 40, -10.0f}, {30, 59, 42, -10.0f}, {30, 59, 50, -12.5f}, {60, 89, 40, -10.0f}};
+  const std::vector<int> expected{40, 50, 40};
+  DraftSettings without;
+  without.top_run.max_above = 0;
+  for (const bool whole_run : {true, false}) {
+    const std::vector<DraftNote> notes = draft(levels_of(90, sounds), whole_run ? DraftSettings{} : without);
+    std::vector<int> columns;
+    for (const DraftNote& note : notes) columns.push_back(note.column);
+    if (whole_run)
+      EXPECT_EQ(columns, expected);
+    else
+      EXPECT_NE(columns, expected) << "the fixture no longer needs the whole run's judgement";
+  }
+}
+
+TEST(MelodyDraft, ALeadsRestOverALoudAccompanimentStaysARest) {
+  // A lead of two notes with a rest of 20 frames between them, over a chord note that sounds all
+  // along. Soft, the chord note never scores; about 10 dB under the lead, in the rest it comes
+  // within the fixed silence margin, yet it is no louder there than under the lead; as loud as a
+  // second voice (a duet), it is a voice of its own and the fixed margin stays.
+  struct Case {
+    const char* what;
+    float accompaniment_db;
+    std::vector<DraftNote> expected;
+  };
+  const std::vector<Case> cases{
+      {"a soft accompaniment", -28.0f, {{0, 39, 40}, {60, 99, 47}}},
+      {"a loud accompaniment", -20.0f, {{0, 39, 40}, {60, 99, 47}}},
+      {"a second voice as loud as a duet's", -14.0f, {{0, 39, 40}, {40, 59, 26}, {60, 99, 47}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Sound> sounds{{0, 39, 40, -10.0f}, {60, 99, 47, -10.0f}, {0, 99, 26, c.accompaniment_db}};
+    const std::vector<DraftNote> notes = draft(levels_of(100, sounds));
+    ASSERT_EQ(notes.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i].column, c.expected[i].column) << c.what << ", note " << i;
+      EXPECT_NEAR(notes[i].first_frame, c.expected[i].first_frame, 2) << c.what << ", note " << i;
+      EXPECT_NEAR(notes[i].last_frame, c.expected[i].last_frame, 2) << c.what << ", note " << i;
+    }
+  }
+}
+
 TEST(MelodyDraft, TheVoiceBelowFollowsTheSecondVoiceWhereTheTopOneSounds) {
   // A loud A4 over a softer second voice, E4 then F4, over a loud bass an octave and more below;
   // the bass goes on alone after frame 59, the top voice there, with nothing below it.
