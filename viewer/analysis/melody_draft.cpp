@@ -7,6 +7,7 @@
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
 #include "viewer/analysis/melody_top_run.h"
+#include "viewer/analysis/melody_voice_below.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
@@ -250,36 +251,6 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
   return path;
 }
 
-// The levels with the top voice taken out: in every frame where `top` holds a note, the rows of its
-// fundamental (and a semitone either side, where it leaks) and of its harmonics 2 to 8 fall to the
-// frame's median level, so that a note below does not collect the top voice's energy.
-std::vector<float> levels_without(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& top) {
-  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
-  std::vector<float> levels(std::size_t(frame_count) * ColumnCount, ResetLevel);
-  std::array<float, NoteCount> sorted{};
-  for (int f = 0; f < frame_count; ++f) {
-    const float* from = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
-    float* to = levels.data() + std::size_t(f) * ColumnCount + FirstNoteColumn;
-    std::copy(from, from + NoteCount, to);
-    if (top[f] == SilentState) continue;
-    std::copy(from, from + NoteCount, sorted.begin());
-    std::nth_element(sorted.begin(), sorted.begin() + NoteCount / 2, sorted.end());
-    const float median = sorted[NoteCount / 2];
-    auto lower = [&](int n) {
-      if (n >= 0 && n < NoteCount) to[n] = std::min(to[n], median);
-    };
-    for (int d = -1; d <= 1; ++d) lower(top[f] + d);
-    for (const int h : Harmonics) {
-      lower(top[f] + h);
-      if (h >= 28) {
-        lower(top[f] + h - 1);
-        lower(top[f] + h + 1);
-      }
-    }
-  }
-  return levels;
-}
-
 }  // namespace
 
 int lowest_useful_column(const DraftSettings& settings) {
@@ -302,7 +273,7 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   std::vector<int> path = melody_line(level_rows, row_stride, frame_count, settings, choir_voices);
   std::vector<float> below_levels;
   if (settings.voice == DraftVoice::Below) {
-    below_levels = levels_without(level_rows, row_stride, frame_count, path);
+    below_levels = levels_without_top_voice(level_rows, row_stride, frame_count, path);
     level_rows = below_levels.data();
     row_stride = ColumnCount;
     path = melody_line(level_rows, row_stride, frame_count, settings, false, &path);
