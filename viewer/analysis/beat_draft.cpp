@@ -336,7 +336,17 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   }
   const std::vector<float> periods = beat_periods(onsets, settings, tapped, soft_share);
   const HarmonyTrack harmony(level_rows, row_stride, frame_count);
+  BeatDraftSettings path_settings = settings;
   Reading reading = read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, settings);
+  if (tapped == 0 && settings.firm_tightness_factor > 1) {
+    BeatDraftSettings firm_settings = settings;
+    firm_settings.tightness *= settings.firm_tightness_factor;
+    Reading firm = read_beats(harmony, onsets, periods, kept_anchors, false, firm_settings);
+    if (firm.beats.size() >= 2 && firm.bar.contrast > reading.bar.contrast) {
+      reading = std::move(firm);
+      path_settings = firm_settings;
+    }
+  }
   if (reading.beats.size() < 2) return draft;
   // The lead's notes (the melody draft) tell the beat's division and the bar where the onsets and
   // the harmony on the beats do not; the user's taps say more than either.
@@ -344,11 +354,11 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
       tapped == 0 ? draft_melody(level_rows, row_stride, frame_count) : std::vector<DraftNote>{};
   const bool dotted_by_lead =
       !reading.compound && tapped == 0 &&
-      lead_in_dotted_beats(reading, harmony, onsets, periods, kept_anchors, lead, frame_count, settings);
+      lead_in_dotted_beats(reading, harmony, onsets, periods, kept_anchors, lead, frame_count, path_settings);
   if (reading.compound && tapped == 0 && !dotted_by_lead) {
     std::vector<float> quarter_periods = periods;
     for (float& p : quarter_periods) p *= 2.0f / 3.0f;
-    Reading quarters = read_beats(harmony, onsets, quarter_periods, kept_anchors, false, settings);
+    Reading quarters = read_beats(harmony, onsets, quarter_periods, kept_anchors, false, path_settings);
     if (!quarters.compound && quarters.beats.size() >= 2 &&
         2 * quarters.bar.beats_per_bar != 3 * reading.bar.beats_per_bar &&
         quarters.bar.contrast > QuarterReadingLead * reading.bar.contrast)
