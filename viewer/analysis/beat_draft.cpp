@@ -221,6 +221,22 @@ void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::v
 // quavers, which no dotted-quarter bar matches.
 constexpr double QuarterReadingLead = 1.5;
 
+// The reading of quarter beats at two thirds of a dotted reading's period, when it is not dotted,
+// its bar has another length in quavers and its contrast leads by QuarterReadingLead; else the
+// dotted reading.
+Reading quarters_when_clearer(Reading dotted, const HarmonyTrack& harmony, const std::vector<float>& onsets,
+                              const std::vector<float>& periods, const std::vector<int>& anchors,
+                              const BeatDraftSettings& settings) {
+  std::vector<float> quarter_periods = periods;
+  for (float& p : quarter_periods) p *= 2.0f / 3.0f;
+  Reading quarters = read_beats(harmony, onsets, quarter_periods, anchors, false, settings);
+  if (!quarters.compound && quarters.beats.size() >= 2 &&
+      2 * quarters.bar.beats_per_bar != 3 * dotted.bar.beats_per_bar &&
+      quarters.bar.contrast > QuarterReadingLead * dotted.bar.contrast)
+    return quarters;
+  return dotted;
+}
+
 // Two or more beats in a row on which nearly nothing starts (onset strength under this share of
 // the mean on the beats) may lie in a held beat: a fermata, which the path fills with beats at the
 // tempo around it. One such beat is an ordinary long note.
@@ -336,34 +352,38 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   }
   const std::vector<float> periods = beat_periods(onsets, settings, tapped, soft_share);
   const HarmonyTrack harmony(level_rows, row_stride, frame_count);
+  // A reading of the beats, a dotted one given up for quarter beats when those explain the harmony
+  // better; `dotted` tells whether the beats were first read as dotted.
+  struct Settled {
+    Reading reading;
+    bool dotted = false;
+  };
+  const auto settle = [&](const BeatDraftSettings& path) {
+    Settled settled{read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, path), false};
+    settled.dotted = settled.reading.compound;
+    if (settled.dotted && tapped == 0)
+      settled.reading = quarters_when_clearer(std::move(settled.reading), harmony, onsets, periods, kept_anchors, path);
+    return settled;
+  };
   BeatDraftSettings path_settings = settings;
-  Reading reading = read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, settings);
+  Settled settled = settle(settings);
   if (tapped == 0 && settings.firm_tightness_factor > 1) {
     BeatDraftSettings firm_settings = settings;
     firm_settings.tightness *= settings.firm_tightness_factor;
-    Reading firm = read_beats(harmony, onsets, periods, kept_anchors, false, firm_settings);
-    if (firm.beats.size() >= 2 && firm.bar.contrast > reading.bar.contrast) {
-      reading = std::move(firm);
+    Settled firm = settle(firm_settings);
+    if (firm.reading.beats.size() >= 2 && firm.reading.bar.contrast > settled.reading.bar.contrast) {
+      settled = std::move(firm);
       path_settings = firm_settings;
     }
   }
+  Reading& reading = settled.reading;
   if (reading.beats.size() < 2) return draft;
   // The lead's notes (the melody draft) tell the beat's division and the bar where the onsets and
   // the harmony on the beats do not; the user's taps say more than either.
   const std::vector<DraftNote> lead =
       tapped == 0 ? draft_melody(level_rows, row_stride, frame_count) : std::vector<DraftNote>{};
-  const bool dotted_by_lead =
-      !reading.compound && tapped == 0 &&
-      lead_in_dotted_beats(reading, harmony, onsets, periods, kept_anchors, lead, frame_count, path_settings);
-  if (reading.compound && tapped == 0 && !dotted_by_lead) {
-    std::vector<float> quarter_periods = periods;
-    for (float& p : quarter_periods) p *= 2.0f / 3.0f;
-    Reading quarters = read_beats(harmony, onsets, quarter_periods, kept_anchors, false, path_settings);
-    if (!quarters.compound && quarters.beats.size() >= 2 &&
-        2 * quarters.bar.beats_per_bar != 3 * reading.bar.beats_per_bar &&
-        quarters.bar.contrast > QuarterReadingLead * reading.bar.contrast)
-      reading = std::move(quarters);
-  }
+  if (!settled.dotted && tapped == 0)
+    lead_in_dotted_beats(reading, harmony, onsets, periods, kept_anchors, lead, frame_count, path_settings);
   if (tapped == 0) bar_of_the_lead(reading, harmony, lead);
   if (tapped == 0) drop_held_beats(reading, harmony, onsets);
   const std::vector<int>& beats = reading.beats;
