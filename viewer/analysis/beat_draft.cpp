@@ -235,6 +235,22 @@ void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::v
 // quavers, which no dotted-quarter bar matches.
 constexpr double QuarterReadingLead = 1.5;
 
+// The reading of quarter beats at two thirds of a dotted reading's period, when it is not dotted,
+// its bar has another length in quavers and its contrast leads by QuarterReadingLead; else the
+// dotted reading.
+Reading quarters_when_clearer(Reading dotted, const HarmonyTrack& harmony, const std::vector<float>& onsets,
+                              const std::vector<float>& periods, const std::vector<int>& anchors,
+                              const BeatDraftSettings& settings) {
+  std::vector<float> quarter_periods = periods;
+  for (float& p : quarter_periods) p *= 2.0f / 3.0f;
+  Reading quarters = read_beats(harmony, onsets, quarter_periods, anchors, false, settings);
+  if (!quarters.compound && quarters.beats.size() >= 2 &&
+      2 * quarters.bar.beats_per_bar != 3 * dotted.bar.beats_per_bar &&
+      quarters.bar.contrast > QuarterReadingLead * dotted.bar.contrast)
+    return quarters;
+  return dotted;
+}
+
 // Two or more beats in a row on which nearly nothing starts (onset strength under this share of
 // the mean on the beats) may lie in a held beat: a fermata, which the path fills with beats at the
 // tempo around it. One such beat is an ordinary long note.
@@ -350,7 +366,31 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   }
   const std::vector<float> periods = beat_periods(onsets, settings, tapped, soft_share);
   const HarmonyTrack harmony(level_rows, row_stride, frame_count);
-  Reading reading = read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, settings);
+  // A reading of the beats, a dotted one given up for quarter beats when those explain the harmony
+  // better; `dotted` tells whether the beats were first read as dotted.
+  struct Settled {
+    Reading reading;
+    bool dotted = false;
+  };
+  const auto settle = [&](const BeatDraftSettings& path) {
+    Settled settled{read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, path), false};
+    settled.dotted = settled.reading.compound;
+    if (settled.dotted && tapped == 0)
+      settled.reading = quarters_when_clearer(std::move(settled.reading), harmony, onsets, periods, kept_anchors, path);
+    return settled;
+  };
+  BeatDraftSettings path_settings = settings;
+  Settled settled = settle(settings);
+  if (tapped == 0 && settings.firm_tightness_factor > 1) {
+    BeatDraftSettings firm_settings = settings;
+    firm_settings.tightness *= settings.firm_tightness_factor;
+    Settled firm = settle(firm_settings);
+    if (firm.reading.beats.size() >= 2 && firm.reading.bar.contrast > settled.reading.bar.contrast) {
+      settled = std::move(firm);
+      path_settings = firm_settings;
+    }
+  }
+  Reading& reading = settled.reading;
   if (reading.beats.size() < 2) return draft;
   // The lead's notes (the melody draft) tell the beat's division and the bar where the onsets and
   // the harmony on the beats do not; the user's taps say more than either.
@@ -360,19 +400,9 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   // the soft onsets' firmer weighing: in dotted-beat cells the group re-enters on the dotted beats,
   // whose gaps fit half a dotted beat as well as they fit one, and that path can leave the pair of
   // quavers for half the dotted beat, where 1.5 times the period no longer is a dotted beat.
-  const std::vector<float> plain_periods =
-      soft_share > 0 && !reading.compound && tapped == 0 ? beat_periods(onsets, settings, tapped) : periods;
-  const bool dotted_by_lead =
-      !reading.compound && tapped == 0 &&
-      lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, frame_count, settings);
-  if (reading.compound && tapped == 0 && !dotted_by_lead) {
-    std::vector<float> quarter_periods = periods;
-    for (float& p : quarter_periods) p *= 2.0f / 3.0f;
-    Reading quarters = read_beats(harmony, onsets, quarter_periods, kept_anchors, false, settings);
-    if (!quarters.compound && quarters.beats.size() >= 2 &&
-        2 * quarters.bar.beats_per_bar != 3 * reading.bar.beats_per_bar &&
-        quarters.bar.contrast > QuarterReadingLead * reading.bar.contrast)
-      reading = std::move(quarters);
+  if (!settled.dotted && tapped == 0) {
+    const std::vector<float> plain_periods = soft_share > 0 ? beat_periods(onsets, settings, tapped) : periods;
+    lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, frame_count, path_settings);
   }
   if (tapped == 0) bar_of_the_lead(reading, harmony, lead, onsets);
   if (tapped == 0) drop_held_beats(reading, harmony, onsets);
