@@ -393,9 +393,15 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   Reading& reading = settled.reading;
   if (reading.beats.size() < 2) return draft;
   // The lead's notes (the melody draft) tell the beat's division and the bar where the onsets and
-  // the harmony on the beats do not; the user's taps say more than either.
+  // the harmony on the beats do not; the user's taps say more than either. They are drafted as one
+  // voice's line, without a choir's own rules (its shallower split, its earlier swell onsets, its
+  // top voice on a lower voice's harmonic): those rules place more of a choir's notes right, but the
+  // metre's cues were chosen on the plain line, and on choirs in 3/4 whose beats' harmony favours
+  // bars of four the choir's notes leave the lead's bar of three short of its lead.
+  DraftSettings line_settings;
+  line_settings.choir_swing_max_db = -1.0f;  // never drafted as a choir
   const std::vector<DraftNote> lead =
-      tapped == 0 ? draft_melody(level_rows, row_stride, frame_count) : std::vector<DraftNote>{};
+      tapped == 0 ? draft_melody(level_rows, row_stride, frame_count, line_settings) : std::vector<DraftNote>{};
   // The lead's dotted beats are sought at 1.5 times the tempo path found without the re-entries and
   // the soft onsets' firmer weighing: in dotted-beat cells the group re-enters on the dotted beats,
   // whose gaps fit half a dotted beat as well as they fit one, and that path can leave the pair of
