@@ -22,12 +22,13 @@
 // ensemble_floor, ensemble_rise, ensemble_voices_fall, ensemble_voices_reach, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
-// choir_split_lead, choir_rise_share, choir_swell_fall, choir_onset_search,
+// choir_split_lead, choir_split_share, choir_rise_share, choir_swell_fall, choir_onset_search,
 // choir_upper_voices (0 or 1),
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
-// min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F of each
-// collection and part.
+// top_run_min, top_run_max, top_run_margin, top_run_frames, rest_margin, rest_most, rest_loudest,
+// rest_gap, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F
+// of each collection and part.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +117,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.choir_dip_db = float(value);
   else if (name == "choir_split_lead")
     settings.choir_split_lead = int(value);
+  else if (name == "choir_split_share")
+    settings.choir_split_max_share = float(value);
   else if (name == "choir_rise_share")
     settings.choir_rise_share = float(value);
   else if (name == "choir_swell_fall")
@@ -180,6 +183,22 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.octave_lift.split_frames = int(value);
   else if (name == "lift_passes")
     settings.octave_lift.passes = int(value);
+  else if (name == "top_run_min")
+    settings.top_run.min_above = int(value);
+  else if (name == "top_run_max")
+    settings.top_run.max_above = int(value);
+  else if (name == "top_run_margin")
+    settings.top_run.margin_db = float(value);
+  else if (name == "top_run_frames")
+    settings.top_run.min_frames = int(value);
+  else if (name == "rest_margin")
+    settings.rest.margin_db = float(value);
+  else if (name == "rest_most")
+    settings.rest.most_db = float(value);
+  else if (name == "rest_loudest")
+    settings.rest.loudest_db = float(value);
+  else if (name == "rest_gap")
+    settings.rest.gap = int(value);
   else if (name == "min_frames")
     settings.min_note_frames = int(value);
   else

@@ -157,6 +157,14 @@ bool lead_in_dotted_beats(Reading& reading, const HarmonyTrack& harmony, const s
 constexpr double LeadBarContrast = 0.35;
 constexpr double LeadBarLead = 1.4;
 constexpr double LeadUnusualBarLead = 1.6;
+// A lead of LeadBarNearLead is enough where the harmony on the beats nearly agrees: bars of the
+// lead's length explain the chord changes at the beats at least BeatsBarNearShare as well as the
+// bar chosen on them (a choir in 3/4 whose beats' harmony favours bars of four by a little, 0.28
+// against 0.23, while its lead's bar of three leads four by 1.26). Where the lead's length is one
+// the beats' harmony plainly rejects (0.6 of the chosen bar's contrast or less), a lead of 1.3 has
+// been the lead's own notes grouping by chance.
+constexpr double LeadBarNearLead = 1.2;
+constexpr double BeatsBarNearShare = 0.75;
 // A note begins at a beat when its onset lies within this many frames of it.
 constexpr int NoteAtBeat = 3;
 // The voices move with the lead when the harmony changes at the beats the lead holds over at most
@@ -189,7 +197,8 @@ double held_over_begun(const HarmonyTrack& harmony, const std::vector<DraftNote>
   return (held / held_count) / (begun / begun_count);
 }
 
-void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::vector<DraftNote>& lead) {
+void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::vector<DraftNote>& lead,
+                     const std::vector<float>& onsets) {
   const std::array<int, 3> lengths = reading.compound ? std::array<int, 3>{2, 3, 4} : std::array<int, 3>{4, 3, 2};
   double best = -1.0, second = -1.0;
   int best_length = 0, best_phase = 0;
@@ -208,7 +217,12 @@ void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::v
       second = std::max(second, top);
     }
   }
-  if (best < LeadBarContrast || best < LeadBarLead * second || best_length == reading.bar.beats_per_bar) return;
+  if (best < LeadBarContrast || best_length == reading.bar.beats_per_bar) return;
+  if (best < LeadBarLead * second &&
+      (best < LeadBarNearLead * second ||
+       choose_bar(harmony, reading.beats, onsets, reading.compound, best_length).contrast <
+           BeatsBarNearShare * reading.bar.contrast))
+    return;
   if (held_over_begun(harmony, lead, reading.beats) > LeadHeldChangeShare) return;
   reading.bar.beats_per_bar = best_length;
   reading.bar.phase = best_phase;
@@ -220,6 +234,22 @@ void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::v
 // quavers either way (so the division in three decides), but four quarters make a bar of eight
 // quavers, which no dotted-quarter bar matches.
 constexpr double QuarterReadingLead = 1.5;
+
+// The reading of quarter beats at two thirds of a dotted reading's period, when it is not dotted,
+// its bar has another length in quavers and its contrast leads by QuarterReadingLead; else the
+// dotted reading.
+Reading quarters_when_clearer(Reading dotted, const HarmonyTrack& harmony, const std::vector<float>& onsets,
+                              const std::vector<float>& periods, const std::vector<int>& anchors,
+                              const BeatDraftSettings& settings) {
+  std::vector<float> quarter_periods = periods;
+  for (float& p : quarter_periods) p *= 2.0f / 3.0f;
+  Reading quarters = read_beats(harmony, onsets, quarter_periods, anchors, false, settings);
+  if (!quarters.compound && quarters.beats.size() >= 2 &&
+      2 * quarters.bar.beats_per_bar != 3 * dotted.bar.beats_per_bar &&
+      quarters.bar.contrast > QuarterReadingLead * dotted.bar.contrast)
+    return quarters;
+  return dotted;
+}
 
 // Two or more beats in a row on which nearly nothing starts (onset strength under this share of
 // the mean on the beats) may lie in a held beat: a fermata, which the path fills with beats at the
@@ -336,25 +366,51 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   }
   const std::vector<float> periods = beat_periods(onsets, settings, tapped, soft_share);
   const HarmonyTrack harmony(level_rows, row_stride, frame_count);
-  Reading reading = read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, settings);
+  // A reading of the beats, a dotted one given up for quarter beats when those explain the harmony
+  // better; `dotted` tells whether the beats were first read as dotted.
+  struct Settled {
+    Reading reading;
+    bool dotted = false;
+  };
+  const auto settle = [&](const BeatDraftSettings& path) {
+    Settled settled{read_beats(harmony, onsets, periods, kept_anchors, tapped > 0, path), false};
+    settled.dotted = settled.reading.compound;
+    if (settled.dotted && tapped == 0)
+      settled.reading = quarters_when_clearer(std::move(settled.reading), harmony, onsets, periods, kept_anchors, path);
+    return settled;
+  };
+  BeatDraftSettings path_settings = settings;
+  Settled settled = settle(settings);
+  if (tapped == 0 && settings.firm_tightness_factor > 1) {
+    BeatDraftSettings firm_settings = settings;
+    firm_settings.tightness *= settings.firm_tightness_factor;
+    Settled firm = settle(firm_settings);
+    if (firm.reading.beats.size() >= 2 && firm.reading.bar.contrast > settled.reading.bar.contrast) {
+      settled = std::move(firm);
+      path_settings = firm_settings;
+    }
+  }
+  Reading& reading = settled.reading;
   if (reading.beats.size() < 2) return draft;
   // The lead's notes (the melody draft) tell the beat's division and the bar where the onsets and
-  // the harmony on the beats do not; the user's taps say more than either.
+  // the harmony on the beats do not; the user's taps say more than either. They are drafted as one
+  // voice's line, without a choir's own rules (its shallower split, its earlier swell onsets, its
+  // top voice on a lower voice's harmonic): those rules place more of a choir's notes right, but the
+  // metre's cues were chosen on the plain line, and on choirs in 3/4 whose beats' harmony favours
+  // bars of four the choir's notes leave the lead's bar of three short of its lead.
+  DraftSettings line_settings;
+  line_settings.choir_swing_max_db = -1.0f;  // never drafted as a choir
   const std::vector<DraftNote> lead =
-      tapped == 0 ? draft_melody(level_rows, row_stride, frame_count) : std::vector<DraftNote>{};
-  const bool dotted_by_lead =
-      !reading.compound && tapped == 0 &&
-      lead_in_dotted_beats(reading, harmony, onsets, periods, kept_anchors, lead, frame_count, settings);
-  if (reading.compound && tapped == 0 && !dotted_by_lead) {
-    std::vector<float> quarter_periods = periods;
-    for (float& p : quarter_periods) p *= 2.0f / 3.0f;
-    Reading quarters = read_beats(harmony, onsets, quarter_periods, kept_anchors, false, settings);
-    if (!quarters.compound && quarters.beats.size() >= 2 &&
-        2 * quarters.bar.beats_per_bar != 3 * reading.bar.beats_per_bar &&
-        quarters.bar.contrast > QuarterReadingLead * reading.bar.contrast)
-      reading = std::move(quarters);
+      tapped == 0 ? draft_melody(level_rows, row_stride, frame_count, line_settings) : std::vector<DraftNote>{};
+  // The lead's dotted beats are sought at 1.5 times the tempo path found without the re-entries and
+  // the soft onsets' firmer weighing: in dotted-beat cells the group re-enters on the dotted beats,
+  // whose gaps fit half a dotted beat as well as they fit one, and that path can leave the pair of
+  // quavers for half the dotted beat, where 1.5 times the period no longer is a dotted beat.
+  if (!settled.dotted && tapped == 0) {
+    const std::vector<float> plain_periods = soft_share > 0 ? beat_periods(onsets, settings, tapped) : periods;
+    lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, frame_count, path_settings);
   }
-  if (tapped == 0) bar_of_the_lead(reading, harmony, lead);
+  if (tapped == 0) bar_of_the_lead(reading, harmony, lead, onsets);
   if (tapped == 0) drop_held_beats(reading, harmony, onsets);
   const std::vector<int>& beats = reading.beats;
   const BarChoice& bar = reading.bar;

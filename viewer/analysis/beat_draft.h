@@ -52,6 +52,13 @@ struct BeatDraftSettings {
   float dotted_grid_share = 0.3f;
   // How strongly a beat's gap keeps to the local period: the cost is tightness × (ln(gap/period))².
   float tightness = 100.0f;
+  // Unless the user tapped, the beats are also found with their gaps kept firm_tightness_factor
+  // times as tightly, and that reading is taken when the harmony shows its bars more clearly (a
+  // higher bar contrast). Where for a while the onsets lie between the beats (notes that swell in
+  // late, a stretch of syncopation), the usual path drifts there by a few slightly short gaps and
+  // back, gaining or losing a beat, which puts every bar after it out of step; the firm path keeps
+  // the beat through it, but follows rubato less well.
+  float firm_tightness_factor = 3.0f;
   // Soft onsets (voices moving together in bowed or sung notes): where the usual onset strength has
   // much background between its peaks, the strength of new notes (rises above each row's peak over
   // the last new_note_window_frames) takes its place, wholly from a background of

@@ -7,6 +7,8 @@
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
 #include "viewer/analysis/melody_ensemble_repeat.h"
+#include "viewer/analysis/melody_top_run.h"
+#include "viewer/analysis/melody_voice_below.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
@@ -252,38 +254,20 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
     }
   }
   std::vector<int> path = melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);
+  if (above == nullptr && settings.rest.most_db > 0.0f && !choir_voices) {
+    // The line's rests judged against the accompaniment beneath it: where a chord note in a rest
+    // would score within the fixed margin, the silence is raised to the accompaniment's level. An
+    // accompaniment much louder than that is a voice of its own (a duet, an ensemble), whose
+    // quieter stretches the line still has to cross.
+    const float fixed = -settings.silence_below_db;
+    const float accompaniment = accompaniment_level(scores, path, frame_count, settings.rest.gap);
+    const float silence = std::clamp(accompaniment + settings.rest.margin_db, fixed, fixed + settings.rest.most_db);
+    if (silence > fixed && accompaniment <= fixed + settings.rest.loudest_db)
+      path = melody_path(scores, frame_count, silence, settings.costs);
+  }
+  if (above == nullptr) lift_to_top_voice(path, scores, frame_count, settings.top_run);
   if (above == nullptr) lift_octave_doublings(path, scores, level_rows, row_stride, frame_count, settings.octave_lift);
   return path;
-}
-
-// The levels with the top voice taken out: in every frame where `top` holds a note, the rows of its
-// fundamental (and a semitone either side, where it leaks) and of its harmonics 2 to 8 fall to the
-// frame's median level, so that a note below does not collect the top voice's energy.
-std::vector<float> levels_without(const float* level_rows, int row_stride, int frame_count, const std::vector<int>& top) {
-  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
-  std::vector<float> levels(std::size_t(frame_count) * ColumnCount, ResetLevel);
-  std::array<float, NoteCount> sorted{};
-  for (int f = 0; f < frame_count; ++f) {
-    const float* from = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
-    float* to = levels.data() + std::size_t(f) * ColumnCount + FirstNoteColumn;
-    std::copy(from, from + NoteCount, to);
-    if (top[f] == SilentState) continue;
-    std::copy(from, from + NoteCount, sorted.begin());
-    std::nth_element(sorted.begin(), sorted.begin() + NoteCount / 2, sorted.end());
-    const float median = sorted[NoteCount / 2];
-    auto lower = [&](int n) {
-      if (n >= 0 && n < NoteCount) to[n] = std::min(to[n], median);
-    };
-    for (int d = -1; d <= 1; ++d) lower(top[f] + d);
-    for (const int h : Harmonics) {
-      lower(top[f] + h);
-      if (h >= 28) {
-        lower(top[f] + h - 1);
-        lower(top[f] + h + 1);
-      }
-    }
-  }
-  return levels;
 }
 
 }  // namespace
@@ -308,7 +292,7 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   std::vector<int> path = melody_line(level_rows, row_stride, frame_count, settings, choir_voices);
   std::vector<float> below_levels;
   if (settings.voice == DraftVoice::Below) {
-    below_levels = levels_without(level_rows, row_stride, frame_count, path);
+    below_levels = levels_without_top_voice(level_rows, row_stride, frame_count, path);
     level_rows = below_levels.data();
     row_stride = ColumnCount;
     path = melody_line(level_rows, row_stride, frame_count, settings, false, &path);
@@ -353,20 +337,27 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     shallower.repeat_dip_db = settings.choir_dip_db;
     shallower.modulation_share = 0.0f;
     shallower.ensemble_dip_share = 0.0f;
-    pieces.clear();
+    std::vector<DraftNote> split;
     for (const Run& run : runs) {
-      const std::size_t first_piece = pieces.size();
-      split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, shallower, song_swing, pieces);
+      const std::size_t first_piece = split.size();
+      split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, shallower, song_swing, split);
       // The new note began before the dip's lowest frame: the old note's release outweighs the
       // new one's slow swell for a while. Each split moves back by choir_split_lead frames (the
       // earlier piece keeps 3 frames at least).
-      for (std::size_t k = first_piece + 1; k < pieces.size(); ++k) {
-        const int lead = std::min(settings.choir_split_lead, pieces[k - 1].last_frame - pieces[k - 1].first_frame - 2);
+      for (std::size_t k = first_piece + 1; k < split.size(); ++k) {
+        const int lead = std::min(settings.choir_split_lead, split[k - 1].last_frame - split[k - 1].first_frame - 2);
         if (lead <= 0) continue;
-        pieces[k - 1].last_frame -= lead;
-        pieces[k].first_frame -= lead;
+        split[k - 1].last_frame -= lead;
+        split[k].first_frame -= lead;
       }
     }
+    // A choir sings a note again now and then; where the held notes dip that deep far more often
+    // (a sample whose pitch wavers in its loop, a synthesiser's beating taken for a choir), the
+    // dips are the sound's own and tell no new note: the split is kept only while it adds at most
+    // choir_split_max_share notes per held note (a run of 8 frames or more), or a single note (one
+    // dip in a stretch of a few notes tells nothing of the sound's habit).
+    const int added = int(split.size()) - int(pieces.size());
+    if (float(added) <= std::max(1.0f, settings.choir_split_max_share * float(swings.size()))) pieces = std::move(split);
   }
   // Where it flickers (a choir's "aahs"), the onsets below look at a smoothed strength.
   const int smoothing = flicker >= settings.onset_flicker_db ? settings.onset_smoothing_frames : 0;

@@ -11,6 +11,8 @@
 
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_path.h"
+#include "viewer/analysis/melody_rest.h"
+#include "viewer/analysis/melody_top_run.h"
 #include "viewer/session/draft_note.h"
 #include "viewer/session/note_grid.h"
 
@@ -26,6 +28,8 @@ struct DraftSettings {
   // A frame is silent when no note's salience comes within this many dB of the loud frames'
   // salience (the 90th percentile of every frame's strongest note).
   float silence_below_db = 12.0f;
+  // Over a loud accompaniment the silence is judged against the accompaniment's own level.
+  RestLevel rest;
   // A frame is silent, too, when its loudest note row is less than this many dB above the median
   // of its rows (silence, noise, a flat spectrum).
   float min_contrast_db = 10.0f;
@@ -61,13 +65,16 @@ struct DraftSettings {
   // choir's notes die away slowly, and two notes of one key dip only 6-9 dB between them: there a
   // dip of choir_dip_db splits a run whatever the swing (0: no such split), and the split moves
   // back choir_split_lead frames (until then the old note's release outweighs the new note's slow
-  // swell). A choir's note swells in steps: its onset is the earliest rise reaching
-  // choir_rise_share of the steepest (0: the steepest), provided the strength does not fall more
-  // than choir_swell_fall_db below that rise's top before the steepest. A choir's path changes
-  // note later still: its onset search reaches choir_onset_search_frames back.
+  // swell); but where that split would add more than choir_split_max_share notes per held note
+  // (and more than one), the dips are the sound's own and the split is not made. A choir's note
+  // swells in steps: its onset is the earliest rise reaching choir_rise_share of the steepest (0:
+  // the steepest), provided the strength does not fall more than choir_swell_fall_db below that
+  // rise's top before the steepest. A choir's path changes note later still: its onset search
+  // reaches choir_onset_search_frames back.
   float choir_swing_max_db = 3.5f;
   float choir_dip_db = 7.0f;
   int choir_split_lead = 6;
+  float choir_split_max_share = 0.25f;
   float choir_rise_share = 0.6f;
   float choir_swell_fall_db = 2.0f;
   int choir_onset_search_frames = 10;
@@ -111,6 +118,10 @@ struct DraftSettings {
   // a harmonic of the best note falls) gains top_voice_bonus_db. 0: no such preference.
   float top_voice_bonus_db = 3.0f;
   float top_voice_window_db = 4.0f;
+  // A run of the top voice's path under a note a few semitones above it that scores as well over
+  // the whole run is moved up to that note (the preference above wins frame by frame, but by too
+  // little to pay the changes of note).
+  TopRun top_run;
   // A run of the top voice's path with a strong note about an octave above it, nearer the line's
   // pitch around it, is moved up to that note (a lower voice doubling the tune).
   OctaveLift octave_lift;

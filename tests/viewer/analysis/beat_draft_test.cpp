@@ -101,6 +101,41 @@ TEST(BeatDraft, DividesADottedBeatIntoThreeLinesInSixEight) {
   EXPECT_NEAR(result.slowest_bpm, 3000.0 / 39, 3.0) << "the tempo of the dotted beat";
 }
 
+// 4/4 at 100 beats a minute: chords on every beat changing with the bar, the bass on each
+// downbeat, a tune of quavers. For `pushed` beats in the middle the whole band plays half a beat
+// late (every sound of those beats begins at its beat's second quaver), so for a while the onsets
+// lie half-way between the beats and none on them; then it is back on the beats.
+TEST(BeatDraft, KeepsTheBeatThroughAStretchPlayedHalfABeatLate) {
+  for (int pushed : {8, 12}) {
+    SCOPED_TRACE(pushed);
+    const std::vector<int> beats = steady(10, 30, 41);
+    std::vector<band_levels::Sound> sounds;
+    constexpr int Roots[] = {0, 5, 7, 9};
+    constexpr int Tune[] = {0, 2, 4, 5, 7, 5, 4, 2};
+    const std::size_t from = 14, to = from + std::size_t(pushed);
+    for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+      const int late = i >= from && i < to ? 15 : 0;
+      const int beat = beats[i] + late, next = beats[i + 1] + late;
+      const int root = 15 + Roots[(i / 4) % 4];
+      for (int offset : {0, 4, 7}) sounds.push_back({beat, next - 2 - late, root + offset, -20.0f});
+      if (i % 4 == 0) sounds.push_back({beat, beats[i] + 4 * 30 - 3, root - 12, -14.0f});
+      sounds.push_back({beat, beat + 13, 39 + Tune[(2 * i) % 8], -12.0f});
+      if (late == 0) sounds.push_back({beat + 15, beat + 28, 39 + Tune[(2 * i + 1) % 8], -15.0f});
+    }
+    const int frames = beats.back() + 60;
+    const std::vector<float> levels = band_levels::levels_of(frames, sounds);
+    const BeatDraft result = draft_beats(levels.data(), ColumnCount, frames);
+    EXPECT_EQ(result.metre, (Metre{4, false}));
+    // A line on every beat, the pushed ones too, no line more between the first and the last, and
+    // the bars counted from the first downbeat.
+    EXPECT_GE(found(beats, result.lines, 2), int(beats.size()) - 1);
+    const auto inside = std::count_if(result.lines.begin(), result.lines.end(),
+                                      [&](int line) { return line >= beats.front() - 2 && line <= beats.back() + 2; });
+    EXPECT_LE(inside, std::ptrdiff_t(beats.size()));
+    EXPECT_LE(std::abs(result.lines.front() - beats.front()), 2);
+  }
+}
+
 // A group with no accompaniment whose voices all move together: every voice begins its notes
 // where the tune does, on the chord of the bar (I, IV, V, vi in turn). The tune's rhythm is made of
 // cells, each a list of note lengths in quavers filling one beat; nothing else marks the beat.

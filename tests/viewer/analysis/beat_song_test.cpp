@@ -215,5 +215,16 @@ TEST(BeatSongs, AQuartetsBarsComeFromTheChordsOfTheLeadsNotes) {
   });
 }
 
+// Groups in 3/4 whose beats' harmony favours bars of four by a little while the lead's notes tell
+// bars of three, leading four by less than the lead usually needs: where the beats' harmony nearly
+// agrees with the lead's bar, a smaller lead takes it.
+TEST(BeatSongs, AGroupsBarsComeFromTheLeadsNotesWhereTheBeatsHarmonyNearlyAgrees) {
+  expect_beats({
+      {choir("choir-3-4-72-near", 72, tools::ThreeFour, 111), 0.65},
+      {choir("choir-3-4-78-near", 78, tools::ThreeFour, 97), 0.65},
+      {quartet("quartet-3-4-80-near", 80, tools::ThreeFour, false, 96, 20), 0.65},
+  });
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

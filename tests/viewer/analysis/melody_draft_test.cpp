@@ -331,6 +331,53 @@ TEST(MelodyDraft, TheTopVoiceIsNotLostToAVoiceDoublingItAnOctaveBelow) {
   }
 }
 
+TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
+  // A line E4, then D5 over a louder inner voice F#4 (the upper voice 8 semitones above it, a
+  // little softer, so that only the top voice's preference lifts it above the inner voice, by too
+  // little frame by frame to pay two changes of note), then E4 again.
+  const std::vector<Sound> sounds{
+      {0, 29, 40, -10.0f}, {30, 59, 42, -10.0f}, {30, 59, 50, -12.5f}, {60, 89, 40, -10.0f}};
+  const std::vector<int> expected{40, 50, 40};
+  DraftSettings without;
+  without.top_run.max_above = 0;
+  for (const bool whole_run : {true, false}) {
+    const std::vector<DraftNote> notes = draft(levels_of(90, sounds), whole_run ? DraftSettings{} : without);
+    std::vector<int> columns;
+    for (const DraftNote& note : notes) columns.push_back(note.column);
+    if (whole_run)
+      EXPECT_EQ(columns, expected);
+    else
+      EXPECT_NE(columns, expected) << "the fixture no longer needs the whole run's judgement";
+  }
+}
+
+TEST(MelodyDraft, ALeadsRestOverALoudAccompanimentStaysARest) {
+  // A lead of two notes with a rest of 20 frames between them, over a chord note that sounds all
+  // along. Soft, the chord note never scores; about 10 dB under the lead, in the rest it comes
+  // within the fixed silence margin, yet it is no louder there than under the lead; as loud as a
+  // second voice (a duet), it is a voice of its own and the fixed margin stays.
+  struct Case {
+    const char* what;
+    float accompaniment_db;
+    std::vector<DraftNote> expected;
+  };
+  const std::vector<Case> cases{
+      {"a soft accompaniment", -28.0f, {{0, 39, 40}, {60, 99, 47}}},
+      {"a loud accompaniment", -20.0f, {{0, 39, 40}, {60, 99, 47}}},
+      {"a second voice as loud as a duet's", -14.0f, {{0, 39, 40}, {40, 59, 26}, {60, 99, 47}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Sound> sounds{{0, 39, 40, -10.0f}, {60, 99, 47, -10.0f}, {0, 99, 26, c.accompaniment_db}};
+    const std::vector<DraftNote> notes = draft(levels_of(100, sounds));
+    ASSERT_EQ(notes.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i].column, c.expected[i].column) << c.what << ", note " << i;
+      EXPECT_NEAR(notes[i].first_frame, c.expected[i].first_frame, 2) << c.what << ", note " << i;
+      EXPECT_NEAR(notes[i].last_frame, c.expected[i].last_frame, 2) << c.what << ", note " << i;
+    }
+  }
+}
+
 TEST(MelodyDraft, TheVoiceBelowFollowsTheSecondVoiceWhereTheTopOneSounds) {
   // A loud A4 over a softer second voice, E4 then F4, over a loud bass an octave and more below;
   // the bass goes on alone after frame 59, the top voice there, with nothing below it.
@@ -477,6 +524,39 @@ TEST(MelodyDraft, AChoirsRepeatedNoteIsSplitWhereItsSlowReleaseDips) {
       swing_alone.choir_dip_db = 0.0f;
       EXPECT_EQ(draft(levels, swing_alone).size(), 1u) << "the recording's swing alone keeps the two together";
     }
+  }
+}
+
+TEST(MelodyDraft, AChoirWhoseHeldNotesAllDipAsDeepIsNotSplitAtEachDip) {
+  // Eight held notes of a choir, a step apart, each 60 frames, flickering and swinging slowly by
+  // 2 dB either way. In `dipping` of them the level sinks for a dozen frames, by 10 dB at the
+  // lowest, and comes back (a sample whose pitch wavers in its loop): smoothed, a dip deeper than
+  // a choir's repeated note needs, less than 3.5 times the recording's swing. One such dip among
+  // eight notes may be a note sung again; when every note dips so, the dips are the sound's own.
+  struct Case {
+    const char* what;
+    int dipping;
+    std::size_t notes;
+  };
+  const Case cases[] = {
+      {"one note dips: it is split as a note sung again", 1, 9},
+      {"two notes of eight dip: both are split", 2, 10},
+      {"every note dips: none is split", 8, 8},
+  };
+  constexpr int Columns[] = {36, 38, 40, 41, 43, 41, 40, 38};
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    for (int i = 0; i < 8; ++i) {
+      const int first = 60 * i;
+      const bool dips = i < c.dipping;
+      add_flickering(sounds, first, first + 59, Columns[i], [&](int f) {
+        const int from_middle = std::abs(f - first - 15);
+        const float dip = dips && from_middle < 6 ? 10.0f * (1.0f - float(from_middle) / 6.0f) : 0.0f;
+        return -10.0f - dip - 2.0f * std::cos(2.0f * 3.14159265f * float(f - first) / 30.0f);
+      });
+    }
+    const std::vector<DraftNote> notes = draft(levels_of(480, sounds));
+    EXPECT_EQ(notes.size(), c.notes) << c.what;
   }
 }
 
