@@ -18,7 +18,8 @@
 // the songs named; sound= renders them with another SoundFont's samples (tools/song_sound.h; the
 // default, fluid, is FluidR3_GM), each sound's files kept apart in OUT_FOLDER, and a song the
 // font cannot play is left out with a message. Settings: silence, contrast, per_semitone,
-// note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, click_rise,
+// note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, ensemble_dip,
+// ensemble_floor, ensemble_rise, ensemble_voices_fall, ensemble_voices_reach, click_rise,
 // click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
 // choir_split_lead, choir_split_share, choir_rise_share, choir_swell_fall, choir_onset_search,
@@ -126,6 +127,16 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.choir_onset_search_frames = int(value);
   else if (name == "choir_upper_voices")
     settings.choir_upper_voices = value != 0.0;
+  else if (name == "ensemble_dip")
+    settings.ensemble_dip_share = float(value);
+  else if (name == "ensemble_floor")
+    settings.ensemble_dip_floor_db = float(value);
+  else if (name == "ensemble_rise")
+    settings.ensemble_rise_share = float(value);
+  else if (name == "ensemble_voices_fall")
+    settings.ensemble_voices_fall_db = float(value);
+  else if (name == "ensemble_voices_reach")
+    settings.ensemble_voices_reach_db = float(value);
   else if (name == "click_rise")
     settings.click_rise_db = float(value);
   else if (name == "click_reach")

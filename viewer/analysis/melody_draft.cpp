@@ -6,6 +6,7 @@
 
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
+#include "viewer/analysis/melody_ensemble_repeat.h"
 #include "viewer/analysis/melody_top_run.h"
 #include "viewer/analysis/melody_voice_below.h"
 #include "viewer/session/note_grid.h"
@@ -112,9 +113,22 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
                std::vector<DraftNote>& notes) {
   const int column = FirstNoteColumn + note;
   auto level = [&](int f) { return strength[std::size_t(f - first)]; };
+  // An ensemble's repeated note (see DraftSettings::ensemble_dip_share) may dip less, down to
+  // `ensemble_dip`, where the voices below dip with it; their level is read only if needed.
+  std::vector<float> below;
+  auto voices_dip = [&](int f, float peak) {
+    if (below.empty())
+      below = smoothed(voices_below(level_rows, row_stride, first, last, note), settings.dip_smoothing_frames);
+    return voices_dip_with(below, first, last, f, peak, settings.ensemble_voices_fall_db,
+                           settings.ensemble_voices_reach_db);
+  };
   // The valleys where the strength dips by at least `dip_db` below the peak before it and rises
-  // again by as much before the run ends.
+  // again by as much before the run ends (or, in an ensemble, as above).
   auto valleys_of = [&](float dip_db) {
+    const float ensemble_dip = settings.ensemble_dip_share > 0.0f
+                                   ? std::max(settings.ensemble_dip_floor_db, settings.ensemble_dip_share * song_swing)
+                                   : dip_db;
+    const float least_dip = std::min(dip_db, ensemble_dip);
     std::vector<int> valleys;
     float peak = level(first);
     int f = first + 1;
@@ -122,11 +136,16 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
       const float here = level(f);
       peak = std::max(peak, here);
       const bool valley = here <= level(f - 1) && here < level(f + 1);
-      if (valley && peak - here >= dip_db) {
+      if (valley && peak - here >= least_dip) {
         float rise = here;
         int g = f + 1;
         for (; g <= last && level(g) >= level(g - 1); ++g) rise = level(g);
-        if (rise - here >= dip_db) {
+        // A dip as deep as `dip_db` must rise as much; one between the two depths is an
+        // ensemble's repeated note only where the voices below dip with it.
+        const bool repeated = peak - here >= dip_db
+                                  ? rise - here >= dip_db
+                                  : rise - here >= settings.ensemble_rise_share * dip_db && voices_dip(f, peak);
+        if (repeated) {
           valleys.push_back(f);
           peak = rise;
           f = g;
@@ -317,6 +336,7 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     DraftSettings shallower = settings;
     shallower.repeat_dip_db = settings.choir_dip_db;
     shallower.modulation_share = 0.0f;
+    shallower.ensemble_dip_share = 0.0f;
     std::vector<DraftNote> split;
     for (const Run& run : runs) {
       const std::size_t first_piece = split.size();

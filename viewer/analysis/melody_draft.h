@@ -48,6 +48,18 @@ struct DraftSettings {
   // of 8 frames or more, of the spread between the quartiles of the smoothed strength). A share of
   // 0: no such check.
   float modulation_share = 3.5f;
+  // In an ensemble a repeated note's gap also stops the voices below it, and the new note often
+  // comes back weaker than the old one's attack (a bow), or the gap is too short to dip far (a
+  // tongued quaver): a dip of ensemble_dip_share × the recording's swing (at least
+  // ensemble_dip_floor_db) that rises again by ensemble_rise_share of what a dip must otherwise
+  // rise splits the run where the voices below the note (rows more than a semitone under it) fall
+  // with it by ensemble_voices_fall_db, having stood within ensemble_voices_reach_db of the note's
+  // strength. A tremolo or a beat moves the note's own level alone. A share of 0: no such split.
+  float ensemble_dip_share = 2.7f;
+  float ensemble_dip_floor_db = 4.5f;
+  float ensemble_rise_share = 0.4f;
+  float ensemble_voices_fall_db = 5.0f;
+  float ensemble_voices_reach_db = 16.0f;
   // A choir: the notes' level flickers (see onset_flicker_db below) while the recording's swing
   // stays at most choir_swing_max_db (a synthesiser whose beating flickers as much swings more). A
   // choir's notes die away slowly, and two notes of one key dip only 6-9 dB between them: there a

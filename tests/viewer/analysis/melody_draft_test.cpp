@@ -184,6 +184,65 @@ TEST(MelodyDraft, AHeldNoteWhoseLevelSwingsStaysOneNote) {
   }
 }
 
+TEST(MelodyDraft, AnEnsemblesRepeatedNoteSplitsWhereTheVoicesBelowStopWithIt) {
+  // A bowed lead whose level swings 5 dB as it is held (so a dip must reach some 12 dB to split it
+  // on its own), playing A at column 50 twice with a 4-frame gap whose level falls only 12 dB,
+  // then two more notes; a voice three semitones below plays under the repeated A. A steady lead
+  // (a brass quintet's trumpet) has a gap too short to fall more than 6 dB.
+  struct Case {
+    const char* what;
+    float swing_db;  // the lead's level swing, top to bottom
+    float gap_db;    // the lead's level in its gap
+    bool voice_below;
+    float voice_db;
+    bool voice_stops;  // the voice below has its gap at the lead's; otherwise it falls 3 dB there
+    std::size_t a_notes;
+  };
+  const Case cases[] = {
+      {"the voice below stops with the lead", 5.2f, -22.0f, true, -16.0f, true, 2},
+      {"the voice below holds on", 5.2f, -22.0f, true, -16.0f, false, 1},
+      {"the voice below stops, but is far too weak to be another voice", 5.2f, -22.0f, true, -40.0f, true, 1},
+      {"no voice below", 5.2f, -22.0f, false, 0.0f, false, 1},
+      {"a steady lead's short gap, the voice below stopping with it", 0.0f, -16.0f, true, -16.0f, true, 2},
+      {"a steady lead's short gap, no voice below", 0.0f, -16.0f, false, 0.0f, false, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    auto lead = [&](int first, int last, int column) {
+      for (int f = first; f <= last; ++f) {
+        const float down = c.swing_db / 2.0f * (1.0f - std::cos(2.0f * 3.14159265f * float(f) / 10.0f));
+        sounds.push_back({f, f, column, -10.0f - down});
+      }
+    };
+    lead(0, 59, 50);
+    sounds.push_back({60, 63, 50, c.gap_db});
+    lead(64, 119, 50);
+    lead(120, 179, 53);
+    lead(180, 239, 48);
+    if (c.voice_below) {
+      if (c.voice_stops) {
+        sounds.push_back({0, 59, 47, c.voice_db});
+        sounds.push_back({64, 119, 47, c.voice_db});
+      } else {
+        sounds.push_back({0, 59, 47, c.voice_db});
+        sounds.push_back({60, 63, 47, c.voice_db - 3.0f});
+        sounds.push_back({64, 119, 47, c.voice_db});
+      }
+    }
+    const std::vector<DraftNote> notes = draft(levels_of(240, sounds));
+    const auto a_notes = std::count_if(notes.begin(), notes.end(), [](const DraftNote& n) { return n.column == 50; });
+    EXPECT_EQ(std::size_t(a_notes), c.a_notes) << c.what;
+    EXPECT_EQ(notes.size(), c.a_notes + 2) << c.what;
+    if (c.a_notes == 2 && notes.size() >= 2) {
+      EXPECT_EQ(notes[0].first_frame, 0) << c.what;
+      EXPECT_NEAR(notes[1].first_frame, 63, 2) << c.what;
+      DraftSettings level_alone;
+      level_alone.ensemble_dip_share = 0.0f;
+      EXPECT_EQ(draft(levels_of(240, sounds), level_alone).size(), 3u) << c.what;
+    }
+  }
+}
+
 TEST(MelodyDraft, ANotePlayedAgainWithoutAGapIsSplitAtItsClick) {
   struct Case {
     std::vector<int> click_columns;  // rows sounding for one frame at frame 40
