@@ -81,14 +81,6 @@ float level_flicker(const float* level_rows, int row_stride, const std::vector<D
   return flickers[flickers.size() / 2];
 }
 
-// Whether a note `above` semitones over another lies where one of its harmonics 2 to 8 falls (the
-// 5th to 8th, which lie between rows, with the rows either side).
-bool near_harmonic(int above) {
-  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
-  return std::any_of(std::begin(Harmonics), std::end(Harmonics),
-                     [above](int h) { return above == h || (h >= 28 && std::abs(above - h) <= 1); });
-}
-
 // The strength of note index `note` over frames first..last, smoothed as settings ask.
 std::vector<float> run_strength(const float* level_rows, int row_stride, int first, int last, int note,
                                 const DraftSettings& settings) {
@@ -245,7 +237,7 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
       const int strongest = int(std::max_element(row, row + NoteCount) - row);
       const float floor = row[strongest] - (above ? settings.below_window_db : settings.top_voice_window_db);
       for (int n = NoteCount - 2; n > strongest; --n) {
-        if (near_harmonic(n - strongest) && !(choir_voices && levels[n] >= levels[strongest])) continue;
+        if (lies_on_harmonic(n - strongest) && !(choir_voices && levels[n] >= levels[strongest])) continue;
         if (row[n] >= floor && row[n] >= row[n - 1] && row[n] >= row[n + 1]) {
           row[n] += above ? settings.below_bonus_db : settings.top_voice_bonus_db;
           break;

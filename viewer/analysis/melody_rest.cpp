@@ -5,21 +5,10 @@
 #include <cstdlib>
 
 #include "viewer/analysis/melody_path.h"
+#include "viewer/analysis/melody_salience.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
-namespace {
-
-// Whether the line's note lies `above` semitones over a note where one of that note's harmonics 2
-// to 8 falls: such a note collects the line's energy and is no measure of the accompaniment.
-bool on_harmonic(int above) {
-  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
-  return std::any_of(std::begin(Harmonics), std::end(Harmonics),
-                     [above](int h) { return above == h || (h >= 28 && std::abs(above - h) <= 1); });
-}
-
-}  // namespace
-
 float accompaniment_level(const std::vector<float>& scores, const std::vector<int>& path, int frame_count, int gap) {
   std::vector<float> levels;
   for (int f = 0; f < frame_count; ++f) {
@@ -28,7 +17,7 @@ float accompaniment_level(const std::vector<float>& scores, const std::vector<in
     const float* row = scores.data() + std::size_t(f) * NoteCount;
     float best = -1000.0f;
     for (int n = 0; n <= top - gap; ++n)
-      if (!on_harmonic(top - n)) best = std::max(best, row[n]);
+      if (!lies_on_harmonic(top - n)) best = std::max(best, row[n]);
     levels.push_back(best);
   }
   if (levels.empty()) return -1000.0f;

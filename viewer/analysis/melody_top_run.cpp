@@ -5,21 +5,10 @@
 #include <cstdlib>
 
 #include "viewer/analysis/melody_path.h"
+#include "viewer/analysis/melody_salience.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
-namespace {
-
-// Whether a note `above` semitones over another lies where one of its harmonics 2 to 8 falls (the
-// 5th to 8th, which lie between rows, with the rows either side).
-bool on_harmonic(int above) {
-  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
-  return std::any_of(std::begin(Harmonics), std::end(Harmonics),
-                     [above](int h) { return above == h || (h >= 28 && std::abs(above - h) <= 1); });
-}
-
-}  // namespace
-
 void lift_to_top_voice(std::vector<int>& path, const std::vector<float>& scores, int frame_count, const TopRun& top) {
   if (top.max_above <= 0) return;
   for (int f = 0; f < frame_count;) {
@@ -39,7 +28,7 @@ void lift_to_top_voice(std::vector<int>& path, const std::vector<float>& scores,
     // The highest such note: the tune is the top voice.
     for (int above = std::min(top.max_above, NoteCount - 2 - note); above >= top.min_above; --above) {
       const int n = note + above;
-      if (on_harmonic(above)) continue;
+      if (lies_on_harmonic(above)) continue;
       const float here = mean(n);
       if (here < needed || here < mean(n - 1) || here < mean(n + 1)) continue;
       std::fill(path.begin() + first, path.begin() + last + 1, n);

@@ -4,13 +4,13 @@
 #include <array>
 
 #include "viewer/analysis/melody_path.h"
+#include "viewer/analysis/melody_salience.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
 
 std::vector<float> levels_without_top_voice(const float* level_rows, int row_stride, int frame_count,
                                             const std::vector<int>& top) {
-  constexpr int Harmonics[] = {12, 19, 24, 28, 31, 34, 36};
   std::vector<float> levels(std::size_t(frame_count) * ColumnCount, ResetLevel);
   std::array<float, NoteCount> sorted{};
   for (int f = 0; f < frame_count; ++f) {
@@ -25,7 +25,7 @@ std::vector<float> levels_without_top_voice(const float* level_rows, int row_str
       if (n >= 0 && n < NoteCount) to[n] = std::min(to[n], median);
     };
     for (int d = -1; d <= 1; ++d) lower(top[f] + d);
-    for (const int h : Harmonics) {
+    for (const int h : HarmonicRowsAbove) {
       lower(top[f] + h);
       if (h >= 28) {
         lower(top[f] + h - 1);
