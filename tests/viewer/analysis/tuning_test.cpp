@@ -151,7 +151,8 @@ double rms(const std::vector<float>& samples) {
 TEST(TuningEstimate, FollowsALoudLeadThatSoundsOffItsAccompaniment) {
   // A lead with vibrato 9 cents off its keys, 13 dB above held chords in tune whose many steady
   // partials outnumber the lead's. What one hears is the parts' tunings weighted by their levels,
-  // 7.4 cents off; counted by the partials alone, the estimate stayed with the chords (1.6 cents).
+  // 7.4 cents off; counted by the partials alone, the estimate stayed near the chords (+1.6 and
+  // −2.4 cents).
   for (double lead_cents : {9.0, -9.0}) {
     const std::vector<float> lead =
         wavering_lead({67, 69, 71, 72, 74, 72, 71, 69, 67, 64, 65, 67}, lead_cents, 12.0, 0.6, 0.75);
