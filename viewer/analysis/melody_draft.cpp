@@ -247,12 +247,11 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
     }
   }
   std::vector<int> path = melody_path(scores, frame_count, -settings.silence_below_db, settings.costs);
-  if (above == nullptr && settings.rest.most_db > 0.0f) {
+  if (above == nullptr && settings.rest.most_db > 0.0f && !choir_voices) {
     // The line's rests judged against the accompaniment beneath it: where a chord note in a rest
     // would score within the fixed margin, the silence is raised to the accompaniment's level. An
-    // accompaniment much louder than that is a voice of its own (a duet, an ensemble, a choir's
-    // other voices), whose quieter stretches the line still has to cross. A choir's top voice,
-    // drafted again, is judged so too (a choir over a piano rests where the piano plays on).
+    // accompaniment much louder than that is a voice of its own (a duet, an ensemble), whose
+    // quieter stretches the line still has to cross.
     const float fixed = -settings.silence_below_db;
     const float accompaniment = accompaniment_level(scores, path, frame_count, settings.rest.gap);
     const float silence = std::clamp(accompaniment + settings.rest.margin_db, fixed, fixed + settings.rest.most_db);

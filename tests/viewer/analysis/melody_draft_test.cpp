@@ -351,42 +351,23 @@ TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
   }
 }
 
-// A choir's note: its level `shape(f)` in dB, flickering from frame to frame (2.5 dB up, 2.5 dB
-// down, as it was).
-template <typename Shape>
-void add_flickering(std::vector<Sound>& sounds, int first, int last, int column, Shape shape) {
-  constexpr float Flicker[] = {2.5f, -2.5f, 0.0f};
-  for (int f = first; f <= last; ++f) sounds.push_back({f, f, column, shape(f) + Flicker[f % 3]});
-}
-
 TEST(MelodyDraft, ALeadsRestOverALoudAccompanimentStaysARest) {
   // A lead of two notes with a rest of 20 frames between them, over a chord note that sounds all
   // along. Soft, the chord note never scores; about 10 dB under the lead, in the rest it comes
   // within the fixed silence margin, yet it is no louder there than under the lead; as loud as a
-  // second voice (a duet), it is a voice of its own and the fixed margin stays. A choir's lead (its
-  // level flickering, so that its top voice is drafted again) rests over a piano as a solo does; its
-  // flicker's peaks raise the loud frames' level, so there the chord note is 3 dB louder.
+  // second voice (a duet), it is a voice of its own and the fixed margin stays.
   struct Case {
     const char* what;
     float accompaniment_db;
-    bool choir;
     std::vector<DraftNote> expected;
   };
   const std::vector<Case> cases{
-      {"a soft accompaniment", -28.0f, false, {{0, 39, 40}, {60, 99, 47}}},
-      {"a loud accompaniment", -20.0f, false, {{0, 39, 40}, {60, 99, 47}}},
-      {"a second voice as loud as a duet's", -14.0f, false, {{0, 39, 40}, {40, 59, 26}, {60, 99, 47}}},
-      {"a choir over a loud accompaniment", -17.0f, true, {{0, 39, 40}, {60, 99, 47}}},
+      {"a soft accompaniment", -28.0f, {{0, 39, 40}, {60, 99, 47}}},
+      {"a loud accompaniment", -20.0f, {{0, 39, 40}, {60, 99, 47}}},
+      {"a second voice as loud as a duet's", -14.0f, {{0, 39, 40}, {40, 59, 26}, {60, 99, 47}}},
   };
   for (const Case& c : cases) {
-    std::vector<Sound> sounds{{0, 99, 26, c.accompaniment_db}};
-    for (const Sound& lead : {Sound{0, 39, 40, -10.0f}, Sound{60, 99, 47, -10.0f}}) {
-      if (c.choir) {
-        add_flickering(sounds, lead.first, lead.last, lead.column, [&](int) { return lead.level_db; });
-      } else {
-        sounds.push_back(lead);
-      }
-    }
+    const std::vector<Sound> sounds{{0, 39, 40, -10.0f}, {60, 99, 47, -10.0f}, {0, 99, 26, c.accompaniment_db}};
     const std::vector<DraftNote> notes = draft(levels_of(100, sounds));
     ASSERT_EQ(notes.size(), c.expected.size()) << c.what;
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -496,6 +477,14 @@ TEST(MelodyDraft, ASuddenLowNoteStartsInTheMiddleOfTheWindowThatFirstReachesIt) 
   notes = draft(levels, steepest_only);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_LE(notes[0].first_frame, 37) << "the steepest rise alone puts the onset early";
+}
+
+// A choir's note: its level `shape(f)` in dB, flickering from frame to frame (2.5 dB up, 2.5 dB
+// down, as it was).
+template <typename Shape>
+void add_flickering(std::vector<Sound>& sounds, int first, int last, int column, Shape shape) {
+  constexpr float Flicker[] = {2.5f, -2.5f, 0.0f};
+  for (int f = first; f <= last; ++f) sounds.push_back({f, f, column, shape(f) + Flicker[f % 3]});
 }
 
 // The level, in dB, of two sounds on one row (a note dying away, the next swelling in).
