@@ -18,6 +18,13 @@ constexpr double MinThirds = 0.3;
 // most OnsetsMiddleOverBeats times theirs.
 constexpr double BassMiddleOverBeats = 2.5;
 constexpr double OnsetsMiddleOverBeats = 0.5;
+// Or when the bass's rise there is BassAloneOverBeats times that on the beats while the onsets there
+// are at most OnsetsWithBassAlone times theirs: the piano's chords held over each dotted beat begin
+// with the bass on the fourth quaver, and the tune goes on over the other quavers. A group whose bass
+// moves with the others rises at most 4.2 times as much there (the tuning songs; the piano's 6/8
+// 13 to 18), and where nothing else begins on the beats the bass there is a voice of the group.
+constexpr double BassAloneOverBeats = 8.0;
+constexpr double OnsetsWithBassAlone = 1.0;
 
 }  // namespace
 
@@ -101,8 +108,9 @@ bool bar_of_three_in_two(const HarmonyTrack& harmony, const std::vector<int>& be
     onsets_middle += strongest_near(onsets, float(middle));
     onsets_beats += 0.5 * (strongest_near(onsets, float(beats[d + 1])) + strongest_near(onsets, float(beats[d + 2])));
   }
-  return bass_middle > 0 && bass_middle > BassMiddleOverBeats * bass_beats &&
-         onsets_middle <= OnsetsMiddleOverBeats * onsets_beats;
+  if (bass_middle <= 0) return false;
+  return (bass_middle > BassMiddleOverBeats * bass_beats && onsets_middle <= OnsetsMiddleOverBeats * onsets_beats) ||
+         (bass_middle > BassAloneOverBeats * bass_beats && onsets_middle <= OnsetsWithBassAlone * onsets_beats);
 }
 
 namespace {
