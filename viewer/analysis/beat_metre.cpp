@@ -18,13 +18,14 @@ constexpr double MinThirds = 0.3;
 // most OnsetsMiddleOverBeats times theirs.
 constexpr double BassMiddleOverBeats = 2.5;
 constexpr double OnsetsMiddleOverBeats = 0.5;
-// Or when the bass's rise there is BassAloneOverBeats times that on the beats while the onsets there
-// are at most OnsetsWithBassAlone times theirs: the piano's chords held over each dotted beat begin
-// with the bass on the fourth quaver, and the tune goes on over the other quavers. A group whose bass
-// moves with the others rises at most 4.2 times as much there (the tuning songs; the piano's 6/8
-// 13 to 18), and where nothing else begins on the beats the bass there is a voice of the group.
+// Or when the bass's rise there is BassAloneOverBeats times that on the beats, and that ratio is
+// BassOverSound times the onsets' (something begins on the beats): the piano's chords held over each
+// dotted beat begin with the bass on the fourth quaver, so the onsets there are strong too, but the
+// bass comes in there far more than the sound as a whole does. Of the tuning songs only the piano's
+// 6/8 so reads (the bass 13 to 18 times, 20 to 30 times the onsets' ratio); the bass's ratio is at
+// most 4.2 elsewhere, and a group whose bass moves with the others has both ratios alike.
 constexpr double BassAloneOverBeats = 8.0;
-constexpr double OnsetsWithBassAlone = 1.0;
+constexpr double BassOverSound = 4.0;
 
 }  // namespace
 
@@ -110,7 +111,8 @@ bool bar_of_three_in_two(const HarmonyTrack& harmony, const std::vector<int>& be
   }
   if (bass_middle <= 0) return false;
   return (bass_middle > BassMiddleOverBeats * bass_beats && onsets_middle <= OnsetsMiddleOverBeats * onsets_beats) ||
-         (bass_middle > BassAloneOverBeats * bass_beats && onsets_middle <= OnsetsWithBassAlone * onsets_beats);
+         (bass_middle > BassAloneOverBeats * bass_beats && onsets_beats > 0 &&
+          bass_middle * onsets_beats >= BassOverSound * bass_beats * onsets_middle);
 }
 
 namespace {
