@@ -22,6 +22,13 @@ constexpr double LeadDottedEvidence = 2.5;
 constexpr int LeadFewestNotes = 16;
 // Bars of three needed to judge.
 constexpr int FewestBars = 4;
+// Beats whose median gap is at most QuaverBeatFrames (0.36 s) are no felt quarter beat, and their
+// bars of three are one dotted beat when the bar choice's contrast reaches QuaverBarContrast. The
+// piano's 6/8 so read has its bass and chords on every third quaver (contrast 0.38 and 0.51 on the
+// tuning songs); groups in 3/4 and 4/4 whose beats were found at twice their tempo in bars of three
+// reach 0.14 at most, their bars of three being a grouping by chance.
+constexpr int QuaverBeatFrames = 18;
+constexpr double QuaverBarContrast = 0.3;
 
 }  // namespace
 
@@ -38,6 +45,20 @@ std::vector<int> two_dotted_beats_of_three(const std::vector<int>& beats, int ph
     }
   }
   return dotted;
+}
+
+std::vector<int> every_third_beat(const std::vector<int>& beats, int phase) {
+  std::vector<int> dotted;
+  for (std::size_t j = std::size_t((phase % 3 + 3) % 3); j < beats.size(); j += 3) dotted.push_back(beats[j]);
+  return dotted;
+}
+
+bool quavers_of_dotted_beats(const std::vector<int>& beats, double bar_contrast) {
+  if (beats.size() < 2 || bar_contrast < QuaverBarContrast) return false;
+  std::vector<int> gaps;
+  for (std::size_t i = 1; i < beats.size(); ++i) gaps.push_back(beats[i] - beats[i - 1]);
+  std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+  return gaps[gaps.size() / 2] <= QuaverBeatFrames;
 }
 
 double second_beat_middle_over_beats(const std::vector<float>& onsets, const std::vector<int>& beats, int phase) {

@@ -401,15 +401,20 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   // the soft onsets' firmer weighing: in dotted-beat cells the group re-enters on the dotted beats,
   // whose gaps fit half a dotted beat as well as they fit one, and that path can leave the pair of
   // quavers for half the dotted beat, where 1.5 times the period no longer is a dotted beat.
-  if (!settled.dotted && tapped == 0) {
+  const bool threes = !settled.dotted && !reading.compound && reading.bar.beats_per_bar == 3;
+  if (tapped == 0 && threes && quavers_of_dotted_beats(reading.beats, reading.bar.contrast)) {
+    // The path found the quavers and the bar of three is one dotted beat: the bars are chosen anew.
+    reading.beats = every_third_beat(reading.beats, reading.bar.phase);
+    reading.compound = true;
+    reading.bar = choose_bar(harmony, reading.beats, onsets, true);
+  } else if (!settled.dotted && tapped == 0) {
     const std::vector<float> plain_periods = soft_share > 0 ? beat_periods(onsets, settings, tapped) : periods;
     const LeadDivision division = lead_division(lead, plain_periods, kept_anchors, path_settings.tightness);
     // Short of that, bars of three quarter beats are two dotted ones where the group begins its notes
     // half-way through the second beat and the lead leans to the dotted beats (group_in_two_dotted_beats).
     if (!lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, division, frame_count,
                               path_settings) &&
-        !reading.compound && reading.bar.beats_per_bar == 3 &&
-        group_in_two_dotted_beats(onsets, reading.beats, reading.bar.phase, division))
+        threes && group_in_two_dotted_beats(onsets, reading.beats, reading.bar.phase, division))
       in_two_dotted_beats(reading);
   }
   if (tapped == 0) bar_of_the_lead(reading, harmony, lead, onsets);

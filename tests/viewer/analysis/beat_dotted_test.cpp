@@ -71,6 +71,33 @@ TEST(BeatDotted, AGroupPlaysBarsOfThreeAsTwoDottedBeatsWhereItsNotesAndItsLeadSa
   EXPECT_NEAR(second_beat_middle_over_beats(onsets_at(three_four), beats, 0), 2.0 / 7.0, 1e-9);
 }
 
+TEST(BeatDotted, BeatsFasterThanAFeltBeatInClearBarsOfThreeAreTheQuaversOfADottedBeat) {
+  struct Case {
+    const char* name;
+    int gap;
+    double contrast;
+    bool quavers;
+  };
+  const Case cases[] = {
+      {"quavers of 0.32 s in clear bars", 16, 0.45, true},
+      {"quavers of 0.36 s in clear bars", 18, 0.45, true},
+      {"beats of 0.38 s (158 a minute)", 19, 0.45, false},
+      {"quavers in bars of three by chance", 16, 0.14, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> beats;
+    // Gaps a frame shorter, as long and a frame longer in turn: the median decides.
+    for (int i = 0, frame = 30; i < 40; ++i, frame += c.gap + i % 3 - 1) beats.push_back(frame);
+    EXPECT_EQ(quavers_of_dotted_beats(beats, c.contrast), c.quavers);
+  }
+  EXPECT_FALSE(quavers_of_dotted_beats({30}, 0.45));
+  const std::vector<int> beats{10, 26, 42, 58, 74, 90, 106};
+  EXPECT_EQ(every_third_beat(beats, 0), (std::vector<int>{10, 58, 106}));
+  EXPECT_EQ(every_third_beat(beats, 2), (std::vector<int>{42, 90}));
+  EXPECT_EQ(every_third_beat(beats, 4), (std::vector<int>{26, 74}));
+}
+
 TEST(BeatDotted, WantsBarsEnoughToJudge) {
   const std::vector<int> beats{20, 40, 60, 80, 100, 120, 140};  // two bars
   const std::vector<float> onsets = onsets_at({{0, 3}});
