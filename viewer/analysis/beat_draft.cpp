@@ -409,12 +409,20 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
     reading.bar = choose_bar(harmony, reading.beats, onsets, true);
   } else if (!settled.dotted && tapped == 0) {
     const std::vector<float> plain_periods = soft_share > 0 ? beat_periods(onsets, settings, tapped) : periods;
-    const LeadDivision division = lead_division(lead, plain_periods, kept_anchors, path_settings.tightness);
+    // The lead's own dotted beats are found with the usual tightness, on which LeadDottedEvidence was
+    // chosen: kept as tightly as the firm reading's beats, the lead's path cannot follow the cells of
+    // a choir (e-choir-6-8-cells-52: evidence 5.6 against 4.1).
+    const LeadDivision division = lead_division(lead, plain_periods, kept_anchors, settings.tightness);
     // Short of that, bars of three quarter beats are two dotted ones where the group begins its notes
-    // half-way through the second beat and the lead leans to the dotted beats (group_in_two_dotted_beats).
+    // half-way through the second beat and the lead, on the reading's own tightness, leans to the
+    // dotted beats (group_in_two_dotted_beats).
     if (!lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, division, frame_count,
                               path_settings) &&
-        threes && group_in_two_dotted_beats(onsets, reading.beats, reading.bar.phase, division))
+        threes &&
+        group_in_two_dotted_beats(onsets, reading.beats, reading.bar.phase,
+                                  path_settings.tightness == settings.tightness
+                                      ? division
+                                      : lead_division(lead, plain_periods, kept_anchors, path_settings.tightness)))
       in_two_dotted_beats(reading);
   }
   if (tapped == 0) bar_of_the_lead(reading, harmony, lead, onsets);
