@@ -13,6 +13,9 @@
 //   beats    the drafted metre and lines, the beat F-measure (±70 ms);
 //   lead     the lead's notes (the melody draft) on the true beats, and how they fit dotted beats
 //            against quarter beats found on them alone (lead_division);
+//   quavers  by place in a bar of the drafted lines' quavers (a quarter beat's gap halved), the
+//            onsets there and the share of them where a lead's note begins: 6/8 read as 3/4 shows
+//            its second dotted beat on the fourth quaver;
 //   harmony  the change of the harmony rows' chroma at each place in the bar, on the true beats (the
 //            song's own bar) and on the drafted beats for bars of 2, 3 and 4 (each from the bar
 //            choice's best phase), with the bar choice's contrast for each length.
