@@ -12,7 +12,7 @@ namespace {
 // rest of one or two dotted beats begin on either of them: read as 3/4 at 1.5 times its tempo, it
 // begins as many notes half-way through the second beat as on the second and third beats (1.35 to
 // 3.0 on the tuning songs' quartets and choirs in cells), a group in 3/4 or 4/4 fewer there, on an
-// off-beat quaver (at most 0.77 over the tuning songs, but 1.34 to 1.44 for one 20 s choir in 4/4
+// off-beat quaver (at most 0.97 over the tuning songs, but 1.34 to 1.44 for one 20 s choir in 4/4
 // whose bars of three are a grouping by chance).
 constexpr double MiddleOverBeats = 1.0;
 // The lead's dotted beats must lie this many spreads above an even spread (LeadDivision: the cells
