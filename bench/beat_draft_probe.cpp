@@ -13,6 +13,9 @@
 //   beats    the drafted metre and lines, the beat F-measure (±70 ms);
 //   lead     the lead's notes (the melody draft) on the true beats, and how they fit dotted beats
 //            against quarter beats found on them alone (lead_division);
+//   quavers  by place in a bar of the drafted lines' quavers (a quarter beat's gap halved), the
+//            onsets there and the share of them where a lead's note begins: 6/8 read as 3/4 shows
+//            its second dotted beat on the fourth quaver;
 //   harmony  the change of the harmony rows' chroma at each place in the bar, on the true beats (the
 //            song's own bar) and on the drafted beats for bars of 2, 3 and 4 (each from the bar
 //            choice's best phase), with the bar choice's contrast for each length.
@@ -78,6 +81,35 @@ void print_places(const char* label, const std::vector<double>& values) {
   std::printf("\n");
 }
 
+// Where, in a bar of the drafted beats' quavers, the onsets and the lead's notes fall: the drafted
+// lines divided into quavers (a dotted beat's lines are its quavers, a quarter beat's gap is halved),
+// counted from the first line (a downbeat) by the place in a bar of the drafted metre.
+void print_quaver_places(const viewer::BeatDraft& draft, const std::vector<float>& onsets,
+                         const std::vector<viewer::DraftNote>& lead) {
+  std::vector<double> quavers;
+  for (std::size_t i = 0; i + 1 < draft.lines.size(); ++i) {
+    quavers.push_back(draft.lines[i]);
+    if (!draft.metre.dotted_quarter_beat) quavers.push_back(0.5 * (draft.lines[i] + draft.lines[i + 1]));
+  }
+  const int per_bar = draft.metre.dotted_quarter_beat ? draft.metre.numerator() : 2 * draft.metre.numerator();
+  std::vector<double> onset_sum(std::size_t(per_bar), 0.0), lead_sum(std::size_t(per_bar), 0.0);
+  std::vector<int> count(std::size_t(per_bar), 0);
+  std::size_t n = 0;
+  for (std::size_t q = 0; q < quavers.size(); ++q) {
+    const std::size_t place = q % std::size_t(per_bar);
+    onset_sum[place] += viewer::strongest_near(onsets, quavers[q]);
+    ++count[place];
+    const double half = q + 1 < quavers.size() ? 0.5 * (quavers[q + 1] - quavers[q]) : 3.0;
+    while (n < lead.size() && lead[n].first_frame < quavers[q] - half) ++n;
+    if (n < lead.size() && lead[n].first_frame < quavers[q] + half) lead_sum[place] += 1;
+  }
+  std::printf("  quavers  onsets by place:");
+  for (std::size_t k = 0; k < onset_sum.size(); ++k) std::printf(" %.2f", onset_sum[k] / std::max(count[k], 1));
+  std::printf("; lead's onsets by place:");
+  for (std::size_t k = 0; k < lead_sum.size(); ++k) std::printf(" %.2f", lead_sum[k] / std::max(count[k], 1));
+  std::printf("\n");
+}
+
 void probe(const tools::TestSong& song, const viewer::Recording& recording) {
   const float* rows = recording.levels[0];
   const int frames = recording.frame_count;
@@ -126,6 +158,7 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
               " dotted beats %.2f, quarter beats %.2f, dotted evidence %.2f\n",
               lead.size(), song.melody.size(), viewer::lead_on_beats(lead, true_frames_of(song), song.metre.beat_quavers),
               song.metre.beat_quavers, division.on_dotted, division.on_quarters, division.dotted_evidence());
+  print_quaver_places(draft, onsets, lead);
 
   const viewer::HarmonyTrack harmony(rows, viewer::ColumnCount, frames);
   std::vector<int> true_frames;

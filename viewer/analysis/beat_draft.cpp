@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "viewer/analysis/beat_dotted.h"
 #include "viewer/analysis/beat_lead.h"
 #include "viewer/analysis/beat_metre.h"
 #include "viewer/analysis/beat_tracking.h"
@@ -73,6 +74,14 @@ struct Reading {
   BarChoice bar;
 };
 
+// Two dotted-quarter beats a bar in place of three quarter beats, the bar's contrast kept.
+void in_two_dotted_beats(Reading& reading) {
+  int phase = 0;
+  reading.beats = two_dotted_beats_of_three(reading.beats, reading.bar.phase, phase);
+  reading.compound = true;
+  reading.bar = {2, phase, reading.bar.contrast};
+}
+
 Reading read_beats(const HarmonyTrack& harmony, const std::vector<float>& onsets,
                    const std::vector<float>& periods, const std::vector<int>& anchors, bool tapped,
                    const BeatDraftSettings& settings) {
@@ -90,21 +99,7 @@ Reading read_beats(const HarmonyTrack& harmony, const std::vector<float>& onsets
   reading.bar = choose_bar(harmony, reading.beats, onsets, reading.compound);
   if (!tapped && !reading.compound && reading.bar.beats_per_bar == 3 &&
       bar_of_three_in_two(harmony, reading.beats, onsets, reading.bar.phase)) {
-    // Two dotted-quarter beats a bar: each bar's downbeat and the middle of its second beat.
-    std::vector<int> dotted;
-    int phase = 0;
-    for (std::size_t j = 0; j < reading.beats.size(); ++j) {
-      const int place = ((int(j) - reading.bar.phase) % 3 + 3) % 3;
-      if (place == 0) {
-        dotted.push_back(reading.beats[j]);
-      } else if (place == 1 && j + 1 < reading.beats.size()) {
-        if (dotted.empty()) phase = 1;
-        dotted.push_back((reading.beats[j] + reading.beats[j + 1]) / 2);
-      }
-    }
-    reading.beats = std::move(dotted);
-    reading.compound = true;
-    reading.bar = {2, phase, reading.bar.contrast};
+    in_two_dotted_beats(reading);
   }
   return reading;
 }
@@ -126,9 +121,9 @@ constexpr int LeadFewestNotes = 16;
 
 bool lead_in_dotted_beats(Reading& reading, const HarmonyTrack& harmony, const std::vector<float>& onsets,
                           const std::vector<float>& periods, const std::vector<int>& anchors,
-                          const std::vector<DraftNote>& lead, int frame_count, const BeatDraftSettings& settings) {
+                          const std::vector<DraftNote>& lead, const LeadDivision& division, int frame_count,
+                          const BeatDraftSettings& settings) {
   if (int(lead.size()) < LeadFewestNotes) return false;
-  const LeadDivision division = lead_division(lead, periods, anchors, settings.tightness);
   if (division.dotted_evidence() < LeadDottedEvidence ||
       division.on_dotted < LeadDottedOverQuarters * division.on_quarters)
     return false;
@@ -406,9 +401,29 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   // the soft onsets' firmer weighing: in dotted-beat cells the group re-enters on the dotted beats,
   // whose gaps fit half a dotted beat as well as they fit one, and that path can leave the pair of
   // quavers for half the dotted beat, where 1.5 times the period no longer is a dotted beat.
-  if (!settled.dotted && tapped == 0) {
+  const bool threes = !settled.dotted && !reading.compound && reading.bar.beats_per_bar == 3;
+  if (tapped == 0 && threes && quavers_of_dotted_beats(reading.beats, reading.bar.contrast)) {
+    // The path found the quavers and the bar of three is one dotted beat: the bars are chosen anew.
+    reading.beats = every_third_beat(reading.beats, reading.bar.phase);
+    reading.compound = true;
+    reading.bar = choose_bar(harmony, reading.beats, onsets, true);
+  } else if (!settled.dotted && tapped == 0) {
     const std::vector<float> plain_periods = soft_share > 0 ? beat_periods(onsets, settings, tapped) : periods;
-    lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, frame_count, path_settings);
+    // The lead's own dotted beats are found with the usual tightness, on which LeadDottedEvidence was
+    // chosen: kept as tightly as the firm reading's beats, the lead's path cannot follow the cells of
+    // a choir (e-choir-6-8-cells-52: evidence 5.6 against 4.1).
+    const LeadDivision division = lead_division(lead, plain_periods, kept_anchors, settings.tightness);
+    // Short of that, bars of three quarter beats are two dotted ones where the group begins its notes
+    // half-way through the second beat and the lead, on the reading's own tightness, leans to the
+    // dotted beats (group_in_two_dotted_beats).
+    if (!lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, division, frame_count,
+                              path_settings) &&
+        threes &&
+        group_in_two_dotted_beats(onsets, reading.beats, reading.bar.phase,
+                                  path_settings.tightness == settings.tightness
+                                      ? division
+                                      : lead_division(lead, plain_periods, kept_anchors, path_settings.tightness)))
+      in_two_dotted_beats(reading);
   }
   if (tapped == 0) bar_of_the_lead(reading, harmony, lead, onsets);
   if (tapped == 0) drop_held_beats(reading, harmony, onsets);

@@ -18,6 +18,14 @@ constexpr double MinThirds = 0.3;
 // most OnsetsMiddleOverBeats times theirs.
 constexpr double BassMiddleOverBeats = 2.5;
 constexpr double OnsetsMiddleOverBeats = 0.5;
+// Or when the bass's rise there is BassAloneOverBeats times that on the beats, and that ratio is
+// BassOverSound times the onsets' (something begins on the beats): the piano's chords held over each
+// dotted beat begin with the bass on the fourth quaver, so the onsets there are strong too, but the
+// bass comes in there far more than the sound as a whole does. Of the tuning songs only the piano's
+// 6/8 so reads (the bass 13 to 18 times, 20 to 30 times the onsets' ratio); the bass's ratio is at
+// most 4.2 elsewhere, and a group whose bass moves with the others has both ratios alike.
+constexpr double BassAloneOverBeats = 8.0;
+constexpr double BassOverSound = 4.0;
 
 }  // namespace
 
@@ -101,8 +109,10 @@ bool bar_of_three_in_two(const HarmonyTrack& harmony, const std::vector<int>& be
     onsets_middle += strongest_near(onsets, float(middle));
     onsets_beats += 0.5 * (strongest_near(onsets, float(beats[d + 1])) + strongest_near(onsets, float(beats[d + 2])));
   }
-  return bass_middle > 0 && bass_middle > BassMiddleOverBeats * bass_beats &&
-         onsets_middle <= OnsetsMiddleOverBeats * onsets_beats;
+  if (bass_middle <= 0) return false;
+  return (bass_middle > BassMiddleOverBeats * bass_beats && onsets_middle <= OnsetsMiddleOverBeats * onsets_beats) ||
+         (bass_middle > BassAloneOverBeats * bass_beats && onsets_beats > 0 &&
+          bass_middle * onsets_beats >= BassOverSound * bass_beats * onsets_middle);
 }
 
 namespace {

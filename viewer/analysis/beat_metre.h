@@ -21,7 +21,9 @@ class HarmonyTrack;
 // dotted-quarter beats at two thirds of their tempo (6/8 read as 3/4 at 1.5 times its beat): the
 // bass comes in half-way through the second beat, where 6/8 has its second beat, far more than on
 // the second and third beats, while the onsets of all the rows do not (the bass is a part of its
-// own, not a voice moving with the others).
+// own, not a voice moving with the others), or by so much more, and so much more than the sound as
+// a whole does, that only a part of its own explains it (chords held over each dotted beat begin
+// with the bass).
 bool bar_of_three_in_two(const HarmonyTrack& harmony, const std::vector<int>& beats, const std::vector<float>& onsets,
                          int phase);
 

@@ -256,8 +256,9 @@ TEST(BeatDraftMetre, NamesItsSignatureAndLines) {
 }
 
 // Bars of six quavers read as three quarter beats: whether they are rather two dotted beats. Over
-// the piano, 6/8 has the bass on its first and fourth quavers and the chords on the others; 3/4
-// the bass on the first and the chords on the third and fifth. A group whose voices all move
+// the piano, 6/8 has the bass on its first and fourth quavers and the chords on the others (or held
+// over each dotted beat from it, beginning with the bass); 3/4 the bass on the first and the chords
+// on the third and fifth. A group whose voices all move
 // together (the bass with them, on any quaver) puts no part of its own on the fourth quaver, even
 // where it begins notes there more often than on the beats.
 TEST(BeatDraftMetre, ABassOnTheFourthQuaverOfABarOfThreeMakesItTwoDottedBeats) {
@@ -270,6 +271,7 @@ TEST(BeatDraftMetre, ABassOnTheFourthQuaverOfABarOfThreeMakesItTwoDottedBeats) {
   };
   const Case cases[] = {
       {"6/8 over the piano", {0, 3}, {1, 2, 4, 5}, false, true},
+      {"6/8 over the piano's chords held over each dotted beat", {0, 3}, {0, 3}, false, true},
       {"3/4 over the piano", {0}, {2, 4}, false, false},
       {"3/4 over chords on every beat", {0}, {0, 2, 4}, false, false},
       {"voices together, most on the fourth quaver", {0, 1, 3}, {}, true, false},

@@ -202,6 +202,14 @@ TEST(BeatSongs, AQuartetsDottedBeatsComeFromTheLeadsNotes) {
   });
 }
 
+// The same quartet in 6/8 where the lead's notes fit its dotted beats less clearly, read as 3/4 at
+// 1.5 times its dotted beat with the bar lines right (beat F 0.33). Its notes begin on both dotted
+// beats of the bar, and the second lies half-way through the second beat of 3/4, where the group's
+// onsets are at least those on the second and third beats.
+TEST(BeatSongs, AQuartetInSixEightBeginsItsNotesOnTheFourthQuaver) {
+  expect_beats({{quartet("quartet-6-8-cells-60", 60, tools::SixEight, true, 149, 30), 0.65}});
+}
+
 // A string quartet whose voices move with the lead in 3/4 and in 4/4, each note on the chord of the
 // bar where it begins, the notes held over the bar lines wherever they fall: the harmony on the beats
 // changes as often a beat or two after the bar line as on it, and the group's re-entries after its
