@@ -27,7 +27,7 @@
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
 // top_run_min, top_run_max, top_run_margin, top_run_frames, rest_margin, rest_most, rest_loudest,
-// rest_gap, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F
+// rest_gap, bridge, bridge_share, bridge_quantile, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F
 // of each collection and part.
 #include <cstdio>
 #include <cstdlib>
@@ -199,6 +199,12 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.rest.loudest_db = float(value);
   else if (name == "rest_gap")
     settings.rest.gap = int(value);
+  else if (name == "bridge")
+    settings.rest_bridge.max_gap_frames = int(value);
+  else if (name == "bridge_share")
+    settings.rest_bridge.held_dip_share = value;
+  else if (name == "bridge_quantile")
+    settings.rest_bridge.quantile = value;
   else if (name == "min_frames")
     settings.min_note_frames = int(value);
   else
@@ -297,8 +303,10 @@ int main(int argc, char** argv) {
       const std::vector<tools::MelodyNote> drafted =
           tools::pen_notes(session->drawing.data(), viewer::ColumnCount, recording->frame_count);
       const tools::NoteScore score = tools::score_notes(song.melody, drafted);
-      if (const char* listed = std::getenv("MELODY_LIST"); listed != nullptr && recipe.name == listed) {
+      if (const char* listed = std::getenv("MELODY_LIST"); listed != nullptr && (recipe.name == listed || std::string(listed) == "*")) {
         // Both note lists side by side in time order, to see what the draft gets wrong.
+        std::printf("SONG %s\n", recipe.name.c_str());
+        std::fprintf(stderr, "SONG %s\n", recipe.name.c_str());
         std::size_t i = 0, j = 0;
         while (i < song.melody.size() || j < drafted.size()) {
           const bool take_reference =

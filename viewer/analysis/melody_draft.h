@@ -12,6 +12,7 @@
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_path.h"
 #include "viewer/analysis/melody_rest.h"
+#include "viewer/analysis/melody_rest_bridge.h"
 #include "viewer/analysis/melody_top_run.h"
 #include "viewer/session/draft_note.h"
 #include "viewer/session/note_grid.h"
@@ -48,6 +49,9 @@ struct DraftSettings {
   // of 8 frames or more, of the spread between the quartiles of the smoothed strength). A share of
   // 0: no such check.
   float modulation_share = 3.5f;
+  // The path's short rests inside a held note whose level swings (its troughs) are bridged where
+  // the split of runs would not cut the joined run there.
+  RestBridge rest_bridge;
   // In an ensemble a repeated note's gap also stops the voices below it, and the new note often
   // comes back weaker than the old one's attack (a bow), or the gap is too short to dip far (a
   // tongued quaver): a dip of ensemble_dip_share × the recording's swing (at least
