@@ -184,6 +184,33 @@ TEST(MelodyDraft, AHeldNoteWhoseLevelSwingsStaysOneNote) {
   }
 }
 
+TEST(MelodyDraft, AHeldNoteWhoseTremoloTakesItUnderTheSilenceStaysOneNote) {
+  // A square lead's deep tremolo: A4 held for 150 frames, its level swinging every 25 frames from
+  // −6 dB down by 14 dB and, every other time, by 24 dB, for a few frames under the silence's
+  // margin, so the path rests in those troughs. Then the note is played again after a rest of 6
+  // frames where it stops (a real rest), and held, swinging as before.
+  auto swinging = [](int first, int frames, std::vector<Sound>& sounds) {
+    for (int f = 0; f < frames; ++f) {
+      const float depth = (f / 25) % 2 == 0 ? 14.0f : 24.0f;
+      const float down = 0.5f * depth * (1.0f - std::cos(2.0f * 3.14159265f * float(f) / 25.0f));
+      sounds.push_back({first + f, first + f, 36, -6.0f - down});
+    }
+  };
+  std::vector<Sound> sounds;
+  swinging(0, 150, sounds);
+  swinging(156, 100, sounds);
+  const std::vector<float> levels = levels_of(256, sounds);
+  const std::vector<DraftNote> notes = draft(levels);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].first_frame, 0);
+  EXPECT_GE(notes[0].last_frame, 148);
+  EXPECT_NEAR(notes[1].first_frame, 156, 2);
+  EXPECT_GE(notes[1].last_frame, 254);
+  DraftSettings unbridged;
+  unbridged.rest_bridge.max_gap_frames = 0;
+  EXPECT_GE(draft(levels, unbridged).size(), 5u) << "the path rests in the deep troughs";
+}
+
 TEST(MelodyDraft, AnEnsemblesRepeatedNoteSplitsWhereTheVoicesBelowStopWithIt) {
   // A bowed lead whose level swings 5 dB as it is held (so a dip must reach some 12 dB to split it
   // on its own), playing A at column 50 twice with a 4-frame gap whose level falls only 12 dB,
