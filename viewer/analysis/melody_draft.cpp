@@ -315,20 +315,9 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     std::nth_element(swings.begin(), swings.begin() + std::ptrdiff_t(swings.size() / 2), swings.end());
     song_swing = swings[swings.size() / 2];
   }
-  // A deeply swinging held note's troughs, where the path rested, are bridged (not a choir's).
-  std::vector<NoteSpan> spans, bridged;
-  for (const Run& run : runs) spans.push_back({run.first, run.last, run.note});
-  const SpanStrength strength = [&](const NoteSpan& span) {
-    return run_strength(level_rows, row_stride, span.first, span.last, span.note, settings);
-  };
-  if (!known_choir) spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged);
-  if (!bridged.empty()) runs.clear();
-  for (std::size_t k = 0; k < spans.size() && !bridged.empty(); ++k)
-    runs.push_back({spans[k].first, spans[k].last, spans[k].note, strength(spans[k])});
   std::vector<DraftNote> pieces;
   for (const Run& run : runs)
     split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, settings, song_swing, pieces);
-  join_across_rests(pieces, 0, bridged);
 
   const float flicker = level_flicker(level_rows, row_stride, pieces, settings.onset_spread);
   // A choir: its notes flicker, yet swing little over a held note (a synthesiser whose beating
@@ -336,6 +325,16 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   // than the recording's swing asks: the runs are split again at choir_dip_db.
   const bool choir = known_choir || (flicker >= settings.onset_flicker_db && song_swing <= settings.choir_swing_max_db);
   if (found_choir) *found_choir = choir;
+  // A deeply swinging held note's troughs, where the path rested, are bridged (not a choir's).
+  std::vector<NoteSpan> spans, bridged;
+  for (const Run& run : runs) spans.push_back({run.first, run.last, run.note});
+  const SpanStrength strength = [&](const NoteSpan& s) { return run_strength(level_rows, row_stride, s.first, s.last, s.note, settings); };
+  if (!choir) spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged);
+  if (!bridged.empty()) {
+    pieces.clear();
+    for (const NoteSpan& s : spans) split_run(level_rows, row_stride, s.first, s.last, s.note, strength(s), settings, song_swing, pieces);
+    join_across_rests(pieces, 0, bridged);
+  }
   if (choir && settings.choir_dip_db > 0.0f) {
     DraftSettings shallower = settings;
     shallower.repeat_dip_db = settings.choir_dip_db;
