@@ -15,18 +15,6 @@
 namespace sonarod::viewer {
 namespace {
 
-// The level of the salience that loud frames reach: the 90th percentile of each frame's best.
-float loud_salience(const std::vector<float>& salience, int frame_count) {
-  std::vector<float> peaks(static_cast<std::size_t>(frame_count));
-  for (int f = 0; f < frame_count; ++f) {
-    const float* row = salience.data() + std::size_t(f) * NoteCount;
-    peaks[f] = *std::max_element(row, row + NoteCount);
-  }
-  const auto nth = peaks.begin() + std::ptrdiff_t(frame_count * 9 / 10);
-  std::nth_element(peaks.begin(), nth, peaks.end());
-  return *nth;
-}
-
 // The loudness of note index `note` in one frame: the amplitudes of its first three harmonics,
 // each with the rows `spread` semitones either side, in dB. With a spread of 1 it is steady under
 // vibrato (which moves the energy between neighbouring rows, while a new attack raises all of
@@ -325,14 +313,19 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   // than the recording's swing asks: the runs are split again at choir_dip_db.
   const bool choir = known_choir || (flicker >= settings.onset_flicker_db && song_swing <= settings.choir_swing_max_db);
   if (found_choir) *found_choir = choir;
-  // A deeply swinging held note's troughs, where the path rested, are bridged (not a choir's).
+  // A deeply swinging held note's troughs, where the path rested, are bridged: not a choir's, nor
+  // the voice below's, whose rests are also the top voice's.
   std::vector<NoteSpan> spans, bridged;
   for (const Run& run : runs) spans.push_back({run.first, run.last, run.note});
-  const SpanStrength strength = [&](const NoteSpan& s) { return run_strength(level_rows, row_stride, s.first, s.last, s.note, settings); };
-  if (!choir) spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged);
+  const SpanStrength strength = [&](const NoteSpan& s) {
+    return run_strength(level_rows, row_stride, s.first, s.last, s.note, settings);
+  };
+  if (!choir && settings.voice == DraftVoice::Top)
+    spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged);
   if (!bridged.empty()) {
     pieces.clear();
-    for (const NoteSpan& s : spans) split_run(level_rows, row_stride, s.first, s.last, s.note, strength(s), settings, song_swing, pieces);
+    for (const NoteSpan& s : spans)
+      split_run(level_rows, row_stride, s.first, s.last, s.note, strength(s), settings, song_swing, pieces);
     join_across_rests(pieces, 0, bridged);
   }
   if (choir && settings.choir_dip_db > 0.0f) {
