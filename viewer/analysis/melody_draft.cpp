@@ -6,6 +6,7 @@
 
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
+#include "viewer/analysis/melody_click.h"
 #include "viewer/analysis/melody_ensemble_repeat.h"
 #include "viewer/analysis/melody_rest_bridge.h"
 #include "viewer/analysis/melody_top_run.h"
@@ -145,26 +146,10 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   const float dip_db = std::max(settings.repeat_dip_db, settings.modulation_share * song_swing);
   std::vector<int> valleys = valleys_of(dip_db);
   if (settings.click_rise_db > 0.0f && length >= 8 && note > 0 && note + 1 < NoteCount) {
-    // A note played again without a gap (legato) hardly dips, but its new attack is a click: the
-    // rows a semitone either side of the note rise together, for a frame or two, where vibrato
-    // raises one side at a time. Such a frame starts a new note.
-    std::vector<float> sides(static_cast<std::size_t>(length));
-    for (int f = first; f <= last; ++f) {
-      const float* row = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
-      sides[std::size_t(f - first)] = std::min(row[note - 1], row[note + 1]);
-    }
-    std::vector<float> sorted = sides;
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    const float usual = sorted[sorted.size() / 2];
-    for (int f = first + 4; f <= last - 4; ++f) {
-      const float side = sides[std::size_t(f - first)];
-      const float own = (level_rows + std::size_t(f) * row_stride)[FirstNoteColumn + note];
-      const bool peak = side >= sides[std::size_t(f - 1 - first)] && side > sides[std::size_t(f + 1 - first)];
-      if (!peak || side - usual < settings.click_rise_db || side < own - settings.click_reach_db) continue;
-      const bool near_valley = std::any_of(valleys.begin(), valleys.end(), [f](int v) { return std::abs(v - f) <= 4; });
-      if (!near_valley) valleys.push_back(f - 1);
-    }
-    std::sort(valleys.begin(), valleys.end());
+    // A note played again without a gap starts at its click (melody_click.h).
+    const LegatoClick click{settings.click_rise_db, settings.click_reach_db, settings.click_dip_db};
+    const auto own = [&](int f) { return note_strength(level_rows + std::size_t(f) * row_stride, note, 0); };
+    add_click_splits(level_rows, row_stride, first, last, note, click, own, valleys);
   }
   int start = first;
   for (const int valley : valleys) {

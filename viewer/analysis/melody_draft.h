@@ -117,6 +117,9 @@ struct DraftSettings {
   // click of a note played again without a gap). 0: no such split.
   float click_rise_db = 18.0f;
   float click_reach_db = 20.0f;
+  // And only where the note's own strength dips by click_dip_db around that frame: a drum hit
+  // raises the rows beside the note too, but takes nothing from it (melody_click.h). 0: no check.
+  float click_dip_db = 1.5f;
   // Of the lines near in strength, the upper carries the tune: in every frame the highest note
   // scoring within top_voice_window_db of the best (a peak among its neighbour rows, and not where
   // a harmonic of the best note falls) gains top_voice_bonus_db. 0: no such preference.

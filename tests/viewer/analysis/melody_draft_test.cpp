@@ -272,26 +272,29 @@ TEST(MelodyDraft, AnEnsemblesRepeatedNoteSplitsWhereTheVoicesBelowStopWithIt) {
 
 TEST(MelodyDraft, ANotePlayedAgainWithoutAGapIsSplitAtItsClick) {
   struct Case {
+    const char* what;
     std::vector<int> click_columns;  // rows sounding for one frame at frame 40
+    float own_dip_db;                // how far the note itself falls at frames 39-40
     std::size_t notes;
   };
   const Case cases[] = {
-      {{35, 37}, 2},  // both neighbours: the click of a new attack
-      {{37}, 1},      // one side only: vibrato
-      {{}, 1},
+      {"both neighbours, the note stopping for an instant: a new attack", {35, 37}, 3.0f, 2},
+      {"both neighbours over a steady note: a drum hit", {35, 37}, 0.0f, 1},
+      {"one side only: vibrato", {37}, 3.0f, 1},
+      {"nothing", {}, 0.0f, 1},
   };
   for (const Case& c : cases) {
-    std::vector<Sound> sounds{{0, 79, 36, -10.0f}};
+    std::vector<Sound> sounds{{0, 38, 36, -10.0f}, {39, 40, 36, -10.0f - c.own_dip_db}, {41, 79, 36, -10.0f}};
     for (int column : c.click_columns) sounds.push_back({40, 40, column, -18.0f});
     const std::vector<DraftNote> notes = draft(levels_of(80, sounds));
-    ASSERT_EQ(notes.size(), c.notes) << c.click_columns.size() << " rows";
+    ASSERT_EQ(notes.size(), c.notes) << c.what;
     if (c.notes == 2) {
       EXPECT_EQ(notes[0].first_frame, 0);
       EXPECT_NEAR(notes[1].first_frame, 40, 1);
       EXPECT_EQ(notes[1].last_frame, 79);
       DraftSettings no_clicks;
       no_clicks.click_rise_db = 0.0f;
-      EXPECT_EQ(draft(levels_of(80, sounds), no_clicks).size(), 1u);
+      EXPECT_EQ(draft(levels_of(80, sounds), no_clicks).size(), 1u) << c.what;
     }
   }
 }
