@@ -23,7 +23,7 @@
 // click_reach, click_dip, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
 // choir_split_lead, choir_split_share, choir_rise_share, choir_swell_fall, choir_onset_search,
-// choir_upper_voices (0 or 1),
+// choir_min_frames, choir_join_frames, choir_join_below, choir_upper_voices (0 or 1),
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
 // top_run_min, top_run_max, top_run_margin, top_run_frames, rest_margin, rest_most, rest_loudest,
@@ -125,6 +125,12 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.choir_swell_fall_db = float(value);
   else if (name == "choir_onset_search")
     settings.choir_onset_search_frames = int(value);
+  else if (name == "choir_min_frames")
+    settings.choir_glimpses.min_frames = int(value);
+  else if (name == "choir_join_frames")
+    settings.choir_glimpses.join_frames = int(value);
+  else if (name == "choir_join_below")
+    settings.choir_glimpses.join_below = int(value);
   else if (name == "choir_upper_voices")
     settings.choir_upper_voices = value != 0.0;
   else if (name == "ensemble_dip")

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "viewer/analysis/melody_choir.h"
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
 #include "viewer/analysis/melody_click.h"
@@ -340,6 +341,9 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     const int added = int(split.size()) - int(pieces.size());
     if (float(added) <= std::max(1.0f, settings.choir_split_max_share * float(swings.size()))) pieces = std::move(split);
   }
+  // A choir's other voices heard for a moment are no notes; taken out before the onsets are
+  // found, they no longer stop the next note's onset from reaching back past them.
+  if (choir) drop_choir_glimpses(pieces, settings.choir_glimpses);
   // Where it flickers (a choir's "aahs"), the onsets below look at a smoothed strength.
   const int smoothing = flicker >= settings.onset_flicker_db ? settings.onset_smoothing_frames : 0;
 
@@ -441,6 +445,8 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     }
   }
 
+  // A glimpse of another voice may also be what a note's earlier onset left of the piece before it.
+  if (choir) drop_choir_glimpses(pieces, settings.choir_glimpses);
   for (const DraftNote& piece : pieces) {
     if (piece.last_frame - piece.first_frame + 1 < settings.min_note_frames) continue;
     if (!notes.empty() && notes.back().column == piece.column &&

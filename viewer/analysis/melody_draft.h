@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "viewer/analysis/melody_choir.h"
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_path.h"
 #include "viewer/analysis/melody_rest.h"
@@ -82,6 +83,9 @@ struct DraftSettings {
   float choir_rise_share = 0.6f;
   float choir_swell_fall_db = 2.0f;
   int choir_onset_search_frames = 10;
+  // A choir's other voices heard for a moment (a quicker attack, a new chord tone under a held
+  // note) are dropped, or joined to the held note around them.
+  ChoirGlimpses choir_glimpses;
   // A choir's voices sing chord tones an octave or a fifth apart, so the upper one may lie where a
   // harmonic of a lower voice falls: in a choir the top voice's preference (below) may go to such a
   // note when its own row is at least as loud as the strongest note's row.

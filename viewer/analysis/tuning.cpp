@@ -42,6 +42,15 @@ constexpr int WaveringPasses = 4;
 // (elsewhere MeanReachCents): sung voices may sound 30 cents apart from key to key (a SoundFont's
 // choir samples do), and the peaks on both sides of the summit belong to the tuning heard.
 constexpr double WaveringMeanReachCents = 40.0;
+// The loudest partials of each excerpt (within 6 dB of its strongest, steady or wavering, each with
+// its power) are mostly the lead's. Where the lead sounds off its accompaniment (samples a few cents
+// off their keys over partials in tune with one another), what one hears follows the louder lead:
+// the summit of these partials alone, refined over the wavering reach, moves the estimate towards
+// it, not at all while the two lie within LeadBlendFromCents, wholly from LeadBlendToCents apart.
+constexpr double LeadShare = 0.5;
+constexpr double LeadPower = 2.0;
+constexpr double LeadBlendFromCents = 1.5;
+constexpr double LeadBlendToCents = 3.5;
 
 // The Hann window's transform at `bins` from a sinusoid's frequency, in dB (0 at the sinusoid).
 double lobe_db(double bins) {
@@ -135,8 +144,11 @@ void TuningFold::add_excerpt(const float* samples, int count, int sample_rate) {
   // The centres of wavering peaks may pass a neighbour's place: the partners are sought in order.
   std::sort(found_.begin(), found_.end(), [](const FoundPeak& a, const FoundPeak& b) { return a.cents < b.cents; });
   place_on_notes();
-  for (const FoundPeak& peak : found_)
-    (peak.steady ? peaks_ : wavering_).push_back({static_cast<float>(fold(peak.note_cents)), peak.weight});
+  for (const FoundPeak& peak : found_) {
+    const float cents = static_cast<float>(fold(peak.note_cents));
+    (peak.steady ? peaks_ : wavering_).push_back({cents, peak.weight});
+    if (peak.weight >= LeadShare) lead_.push_back({cents, static_cast<float>(std::pow(peak.weight, LeadPower))});
+  }
 }
 
 // Moves each peak that stands an odd harmonic's interval (3, 3:2, 5, 5:2, 5:4, ...) above a lower
@@ -179,6 +191,14 @@ TuningEstimate TuningFold::estimate() const {
     std::vector<Peak> all = peaks_;
     for (const Peak& peak : wavering_) all.push_back({peak.cents, static_cast<float>(std::pow(peak.weight, WaveringPower))});
     result = summit_of(all, WaveringMeanReachCents);
+  }
+  if (!lead_.empty()) {
+    const double toward_lead = fold(summit_of(lead_, WaveringMeanReachCents).cents - result.cents);
+    const double share =
+        std::clamp((std::abs(toward_lead) - LeadBlendFromCents) / (LeadBlendToCents - LeadBlendFromCents), 0.0, 1.0);
+    double cents = fold(result.cents + share * toward_lead);
+    if (cents == -50.0) cents = 50.0;
+    result.cents = cents;
   }
   result.steady_weight = steady_weight;
   return result;

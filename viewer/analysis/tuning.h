@@ -12,7 +12,10 @@
 // the folded distances (a circular histogram, smoothed), refined to the strength-weighted circular
 // mean of the peaks near it. A peak that stands an odd harmonic's interval (3, 3:2, 5:4, 7:4, 9:8
 // ...) above another peak of its excerpt counts at that note's place, not at its own 2, 14 or 31
-// cents off the grid; the peaks of noise spread over the circle and hardly move the mean.
+// cents off the grid; the peaks of noise spread over the circle and hardly move the mean. Where
+// the loudest partials of the excerpts (mostly a lead's) lie a few cents from that summit, as a
+// lead whose samples sound off their keys over an accompaniment in tune does, the estimate moves
+// towards them: what one hears follows the louder part.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +61,7 @@ class TuningFold {
   static TuningEstimate summit_of(const std::vector<Peak>& peaks, double reach_cents);
   std::vector<Peak> peaks_;     // the steady peaks
   std::vector<Peak> wavering_;  // the clear peaks without the window's shape
+  std::vector<Peak> lead_;      // the peaks within 6 dB of their excerpt's strongest, weighted by power
   int excerpts_ = 0;            // the excerpts that were not silent
   std::vector<FoundPeak> found_;  // scratch: the peaks of the last excerpt
   std::vector<float> window_;    // the Hann window of the last excerpt length

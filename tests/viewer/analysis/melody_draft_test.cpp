@@ -667,6 +667,57 @@ TEST(MelodyDraft, InAChoirTheUpperVoiceAnOctaveAboveIsTheTune) {
   }
 }
 
+TEST(MelodyDraft, AChoirsOtherVoiceHeardForAMomentIsNoNote) {
+  // A choir's top voice holds E5 over frames 0-99, or sings A4 to frame 49 and D5 from frame 56;
+  // another voice flares up for a few frames, 6 dB over it (a quicker attack, a new chord tone
+  // under the held note), and the path visits it. In a choir that visit is no sung note; a step
+  // of the tune (a semitone or two under the held note) is, and so is a steady instrument's note.
+  struct Case {
+    const char* what;
+    bool choir;
+    bool held;        // E5 held throughout; otherwise A4 then D5 with a gap of 6 frames
+    int below;        // how far the other voice lies under the top voice's note
+    int first, last;  // the other voice's frames
+    std::vector<int> columns;  // the notes drafted
+  };
+  const Case cases[] = {
+      {"a lower voice under a held note", true, true, 4, 40, 53, {43}},
+      {"a lower voice under a held note, a steady instrument", false, true, 4, 40, 53, {43, 39, 43}},
+      {"a step of the tune under a held note", true, true, 2, 40, 53, {43, 41, 43}},
+      {"a lower voice between two notes", true, false, 4, 48, 55, {36, 41}},
+      {"a lower voice between two notes, a steady instrument", false, false, 4, 48, 55, {36, 32, 41}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    auto add = [&](int first, int last, int column, float level_db) {
+      if (c.choir) {
+        add_flickering(sounds, first, last, column, [&](int) { return level_db; });
+      } else {
+        sounds.push_back({first, last, column, level_db});
+      }
+    };
+    const int top = c.held ? 43 : 36;
+    if (c.held) {
+      add(0, 99, 43, -10.0f);
+    } else {
+      add(0, 49, 36, -10.0f);
+      add(56, 99, 41, -10.0f);
+    }
+    add(c.first, c.last, top - c.below, -4.0f);
+    const std::vector<DraftNote> notes = draft(levels_of(100, sounds));
+    std::vector<int> columns;
+    for (const DraftNote& note : notes) columns.push_back(note.column);
+    EXPECT_EQ(columns, c.columns) << c.what;
+    if (columns == c.columns && columns.size() == 1) {
+      EXPECT_EQ(notes[0].first_frame, 0) << c.what;
+      EXPECT_EQ(notes[0].last_frame, 99) << c.what;
+    }
+    if (columns == c.columns && !c.held && c.choir) {
+      EXPECT_NEAR(notes[1].first_frame, 56, 2) << c.what;
+    }
+  }
+}
+
 TEST(MelodyDraft, NotesAreOrderedApartAndTwoOfOneRowNeverTouch) {
   // A lively line: many repeated notes with short breaks (which would otherwise join).
   std::vector<Sound> sounds;

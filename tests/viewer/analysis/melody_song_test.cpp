@@ -146,7 +146,8 @@ TEST(MelodySongs, TheDraftFollowsSungLines) {
       // A choir all of "aahs", whose slow attacks flicker as they swell: the onsets come from the
       // smoothed strength's steepest rise, not from a flicker high up the swell.
       {expressive("choir-aahs-over-choir", 52, 96, 51, 62, 79, [](SongRecipe& r) { r.ensemble = Ensemble::Choir; }),
-       0.90},  // reached: 0.933 (14 of 14, 16 drafted; 0.867 before a choir's upper voices, 0.733 frame by frame)
+       0.96},  // reached: 1.0 (14 of 14, 14 drafted; 0.933 before a choir's glimpses of its other voices
+               // were dropped, 0.867 before a choir's upper voices, 0.733 frame by frame)
       // Legato lines of choir "aahs", alone and on top of a choir: each note swells in steps, and
       // begins with the first of them.
       {expressive("choir-aahs-legato", 52, 80, 57, 60, 79, [](SongRecipe& r) { r.style = LeadStyle::Legato; }),
@@ -156,7 +157,7 @@ TEST(MelodySongs, TheDraftFollowsSungLines) {
                     r.style = LeadStyle::Legato;
                     r.ensemble = Ensemble::Choir;
                   }),
-       0.50},  // reached: 0.538 (7 of 16, 10 drafted; 0.308 before, 4 of 16)
+       0.50},  // reached: 0.560 (7 of 16, 9 drafted; 0.538 with a glimpse of another voice, 0.308 before, 4 of 16)
   });
 }
 

@@ -93,5 +93,31 @@ TEST(TuningSongs, TheEstimateFindsTheTuningADetunedChoirSoundsAt) {
   }
 }
 
+// Choir "aahs" over piano and bass: the lead's samples sound 10-30 cents below their keys, the
+// piano and bass at them, and the lead is the louder. The steady partials are nearly all the
+// accompaniment's, so counted alone they put the estimate 4.1 and 5.1 cents from what one hears, at
+// the bend; the loudest partials of each excerpt, the lead's, move it there.
+TEST(TuningSongs, TheEstimateFollowsALoudLeadSoundingOffItsAccompaniment) {
+  const std::string soundfont = platform::find_soundfont();
+  ASSERT_FALSE(soundfont.empty()) << "a General MIDI SoundFont (scripts/install-deps installs one)";
+  test_support::ScratchFolder folder;
+  tools::KeyPitchTable key_pitches(soundfont, folder.file("keys.txt"));
+  for (const double cents : {-25.0, 20.0}) {
+    tools::SongRecipe recipe = tools::clean_recipe("aahs-over-piano", 52, 70, false, 12, 18, 60, 79);
+    recipe.detune_cents = cents;
+    const tools::TestSong song = tools::compose_song(recipe);
+    const auto samples = tools::render_midi(song.midi_file, soundfont);
+    ASSERT_TRUE(samples.has_value());
+    const std::string path = folder.file("aahs" + std::to_string(int(cents)) + ".wav");
+    ASSERT_TRUE(tools::write_bytes(path, tools::make_wav_image(*samples, 44100, 1)));
+    const double sounding = tools::sounding_tuning(song, key_pitches);
+    EXPECT_GT(std::abs(sounding - cents), 3.0) << "the song sounds at its bend";
+    std::string error;
+    const std::optional<TuningEstimate> estimate = estimate_recording_tuning(path, error);
+    ASSERT_TRUE(estimate && estimate->found()) << error;
+    EXPECT_NEAR(estimate->cents, sounding, 3.0) << "bent " << cents << " cents";
+  }
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

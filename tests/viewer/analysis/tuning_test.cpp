@@ -117,6 +117,60 @@ TEST(TuningEstimate, HoldsUnderNoiseAndAnOutOfTuneMinority) {
   EXPECT_NEAR(estimate.cents, 25.0, 2.0);
 }
 
+// A lead whose notes waver with vibrato (`vibrato_cents` either way at 5.5 Hz), each of `notes` held
+// `note_seconds`, tuned `cents` from 440 Hz, six harmonics of amplitude 1/h, its peak scaled to `peak`.
+std::vector<float> wavering_lead(const std::vector<int>& notes, double cents, double vibrato_cents, double peak,
+                                 double note_seconds) {
+  constexpr int Rate = 44100;
+  std::vector<double> values;
+  const int per_note = static_cast<int>(note_seconds * Rate);
+  for (int note : notes) {
+    const double hz = 440.0 * std::exp2((note - 69) / 12.0 + cents / 1200.0);
+    double phase = 0.0;
+    for (int n = 0; n < per_note; ++n) {
+      const double bend = vibrato_cents * std::sin(2.0 * std::numbers::pi * 5.5 * n / Rate);
+      phase += 2.0 * std::numbers::pi * hz * std::exp2(bend / 1200.0) / Rate;
+      double value = 0.0;
+      for (int h = 1; h <= 6; ++h) value += std::sin(h * phase) / h;
+      values.push_back(value);
+    }
+  }
+  double loudest = 0.0;
+  for (double v : values) loudest = std::max(loudest, std::abs(v));
+  std::vector<float> samples(values.size());
+  for (std::size_t n = 0; n < values.size(); ++n) samples[n] = static_cast<float>(peak * values[n] / loudest);
+  return samples;
+}
+
+double rms(const std::vector<float>& samples) {
+  double energy = 0.0;
+  for (float v : samples) energy += double(v) * v;
+  return std::sqrt(energy / double(std::max<std::size_t>(samples.size(), 1)));
+}
+
+TEST(TuningEstimate, FollowsALoudLeadThatSoundsOffItsAccompaniment) {
+  // A lead with vibrato 9 cents off its keys, 13 dB above held chords in tune whose many steady
+  // partials outnumber the lead's. What one hears is the parts' tunings weighted by their levels,
+  // 7.4 cents off; counted by the partials alone, the estimate stayed near the chords (+1.6 and
+  // −2.4 cents).
+  for (double lead_cents : {9.0, -9.0}) {
+    const std::vector<float> lead =
+        wavering_lead({67, 69, 71, 72, 74, 72, 71, 69, 67, 64, 65, 67}, lead_cents, 12.0, 0.6, 0.75);
+    std::vector<float> chords;
+    for (const std::vector<int>& chord : {std::vector<int>{48, 55, 64}, {53, 57, 60}, {43, 55, 59}}) {
+      std::vector<float> part = held(chord, {1.0, 0.7, 0.5, 0.4, 0.3, 0.25, 0.2, 0.15}, 0.0, 3.0);
+      for (float& v : part) v *= 0.5f;
+      chords.insert(chords.end(), part.begin(), part.end());
+    }
+    chords.resize(lead.size());
+    std::vector<float> samples(lead.size());
+    for (std::size_t n = 0; n < samples.size(); ++n) samples[n] = lead[n] + chords[n];
+    const double heard = lead_cents * rms(lead) / (rms(lead) + rms(chords));
+    const TuningEstimate estimate = estimate_tuning(samples.data(), samples.size(), 44100);
+    EXPECT_NEAR(estimate.cents, heard, 3.0) << "lead " << lead_cents << " cents off";
+  }
+}
+
 TEST(TuningEstimate, FindsNothingInSilenceOrNoise) {
   const std::vector<float> silence(44100 * 3, 0.0f);
   EXPECT_FALSE(estimate_tuning(silence.data(), silence.size(), 44100).found());
