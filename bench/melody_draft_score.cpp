@@ -20,15 +20,15 @@
 // font cannot play is left out with a message. Settings: silence, contrast, per_semitone,
 // note_change, voicing, low_column, low_penalty, dip, dip_smoothing, modulation, ensemble_dip,
 // ensemble_floor, ensemble_rise, ensemble_voices_fall, ensemble_voices_reach, click_rise,
-// click_reach, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
+// click_reach, click_dip, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
 // choir_split_lead, choir_split_share, choir_rise_share, choir_swell_fall, choir_onset_search,
 // choir_min_frames, choir_join_frames, choir_join_below, choir_upper_voices (0 or 1),
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
 // top_run_min, top_run_max, top_run_margin, top_run_frames, rest_margin, rest_most, rest_loudest,
-// rest_gap, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F
-// of each collection and part.
+// rest_gap, bridge, bridge_share, bridge_quantile, min_frames (see DraftSettings). Prints
+// precision, recall and F per song and the mean F of each collection and part.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -147,6 +147,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.click_rise_db = float(value);
   else if (name == "click_reach")
     settings.click_reach_db = float(value);
+  else if (name == "click_dip")
+    settings.click_dip_db = float(value);
   else if (name == "top_bonus")
     settings.top_voice_bonus_db = float(value);
   else if (name == "top_window")
@@ -205,6 +207,12 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.rest.loudest_db = float(value);
   else if (name == "rest_gap")
     settings.rest.gap = int(value);
+  else if (name == "bridge")
+    settings.rest_bridge.max_gap_frames = int(value);
+  else if (name == "bridge_share")
+    settings.rest_bridge.held_dip_share = value;
+  else if (name == "bridge_quantile")
+    settings.rest_bridge.quantile = value;
   else if (name == "min_frames")
     settings.min_note_frames = int(value);
   else

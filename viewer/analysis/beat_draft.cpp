@@ -392,9 +392,11 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   // voice's line, without a choir's own rules (its shallower split, its earlier swell onsets, its
   // top voice on a lower voice's harmonic): those rules place more of a choir's notes right, but the
   // metre's cues were chosen on the plain line, and on choirs in 3/4 whose beats' harmony favours
-  // bars of four the choir's notes leave the lead's bar of three short of its lead.
+  // bars of four the choir's notes leave the lead's bar of three short of its lead. Nor are a held
+  // note's short rests bridged: a choir's repeated notes, drafted as a plain line, would join there.
   DraftSettings line_settings;
   line_settings.choir_swing_max_db = -1.0f;  // never drafted as a choir
+  line_settings.rest_bridge.max_gap_frames = 0;
   const std::vector<DraftNote> lead =
       tapped == 0 ? draft_melody(level_rows, row_stride, frame_count, line_settings) : std::vector<DraftNote>{};
   // The lead's dotted beats are sought at 1.5 times the tempo path found without the re-entries and

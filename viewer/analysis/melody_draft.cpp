@@ -7,25 +7,15 @@
 #include "viewer/analysis/melody_choir.h"
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_salience.h"
+#include "viewer/analysis/melody_click.h"
 #include "viewer/analysis/melody_ensemble_repeat.h"
+#include "viewer/analysis/melody_rest_bridge.h"
 #include "viewer/analysis/melody_top_run.h"
 #include "viewer/analysis/melody_voice_below.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
 namespace {
-
-// The level of the salience that loud frames reach: the 90th percentile of each frame's best.
-float loud_salience(const std::vector<float>& salience, int frame_count) {
-  std::vector<float> peaks(static_cast<std::size_t>(frame_count));
-  for (int f = 0; f < frame_count; ++f) {
-    const float* row = salience.data() + std::size_t(f) * NoteCount;
-    peaks[f] = *std::max_element(row, row + NoteCount);
-  }
-  const auto nth = peaks.begin() + std::ptrdiff_t(frame_count * 9 / 10);
-  std::nth_element(peaks.begin(), nth, peaks.end());
-  return *nth;
-}
 
 // The loudness of note index `note` in one frame: the amplitudes of its first three harmonics,
 // each with the rows `spread` semitones either side, in dB. With a spread of 1 it is steady under
@@ -157,26 +147,10 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   const float dip_db = std::max(settings.repeat_dip_db, settings.modulation_share * song_swing);
   std::vector<int> valleys = valleys_of(dip_db);
   if (settings.click_rise_db > 0.0f && length >= 8 && note > 0 && note + 1 < NoteCount) {
-    // A note played again without a gap (legato) hardly dips, but its new attack is a click: the
-    // rows a semitone either side of the note rise together, for a frame or two, where vibrato
-    // raises one side at a time. Such a frame starts a new note.
-    std::vector<float> sides(static_cast<std::size_t>(length));
-    for (int f = first; f <= last; ++f) {
-      const float* row = level_rows + std::size_t(f) * row_stride + FirstNoteColumn;
-      sides[std::size_t(f - first)] = std::min(row[note - 1], row[note + 1]);
-    }
-    std::vector<float> sorted = sides;
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    const float usual = sorted[sorted.size() / 2];
-    for (int f = first + 4; f <= last - 4; ++f) {
-      const float side = sides[std::size_t(f - first)];
-      const float own = (level_rows + std::size_t(f) * row_stride)[FirstNoteColumn + note];
-      const bool peak = side >= sides[std::size_t(f - 1 - first)] && side > sides[std::size_t(f + 1 - first)];
-      if (!peak || side - usual < settings.click_rise_db || side < own - settings.click_reach_db) continue;
-      const bool near_valley = std::any_of(valleys.begin(), valleys.end(), [f](int v) { return std::abs(v - f) <= 4; });
-      if (!near_valley) valleys.push_back(f - 1);
-    }
-    std::sort(valleys.begin(), valleys.end());
+    // A note played again without a gap starts at its click (melody_click.h).
+    const LegatoClick click{settings.click_rise_db, settings.click_reach_db, settings.click_dip_db};
+    const auto own = [&](int f) { return note_strength(level_rows + std::size_t(f) * row_stride, note, 0); };
+    add_click_splits(level_rows, row_stride, first, last, note, click, own, valleys);
   }
   int start = first;
   for (const int valley : valleys) {
@@ -325,6 +299,21 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   // than the recording's swing asks: the runs are split again at choir_dip_db.
   const bool choir = known_choir || (flicker >= settings.onset_flicker_db && song_swing <= settings.choir_swing_max_db);
   if (found_choir) *found_choir = choir;
+  // A deeply swinging held note's troughs, where the path rested, are bridged: not a choir's, nor
+  // the voice below's, whose rests are also the top voice's.
+  std::vector<NoteSpan> spans, bridged;
+  for (const Run& run : runs) spans.push_back({run.first, run.last, run.note});
+  const SpanStrength strength = [&](const NoteSpan& s) {
+    return run_strength(level_rows, row_stride, s.first, s.last, s.note, settings);
+  };
+  if (!choir && settings.voice == DraftVoice::Top)
+    spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged);
+  if (!bridged.empty()) {
+    pieces.clear();
+    for (const NoteSpan& s : spans)
+      split_run(level_rows, row_stride, s.first, s.last, s.note, strength(s), settings, song_swing, pieces);
+    join_across_rests(pieces, 0, bridged);
+  }
   if (choir && settings.choir_dip_db > 0.0f) {
     DraftSettings shallower = settings;
     shallower.repeat_dip_db = settings.choir_dip_db;

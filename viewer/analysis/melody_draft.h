@@ -13,6 +13,7 @@
 #include "viewer/analysis/melody_octave.h"
 #include "viewer/analysis/melody_path.h"
 #include "viewer/analysis/melody_rest.h"
+#include "viewer/analysis/melody_rest_bridge.h"
 #include "viewer/analysis/melody_top_run.h"
 #include "viewer/session/draft_note.h"
 #include "viewer/session/note_grid.h"
@@ -49,6 +50,9 @@ struct DraftSettings {
   // of 8 frames or more, of the spread between the quartiles of the smoothed strength). A share of
   // 0: no such check.
   float modulation_share = 3.5f;
+  // The path's short rests inside a held note whose level swings (its troughs) are bridged where
+  // the split of runs would not cut the joined run there.
+  RestBridge rest_bridge;
   // In an ensemble a repeated note's gap also stops the voices below it, and the new note often
   // comes back weaker than the old one's attack (a bow), or the gap is too short to dip far (a
   // tongued quaver): a dip of ensemble_dip_share × the recording's swing (at least
@@ -117,6 +121,9 @@ struct DraftSettings {
   // click of a note played again without a gap). 0: no such split.
   float click_rise_db = 18.0f;
   float click_reach_db = 20.0f;
+  // And only where the note's own strength dips by click_dip_db around that frame: a drum hit
+  // raises the rows beside the note too, but takes nothing from it (melody_click.h). 0: no check.
+  float click_dip_db = 1.5f;
   // Of the lines near in strength, the upper carries the tune: in every frame the highest note
   // scoring within top_voice_window_db of the best (a peak among its neighbour rows, and not where
   // a harmonic of the best note falls) gains top_voice_bonus_db. 0: no such preference.

@@ -1,5 +1,6 @@
 #include "viewer/analysis/melody_salience.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -37,6 +38,17 @@ std::vector<float> melody_salience(const float* level_rows, int row_stride, int 
     }
   }
   return salience;
+}
+
+float loud_salience(const std::vector<float>& salience, int frame_count) {
+  std::vector<float> peaks(static_cast<std::size_t>(frame_count));
+  for (int f = 0; f < frame_count; ++f) {
+    const float* row = salience.data() + std::size_t(f) * NoteCount;
+    peaks[f] = *std::max_element(row, row + NoteCount);
+  }
+  const auto nth = peaks.begin() + std::ptrdiff_t(frame_count * 9 / 10);
+  std::nth_element(peaks.begin(), nth, peaks.end());
+  return *nth;
 }
 
 }  // namespace sonarod::viewer

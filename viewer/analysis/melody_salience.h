@@ -31,4 +31,8 @@ inline bool lies_on_harmonic(int above) {
 // above C8 count nothing. The result has frame_count × 74 values, frame after frame.
 std::vector<float> melody_salience(const float* level_rows, int row_stride, int frame_count);
 
+// The level of the salience that loud frames reach: the 90th percentile of each frame's best
+// (`salience` as melody_salience gives it, frame_count frames).
+float loud_salience(const std::vector<float>& salience, int frame_count);
+
 }  // namespace sonarod::viewer

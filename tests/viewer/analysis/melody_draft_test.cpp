@@ -184,6 +184,33 @@ TEST(MelodyDraft, AHeldNoteWhoseLevelSwingsStaysOneNote) {
   }
 }
 
+TEST(MelodyDraft, AHeldNoteWhoseTremoloTakesItUnderTheSilenceStaysOneNote) {
+  // A square lead's deep tremolo: A4 held for 150 frames, its level swinging every 25 frames from
+  // −6 dB down by 14 dB and, every other time, by 24 dB, for a few frames under the silence's
+  // margin, so the path rests in those troughs. Then the note is played again after a rest of 6
+  // frames where it stops (a real rest), and held, swinging as before.
+  auto swinging = [](int first, int frames, std::vector<Sound>& sounds) {
+    for (int f = 0; f < frames; ++f) {
+      const float depth = (f / 25) % 2 == 0 ? 14.0f : 24.0f;
+      const float down = 0.5f * depth * (1.0f - std::cos(2.0f * 3.14159265f * float(f) / 25.0f));
+      sounds.push_back({first + f, first + f, 36, -6.0f - down});
+    }
+  };
+  std::vector<Sound> sounds;
+  swinging(0, 150, sounds);
+  swinging(156, 100, sounds);
+  const std::vector<float> levels = levels_of(256, sounds);
+  const std::vector<DraftNote> notes = draft(levels);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].first_frame, 0);
+  EXPECT_GE(notes[0].last_frame, 148);
+  EXPECT_NEAR(notes[1].first_frame, 156, 2);
+  EXPECT_GE(notes[1].last_frame, 254);
+  DraftSettings unbridged;
+  unbridged.rest_bridge.max_gap_frames = 0;
+  EXPECT_GE(draft(levels, unbridged).size(), 5u) << "the path rests in the deep troughs";
+}
+
 TEST(MelodyDraft, AnEnsemblesRepeatedNoteSplitsWhereTheVoicesBelowStopWithIt) {
   // A bowed lead whose level swings 5 dB as it is held (so a dip must reach some 12 dB to split it
   // on its own), playing A at column 50 twice with a 4-frame gap whose level falls only 12 dB,
@@ -245,26 +272,29 @@ TEST(MelodyDraft, AnEnsemblesRepeatedNoteSplitsWhereTheVoicesBelowStopWithIt) {
 
 TEST(MelodyDraft, ANotePlayedAgainWithoutAGapIsSplitAtItsClick) {
   struct Case {
+    const char* what;
     std::vector<int> click_columns;  // rows sounding for one frame at frame 40
+    float own_dip_db;                // how far the note itself falls at frames 39-40
     std::size_t notes;
   };
   const Case cases[] = {
-      {{35, 37}, 2},  // both neighbours: the click of a new attack
-      {{37}, 1},      // one side only: vibrato
-      {{}, 1},
+      {"both neighbours, the note stopping for an instant: a new attack", {35, 37}, 3.0f, 2},
+      {"both neighbours over a steady note: a drum hit", {35, 37}, 0.0f, 1},
+      {"one side only: vibrato", {37}, 3.0f, 1},
+      {"nothing", {}, 0.0f, 1},
   };
   for (const Case& c : cases) {
-    std::vector<Sound> sounds{{0, 79, 36, -10.0f}};
+    std::vector<Sound> sounds{{0, 38, 36, -10.0f}, {39, 40, 36, -10.0f - c.own_dip_db}, {41, 79, 36, -10.0f}};
     for (int column : c.click_columns) sounds.push_back({40, 40, column, -18.0f});
     const std::vector<DraftNote> notes = draft(levels_of(80, sounds));
-    ASSERT_EQ(notes.size(), c.notes) << c.click_columns.size() << " rows";
+    ASSERT_EQ(notes.size(), c.notes) << c.what;
     if (c.notes == 2) {
       EXPECT_EQ(notes[0].first_frame, 0);
       EXPECT_NEAR(notes[1].first_frame, 40, 1);
       EXPECT_EQ(notes[1].last_frame, 79);
       DraftSettings no_clicks;
       no_clicks.click_rise_db = 0.0f;
-      EXPECT_EQ(draft(levels_of(80, sounds), no_clicks).size(), 1u);
+      EXPECT_EQ(draft(levels_of(80, sounds), no_clicks).size(), 1u) << c.what;
     }
   }
 }

@@ -1,6 +1,7 @@
 // The melody draft on short songs rendered here with FluidSynth: two of the clean kind (a lead over
 // piano chords and bass, one dry, one with reverb), a small table of expressive ones (vibrato,
-// slides, detuning, long synth notes, low synth notes' sudden attacks, a legato line, the top voice of a brass quintet), sung lines, the
+// slides, detuning, long synth notes, low synth notes' sudden attacks, long organ notes over drums,
+// a square lead's troughs, a legato line, the top voice of a brass quintet), sung lines, the
 // draft's pitch range in a string quartet, and the voice below the top one in a duet and a quartet. A regression guard for the note F-measure
 // (bench/melody_draft_score measures the full collections); the floors lie just under what the
 // draft reaches.
@@ -96,6 +97,21 @@ TEST(MelodySongs, TheDraftFollowsExpressivePlayingAndTheTopVoice) {
        0.95},  // reached: 1.0 (6 of 6, 6 drafted; 0.833 before: an onset drafted too early)
       {expressive("square-lead-low-long", 80, 84, 55, 55, 72, [](SongRecipe& r) { r.style = LeadStyle::LongNotes; }),
        0.95},  // reached: 1.0 (6 of 6, 6 drafted; 0.5 before: three onsets drafted too early)
+      // Long notes of a reed organ over drums: a drum hit raises the rows beside a held note as the
+      // click of a note played again does, but the note itself does not dip.
+      {expressive("reed-organ-long-drums", 20, 120, 58, 60, 84,
+                  [](SongRecipe& r) {
+                    r.style = LeadStyle::LongNotes;
+                    r.drums = true;
+                  }),
+       0.95},  // reached: 1.0 (6 of 6, 6 drafted; 0.75 before, 10 drafted: cut at the drum hits)
+      // Long notes of a square lead in 6/8, whose deep troughs take a held note under the silence.
+      {expressive("square-lead-long-6-8", 80, 84, 57, 60, 84,
+                  [](SongRecipe& r) {
+                    r.style = LeadStyle::LongNotes;
+                    r.metre = SixEight;
+                  }),
+       0.95},  // reached: 1.0 (6 of 6, 6 drafted; 0.923 before, 7 drafted: a note cut in a trough)
       // A legato line with repeated notes, rubato, onsets off the grid, in 6/8.
       {expressive("clarinet-legato-6-8", 71, 60, 43, 57, 81,
                   [](SongRecipe& r) {
