@@ -96,9 +96,37 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
   std::printf("  onsets   at beats %.2f, half-way %.2f, at notes %.2f, mean %.2f\n", mean_near(onsets, beats),
               mean_near(onsets, halves), mean_near(onsets, notes), frames > 0 ? all / frames : 0.0);
 
-  const float soft_share =
-      viewer::soft_onset_share(viewer::onset_strength(rows, viewer::ColumnCount, frames), settings);
+  const std::vector<float> plain_onsets = viewer::onset_strength(rows, viewer::ColumnCount, frames);
+  const std::vector<float> fresh = viewer::new_note_strength(rows, viewer::ColumnCount, frames, settings.new_note_window_frames);
+  const float soft_share = viewer::soft_onset_share(plain_onsets, fresh, settings);
+  {
+    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0, mass = 0, fresh_mass = 0;
+    const double n = double(frames);
+    for (int f = 0; f < frames; ++f) {
+      const double a = plain_onsets[std::size_t(f)], b = fresh[std::size_t(f)];
+      sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b;
+      mass += a;
+      if (b >= 1.0) fresh_mass += a;
+    }
+    const double corr = (sab / n - sa / n * sb / n) / std::sqrt(std::max(1e-12, (saa / n - sa * sa / n / n) * (sbb / n - sb * sb / n / n)));
+    std::printf("  soft     background %.3f, soft share %.2f, new notes' background %.3f, correlation %.3f, mass on new %.3f\n",
+                viewer::onset_background(plain_onsets), soft_share, viewer::onset_background(fresh), corr,
+                mass > 0 ? fresh_mass / mass : 0.0);
+  }
   const std::vector<float> periods = viewer::beat_periods(onsets, settings, 0, soft_share);
+  {
+    // The re-entries (onset peaks of settings.reentry_strength or more), their gaps in true beats.
+    std::printf("  entries ");
+    int last = -1000;
+    const double tp = beats.size() > 1 ? (beats.back() - beats.front()) / double(beats.size() - 1) : 1.0;
+    for (std::size_t f = 1; f + 1 < onsets.size(); ++f) {
+      if (onsets[f] < settings.reentry_strength || onsets[f] < onsets[f - 1] || onsets[f] <= onsets[f + 1]) continue;
+      if (int(f) - last < settings.min_period_frames) continue;
+      if (last >= 0) std::printf(" %.2f", (int(f) - last) / tp);
+      last = int(f);
+    }
+    std::printf("\n");
+  }
   std::vector<float> sorted = periods;
   std::sort(sorted.begin(), sorted.end());
   const double true_period = beats.size() > 1 ? (beats.back() - beats.front()) / double(beats.size() - 1) : 0.0;

@@ -66,6 +66,12 @@ struct BeatDraftSettings {
   int new_note_window_frames = 6;
   float soft_background_none = 0.33f;
   float soft_background_full = 0.40f;
+  // The onsets are soft as well where most of that background is not new notes: where the usual
+  // onset strength's background is swell_ratio_full times that of the new notes' strength or more
+  // (a choir's voices swelling and beating on held notes, however sharply its samples begin), none
+  // up to swell_ratio_none. The larger of the two shares is taken.
+  float swell_ratio_none = 1.85f;
+  float swell_ratio_full = 2.05f;
   // Of that strength, this share is the change of the sound's spread over the rows between the
   // novelty_span_frames before and those after (row_novelty).
   float soft_novelty_share = 0.3f;

@@ -242,9 +242,17 @@ float onset_background(const std::vector<float>& onsets) {
   return float(sum / double(onsets.size()));
 }
 
-float soft_onset_share(const std::vector<float>& onsets, const BeatDraftSettings& settings) {
+float soft_onset_share(const std::vector<float>& onsets, const std::vector<float>& new_notes,
+                       const BeatDraftSettings& settings) {
+  const float background = onset_background(onsets);
   const float span = std::max(settings.soft_background_full - settings.soft_background_none, 1.0e-6f);
-  return std::clamp((onset_background(onsets) - settings.soft_background_none) / span, 0.0f, 1.0f);
+  const float by_background = std::clamp((background - settings.soft_background_none) / span, 0.0f, 1.0f);
+  const float new_background = onset_background(new_notes);
+  if (new_background <= 0) return by_background;
+  const float ratio_span = std::max(settings.swell_ratio_full - settings.swell_ratio_none, 1.0e-6f);
+  const float by_swells =
+      std::clamp((background / new_background - settings.swell_ratio_none) / ratio_span, 0.0f, 1.0f);
+  return std::max(by_background, by_swells);
 }
 
 std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count) {
