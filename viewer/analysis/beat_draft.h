@@ -43,11 +43,12 @@ struct BeatDraftSettings {
   // re-entries whose middle lies within reentry_reach_frames of the step are, counted along the
   // tempo path's first reading so that rubato does not break the count. The weight is the mean fit
   // of those gaps to the power reentry_fit_power: a period the re-entries fit half as well as the
-  // best keeps a quarter of its observation, so that they outweigh a tempogram that favours 1.5 beats
-  // or three quarters of one (a choir's random quaver rhythms and late swells often do).
+  // best keeps 0.3 of its observation, so that they outweigh a tempogram that favours 1.5 beats or
+  // three quarters of one (a choir's random quaver rhythms and late swells often do). At a power of
+  // 2 a first reading that is wrong for a while (and so miscounts the gaps across it) wins instead.
   float reentry_strength = 5.0f;
   int reentry_reach_frames = 600;
-  float reentry_fit_power = 2.0f;
+  float reentry_fit_power = 1.75f;
   // A dotted beat is felt at the tempo of its pair of quavers: a period whose autocorrelation leads
   // that at two and four thirds of it by dotted_lead_none is weighed, fully from dotted_lead_full,
   // by the preference for two thirds of it, when those lags are at least dotted_grid_share of it.
