@@ -8,8 +8,12 @@
 // does, with the sound it asks for, and reused from there) it prints:
 //   onsets   the draft's onset strength at the true beats, half-way between them and at the lead's
 //            note onsets, against its mean: the beats should stand out;
+//   soft     the background of the usual onset strength and of the new notes' strength, and the
+//            share in which the new notes are blended in (soft_onset_share);
+//   entries  the gaps between the group's re-entries, in true beats of the mean period;
 //   tempo    the true beat period and the tempo path's periods (frames; 10th, 50th and 90th
-//            percentile, and every 2 s): a path away from the true period is the tempo stage's;
+//            percentile, and every 2 s), and the true beats' gap every 2 s: a path away from the
+//            true period is the tempo stage's;
 //   beats    the drafted metre and lines, the beat F-measure (±70 ms);
 //   lead     the lead's notes (the melody draft) on the true beats, and how they fit dotted beats
 //            against quarter beats found on them alone (lead_division);
@@ -128,15 +132,39 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
   std::printf("  onsets   at beats %.2f, half-way %.2f, at notes %.2f, mean %.2f\n", mean_near(onsets, beats),
               mean_near(onsets, halves), mean_near(onsets, notes), frames > 0 ? all / frames : 0.0);
 
-  const float soft_share =
-      viewer::soft_onset_share(viewer::onset_strength(rows, viewer::ColumnCount, frames), settings);
+  const std::vector<float> plain_onsets = viewer::onset_strength(rows, viewer::ColumnCount, frames);
+  const std::vector<float> fresh = viewer::new_note_strength(rows, viewer::ColumnCount, frames, settings.new_note_window_frames);
+  const float soft_share = viewer::soft_onset_share(plain_onsets, fresh, settings);
+  const float background = viewer::onset_background(plain_onsets);
+  const float fresh_background = viewer::onset_background(fresh);
+  std::printf("  soft     background %.3f, of the new notes %.3f (%.2f times), soft share %.2f\n", background,
+              fresh_background, fresh_background > 0 ? background / fresh_background : 0.0, soft_share);
   const std::vector<float> periods = viewer::beat_periods(onsets, settings, 0, soft_share);
+  {
+    // The re-entries (onset peaks of settings.reentry_strength or more), their gaps in true beats.
+    std::printf("  entries  gaps in true beats:");
+    int last = -1;
+    const double tp = beats.size() > 1 ? (beats.back() - beats.front()) / double(beats.size() - 1) : 1.0;
+    for (std::size_t f = 1; f + 1 < onsets.size(); ++f) {
+      if (onsets[f] < settings.reentry_strength || onsets[f] < onsets[f - 1] || onsets[f] <= onsets[f + 1]) continue;
+      if (last >= 0 && int(f) - last < settings.min_period_frames) continue;
+      if (last >= 0) std::printf(" %.2f", (int(f) - last) / tp);
+      last = int(f);
+    }
+    std::printf("\n");
+  }
   std::vector<float> sorted = periods;
   std::sort(sorted.begin(), sorted.end());
   const double true_period = beats.size() > 1 ? (beats.back() - beats.front()) / double(beats.size() - 1) : 0.0;
   std::printf("  tempo    true period %.1f, path %.0f / %.0f / %.0f, every 2 s:", true_period,
               sorted[sorted.size() / 10], sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10]);
   for (int f = 0; f < frames; f += 100) std::printf(" %.0f", periods[std::size_t(f)]);
+  std::printf("\n  true every 2 s:");
+  for (int f = 0; f < frames; f += 100) {
+    std::size_t i = 1;
+    while (i + 1 < beats.size() && beats[i] < f) ++i;
+    std::printf(" %.0f", beats.size() > 1 ? beats[i] - beats[i - 1] : 0.0);
+  }
   std::printf("\n");
 
   const viewer::BeatDraft draft = viewer::draft_beats(rows, viewer::ColumnCount, frames, {}, settings);

@@ -314,11 +314,11 @@ void drop_held_beats(Reading& reading, const HarmonyTrack& harmony, const std::v
 std::vector<float> blended_onsets(const float* level_rows, int row_stride, int frame_count,
                                   const BeatDraftSettings& settings, float* soft_share = nullptr) {
   std::vector<float> onsets = onset_strength(level_rows, row_stride, frame_count);
-  const float share = soft_onset_share(onsets, settings);
-  if (soft_share) *soft_share = share;
-  if (share <= 0) return onsets;
   std::vector<float> new_notes =
       new_note_strength(level_rows, row_stride, frame_count, settings.new_note_window_frames);
+  const float share = soft_onset_share(onsets, new_notes, settings);
+  if (soft_share) *soft_share = share;
+  if (share <= 0) return onsets;
   if (settings.soft_novelty_share > 0) {
     const float novelty_share = settings.soft_novelty_share;
     const std::vector<float> novelty = row_novelty(level_rows, row_stride, frame_count, settings.novelty_span_frames);

@@ -41,9 +41,14 @@ struct BeatDraftSettings {
   // deviations: the whole group coming in at once after a rest, on a beat) lie whole numbers of beats
   // apart: a period is weighed by how near a whole number of its beats the gaps between successive
   // re-entries whose middle lies within reentry_reach_frames of the step are, counted along the
-  // tempo path's first reading so that rubato does not break the count.
+  // tempo path's first reading so that rubato does not break the count. The weight is the mean fit
+  // of those gaps to the power reentry_fit_power: a period the re-entries fit half as well as the
+  // best keeps 0.3 of its observation, so that they outweigh a tempogram that favours 1.5 beats or
+  // three quarters of one (a choir's random quaver rhythms and late swells often do). At a power of
+  // 2 a first reading that is wrong for a while (and so miscounts the gaps across it) wins instead.
   float reentry_strength = 5.0f;
   int reentry_reach_frames = 600;
+  float reentry_fit_power = 1.75f;
   // A dotted beat is felt at the tempo of its pair of quavers: a period whose autocorrelation leads
   // that at two and four thirds of it by dotted_lead_none is weighed, fully from dotted_lead_full,
   // by the preference for two thirds of it, when those lags are at least dotted_grid_share of it.
@@ -66,6 +71,12 @@ struct BeatDraftSettings {
   int new_note_window_frames = 6;
   float soft_background_none = 0.33f;
   float soft_background_full = 0.40f;
+  // The onsets are soft as well where most of that background is not new notes: where the usual
+  // onset strength's background is swell_ratio_full times that of the new notes' strength or more
+  // (a choir's voices swelling and beating on held notes, however sharply its samples begin), none
+  // up to swell_ratio_none. The larger of the two shares is taken.
+  float swell_ratio_none = 1.85f;
+  float swell_ratio_full = 2.05f;
   // Of that strength, this share is the change of the sound's spread over the rows between the
   // novelty_span_frames before and those after (row_novelty).
   float soft_novelty_share = 0.3f;

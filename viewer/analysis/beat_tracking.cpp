@@ -137,10 +137,11 @@ std::vector<int> reentries(const std::vector<float>& onsets, float strength, int
 // Weighs each step's periods by how near whole numbers of beats the gaps between successive
 // re-entries around the step are: the beats counted along `periods` (the path's first reading) and
 // scaled by the period in question against the first reading at the step, so that a gap through
-// rubato is counted with the tempo the path follows there. In the share `soft_share`.
+// rubato is counted with the tempo the path follows there. The mean fit is taken to the power
+// `fit_power`, in the share `soft_share`.
 void weigh_by_reentries(std::vector<float>& observation, const std::vector<float>& path,
                         const std::vector<float>& periods, const std::vector<int>& entries, int step, int low,
-                        int states, int reach, float soft_share) {
+                        int states, int reach, float fit_power, float soft_share) {
   // beats_before[f]: the first reading's beats from frame 0 to frame f.
   std::vector<double> beats_before(periods.size() + 1, 0.0);
   for (std::size_t f = 0; f < periods.size(); ++f)
@@ -162,7 +163,7 @@ void weigh_by_reentries(std::vector<float>& observation, const std::vector<float
       const double scale = double(path[s]) / double(k + low);
       double fit = 0;
       for (double beats : near) fit += 0.5 + 0.5 * std::cos(2.0 * std::numbers::pi * beats * scale);
-      row[k] *= 1.0f - soft_share * (1.0f - float(fit / double(near.size())));
+      row[k] *= 1.0f - soft_share * (1.0f - float(std::pow(fit / double(near.size()), fit_power)));
     }
   }
 }
@@ -242,9 +243,17 @@ float onset_background(const std::vector<float>& onsets) {
   return float(sum / double(onsets.size()));
 }
 
-float soft_onset_share(const std::vector<float>& onsets, const BeatDraftSettings& settings) {
+float soft_onset_share(const std::vector<float>& onsets, const std::vector<float>& new_notes,
+                       const BeatDraftSettings& settings) {
+  const float background = onset_background(onsets);
   const float span = std::max(settings.soft_background_full - settings.soft_background_none, 1.0e-6f);
-  return std::clamp((onset_background(onsets) - settings.soft_background_none) / span, 0.0f, 1.0f);
+  const float by_background = std::clamp((background - settings.soft_background_none) / span, 0.0f, 1.0f);
+  const float new_background = onset_background(new_notes);
+  if (new_background <= 0) return by_background;
+  const float ratio_span = std::max(settings.swell_ratio_full - settings.swell_ratio_none, 1.0e-6f);
+  const float by_swells =
+      std::clamp((background / new_background - settings.swell_ratio_none) / ratio_span, 0.0f, 1.0f);
+  return std::max(by_background, by_swells);
 }
 
 std::vector<float> onset_strength(const float* level_rows, int row_stride, int frame_count) {
@@ -368,7 +377,7 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
     const std::vector<int> entries = reentries(onsets, settings.reentry_strength, low);
     if (entries.size() >= 3) {
       weigh_by_reentries(observation, path, frame_periods(path, step, frames), entries, step, low, states,
-                         settings.reentry_reach_frames, soft_share);
+                         settings.reentry_reach_frames, settings.reentry_fit_power, soft_share);
       path = period_path(observation, change, steps, states, low);
     }
   }

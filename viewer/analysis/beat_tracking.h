@@ -45,9 +45,15 @@ std::vector<float> row_novelty(const float* level_rows, int row_stride, int fram
 // onsets 0.4 or more.
 float onset_background(const std::vector<float>& onsets);
 
-// The share (0..1) in which the strength of new notes takes the place of `onsets` (the usual onset
-// strength): none up to a background of settings.soft_background_none, wholly from soft_background_full.
-float soft_onset_share(const std::vector<float>& onsets, const BeatDraftSettings& settings);
+// The share (0..1) in which the strength of new notes (`new_notes`, new_note_strength) takes the
+// place of `onsets` (the usual onset strength): the larger of the share by the background of
+// `onsets` (none up to settings.soft_background_none, wholly from soft_background_full) and the
+// share by how many times the new notes' background that background is (none up to
+// settings.swell_ratio_none, wholly from swell_ratio_full). Struck, blown and sung solo notes are new
+// notes nearly every time they rise (a ratio of 0.8 to 1.8); a choir's rises are mostly its voices'
+// swells and beating on the notes they hold (2.1 to 2.5), whether its samples begin softly or not.
+float soft_onset_share(const std::vector<float>& onsets, const std::vector<float>& new_notes,
+                       const BeatDraftSettings& settings);
 
 // The frames where the music sounds: first..last frame whose loudest note lies within 35 dB of the
 // 95th percentile of the frames' loudest note. first > last when nothing sounds.

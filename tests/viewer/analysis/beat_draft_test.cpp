@@ -361,5 +361,26 @@ TEST(BeatTempo, WhereTheOnsetsAreSoftTheGroupsReentriesFallOnWholeBeats) {
   }
 }
 
+// Soft onsets whose notes fall every 1.5 beats or every 4/3 of a beat (a choir's quavers grouped at
+// random, its swells late), with the group's re-entries on the beats, 5 and 6 beats of 30 frames
+// apart. The notes alone favour their own grid (45 frames) or half it (20), and the re-entries fit
+// that less well but not badly (3.3 and 4 of 45-frame beats): the path must take the period that the
+// re-entries fit, not the one the notes favour.
+TEST(BeatTempo, WhereTheOnsetsAreSoftTheReentriesOutweighNotesThatFavourAnotherPeriod) {
+  constexpr int Frames = 1500, Beat = 30;
+  struct Case {
+    int notes_every;
+    float note_strength;
+  };
+  for (const Case& c : {Case{45, 3.0f}, Case{40, 4.0f}}) {
+    SCOPED_TRACE(c.notes_every);
+    std::vector<float> onsets(Frames, 0.0f);
+    for (int f = 10; f < Frames; f += c.notes_every) onsets[std::size_t(f)] = c.note_strength;
+    for (int f = 10, k = 0; f < Frames; f += (k++ % 2 == 0 ? 5 : 6) * Beat) onsets[std::size_t(f)] = 7.0f;
+    const std::vector<float> soft = beat_periods(onsets, BeatDraftSettings{}, 0, 1.0f);
+    for (int f = 100; f < Frames - 100; f += 50) EXPECT_NEAR(soft[std::size_t(f)], float(Beat), 1.5f) << "frame " << f;
+  }
+}
+
 }  // namespace
 }  // namespace sonarod::viewer

@@ -98,5 +98,25 @@ TEST(BeatOnsets, TheDraftFollowsTheRisesOfStruckNotesAndTheNewNotesOfSwellingVoi
   EXPECT_GT(drafted.on * rises.elsewhere, 2 * rises.on * drafted.elsewhere);
 }
 
+// Voices that begin sharply and then swell and beat on their held notes (a choir on samples with a
+// firm attack): the rises of all rows have little background between the chords, as struck notes
+// have, but most of it is the swells, not new notes, and the draft follows the new notes.
+TEST(BeatOnsets, TheDraftFollowsTheNewNotesOfVoicesThatBeginSharplyAndThenSwell) {
+  const std::vector<float> levels = chords(1, 4.0f, false);
+  const std::vector<float> rises = onset_strength(levels.data(), ColumnCount, Frames);
+  const std::vector<float> fresh = new_note_strength(levels.data(), ColumnCount, Frames, 6);
+  ASSERT_LT(onset_background(rises), BeatDraftSettings{}.soft_background_none);
+  EXPECT_EQ(soft_onset_share(rises, fresh, BeatDraftSettings{}), 1.0f);
+  const Contrast plain = contrast(rises, 1);
+  const Contrast drafted = contrast(draft_onset_strength(levels.data(), ColumnCount, Frames), 1);
+  EXPECT_GT(drafted.on, 10 * drafted.elsewhere);
+  EXPECT_GT(drafted.on * plain.elsewhere, 2 * plain.on * drafted.elsewhere);
+  // Struck notes rise only where they begin: their rises are all new notes, and nothing is blended in.
+  const std::vector<float> struck = chords(1, 0.0f, true);
+  EXPECT_EQ(soft_onset_share(onset_strength(struck.data(), ColumnCount, Frames),
+                             new_note_strength(struck.data(), ColumnCount, Frames, 6), BeatDraftSettings{}),
+            0.0f);
+}
+
 }  // namespace
 }  // namespace sonarod::viewer
