@@ -16,25 +16,29 @@ namespace sonarod::viewer {
 namespace {
 
 // A harmonic sound: its fundamental in `column` from frame `first` to `last`, at `level_db`, its
-// harmonics 2..6 on the rows nearest to them, each 6 dB below the one before.
+// harmonics 2..6 on the rows nearest to them, each 6 dB below the one before; or, with
+// `partials_db`, harmonics 1..8 (as many as given) at level_db plus those dB each.
 struct Sound {
   int first;
   int last;
   int column;
   float level_db;
+  std::vector<float> partials_db = {};
 };
 
 // Rows of ColumnCount levels as the analysis stores them: the amplitudes of all sounds added, over
 // a floor of −60 dB.
 std::vector<float> levels_of(int frames, const std::vector<Sound>& sounds) {
-  constexpr int Offsets[] = {0, 12, 19, 24, 28, 31};
+  constexpr int Offsets[] = {0, 12, 19, 24, 28, 31, 34, 36};
   std::vector<float> amplitude(std::size_t(frames) * ColumnCount, 0.001f);
   for (const Sound& sound : sounds) {
+    const int partials = sound.partials_db.empty() ? 6 : int(std::min<std::size_t>(sound.partials_db.size(), 8));
     for (int f = sound.first; f <= sound.last && f < frames; ++f) {
-      for (int h = 0; h < 6; ++h) {
+      for (int h = 0; h < partials; ++h) {
         const int c = sound.column + Offsets[h];
         if (c > LastNoteColumn) break;
-        amplitude[std::size_t(f) * ColumnCount + c] += std::pow(10.0f, (sound.level_db - 6.0f * h) / 20.0f);
+        const float partial_db = sound.partials_db.empty() ? -6.0f * float(h) : sound.partials_db[std::size_t(h)];
+        amplitude[std::size_t(f) * ColumnCount + c] += std::pow(10.0f, (sound.level_db + partial_db) / 20.0f);
       }
     }
   }
@@ -340,6 +344,7 @@ TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
   const std::vector<int> expected{40, 50, 40};
   DraftSettings without;
   without.top_run.max_above = 0;
+  without.upper_voice.max_above = 0;
   for (const bool whole_run : {true, false}) {
     const std::vector<DraftNote> notes = draft(levels_of(90, sounds), whole_run ? DraftSettings{} : without);
     std::vector<int> columns;
@@ -348,6 +353,48 @@ TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
       EXPECT_EQ(columns, expected);
     else
       EXPECT_NE(columns, expected) << "the fixture no longer needs the whole run's judgement";
+  }
+}
+
+TEST(MelodyDraft, ATuneWhoseOwnRowIsWeakIsNotLostToALouderInnerVoice) {
+  // C#6 (column 45), then a middle note, then C#6 again. In the middle the tune D#6 (column 47)
+  // sounds its fundamental no louder than its octave and 8 dB under an inner voice a fifth below
+  // (column 40, a plain sound), so that even with the top voice's preference it scores a little
+  // under the inner voice over the whole note; its own harmonics say it is a voice. A single reed
+  // sound on column 40 whose 3rd harmonic stands 9 dB over its fundamental makes the fifth above
+  // score as near, but only through its own partials: it stays.
+  struct Case {
+    const char* what;
+    std::vector<Sound> middle;  // the sounds of frames 30..59
+    int expected;               // the column drafted there
+    bool needs_rule;            // whether the draft without the rule drafts another column there
+  };
+  const std::vector<Case> cases{
+      {"a weak tune over a louder inner voice",
+       {{30, 59, 40, -8.0f, {0, -10, -20, -30, -40, -50}}, {30, 59, 47, -16.0f, {0, 0, -4, -10, -16, -22}}},
+       47,
+       true},
+      {"a reed note whose 3rd harmonic is strong",
+       {{30, 59, 40, -10.0f, {0, -20, 9, -20, 0, -20, 0, -20}}},
+       40,
+       false},
+  };
+  DraftSettings without;
+  without.upper_voice.max_above = 0;
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds{{0, 29, 45, -10.0f}, {60, 89, 45, -10.0f}};
+    sounds.insert(sounds.end(), c.middle.begin(), c.middle.end());
+    const std::vector<float> levels = levels_of(90, sounds);
+    for (const bool with_rule : {true, false}) {
+      std::vector<int> columns;
+      for (const DraftNote& note : draft(levels, with_rule ? DraftSettings{} : without)) columns.push_back(note.column);
+      const std::vector<int> expected{45, c.expected, 45};
+      if (with_rule) {
+        EXPECT_EQ(columns, expected) << c.what;
+      } else if (c.needs_rule) {
+        EXPECT_NE(columns, expected) << c.what << ": the fixture no longer needs the rule";
+      }
+    }
   }
 }
 
