@@ -192,6 +192,14 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.top_run.margin_db = float(value);
   else if (name == "upper_max")
     settings.upper_voice.max_above = int(value);
+  else if (name == "upper_harmonic")
+    settings.upper_voice.harmonic_max = int(value);
+  else if (name == "upper_hmargin")
+    settings.upper_voice.harmonic_margin_db = float(value);
+  else if (name == "upper_hapart")
+    settings.upper_voice.harmonic_apart_db = float(value);
+  else if (name == "upper_hrise")
+    settings.upper_voice.harmonic_rise_db = float(value);
   else if (name == "upper_margin")
     settings.upper_voice.margin_db = float(value);
   else if (name == "upper_apart")

@@ -51,16 +51,31 @@ void lift_to_upper_voice(std::vector<int>& path, const std::vector<float>& score
       for (int k = first; k <= last; ++k) sum += salience_apart(levels(k), n, other);
       return float(sum / frames);
     };
-    const float needed = mean_score(note) + upper.margin_db;
+    // How far, on average over the run, note index n's own 2nd or 3rd harmonic row (the louder)
+    // sounds over its own row.
+    auto mean_rise = [&](int n) {
+      double sum = 0;
+      for (int k = first; k <= last; ++k) {
+        const float* row = levels(k);
+        const float partials = n + 19 < NoteCount ? std::max(row[n + 12], row[n + 19]) : row[n + 12];
+        sum += partials - row[n];
+      }
+      return float(sum / frames);
+    };
+    const float own_score = mean_score(note);
     const float own_level = mean_level(note);
     // The highest such note: the tune is the top voice.
-    for (int above = std::min(upper.max_above, NoteCount - 2 - note); above >= upper.min_above; --above) {
+    const int highest = std::min(std::max(upper.max_above, upper.harmonic_max), NoteCount - 2 - note);
+    for (int above = highest; above >= upper.min_above; --above) {
       const int n = note + above;
-      if (lies_on_harmonic(above)) continue;
+      const bool harmonic = lies_on_harmonic(above);
+      if (above > (harmonic ? upper.harmonic_max : upper.max_above)) continue;
       const float here = mean_score(n);
-      if (here < needed || here < mean_score(n - 1) || here < mean_score(n + 1)) continue;
+      if (here < own_score + (harmonic ? upper.harmonic_margin_db : upper.margin_db)) continue;
+      if (here < mean_score(n - 1) || here < mean_score(n + 1)) continue;
       if (mean_level(n) > own_level + upper.ceiling_db) continue;
-      if (mean_apart(n, note) < mean_apart(note, n) - upper.apart_db) continue;
+      if (harmonic && (n + 12 >= NoteCount || mean_rise(n) < upper.harmonic_rise_db)) continue;
+      if (mean_apart(n, note) < mean_apart(note, n) - (harmonic ? upper.harmonic_apart_db : upper.apart_db)) continue;
       std::fill(path.begin() + first, path.begin() + last + 1, n);
       break;
     }

@@ -17,7 +17,7 @@ namespace {
 
 // A harmonic sound: its fundamental in `column` from frame `first` to `last`, at `level_db`, its
 // harmonics 2..6 on the rows nearest to them, each 6 dB below the one before; or, with
-// `partials_db`, harmonics 1..8 (as many as given) at level_db plus those dB each.
+// `partials_db`, harmonics 1..16 (as many as given) at level_db plus those dB each.
 struct Sound {
   int first;
   int last;
@@ -29,10 +29,10 @@ struct Sound {
 // Rows of ColumnCount levels as the analysis stores them: the amplitudes of all sounds added, over
 // a floor of −60 dB.
 std::vector<float> levels_of(int frames, const std::vector<Sound>& sounds) {
-  constexpr int Offsets[] = {0, 12, 19, 24, 28, 31, 34, 36};
+  constexpr int Offsets[] = {0, 12, 19, 24, 28, 31, 34, 36, 38, 40, 42, 43, 44, 46, 47, 48};
   std::vector<float> amplitude(std::size_t(frames) * ColumnCount, 0.001f);
   for (const Sound& sound : sounds) {
-    const int partials = sound.partials_db.empty() ? 6 : int(std::min<std::size_t>(sound.partials_db.size(), 8));
+    const int partials = sound.partials_db.empty() ? 6 : int(std::min<std::size_t>(sound.partials_db.size(), 16));
     for (int f = sound.first; f <= sound.last && f < frames; ++f) {
       for (int h = 0; h < partials; ++h) {
         const int c = sound.column + Offsets[h];
@@ -356,39 +356,48 @@ TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
   }
 }
 
-TEST(MelodyDraft, ATuneWhoseOwnRowIsWeakIsNotLostToALouderInnerVoice) {
-  // C#6 (column 45), then a middle note, then C#6 again. In the middle the tune D#6 (column 47)
-  // sounds its fundamental no louder than its octave and 8 dB under an inner voice a fifth below
-  // (column 40, a plain sound), so that even with the top voice's preference it scores a little
-  // under the inner voice over the whole note; its own harmonics say it is a voice. A single reed
-  // sound on column 40 whose 3rd harmonic stands 9 dB over its fundamental makes the fifth above
-  // score as near, but only through its own partials: it stays.
+TEST(MelodyDraft, ATuneWhoseOwnRowIsWeakIsNotLostToALouderLowerVoice) {
+  // A line of three notes whose middle note sounds over a lower voice that outscores it a little
+  // over the whole note. Where the middle note shows harmonics of its own, it is the tune; where it
+  // is only the lower sound's own partials, the lower sound is.
+  const std::vector<float> reed{0, -20, 9, -20, 0, -20, 0, -20};  // a strong 3rd harmonic
+  // A low note whose 5th harmonic is nearly as loud as it, its 10th and 15th falling away.
+  const std::vector<float> strong_fifth{0, -30, -30, -30, -3, -30, -30, -30, -30, -9, -30, -30, -30, -30, -15, -30};
   struct Case {
     const char* what;
+    int outer;                  // the column of the first and last notes
     std::vector<Sound> middle;  // the sounds of frames 30..59
     int expected;               // the column drafted there
     bool needs_rule;            // whether the draft without the rule drafts another column there
   };
   const std::vector<Case> cases{
-      {"a weak tune over a louder inner voice",
+      // The tune D#6 sounds its fundamental no louder than its octave, 8 dB under an inner voice
+      // a fifth below (a plain sound).
+      {"a weak tune a fifth over a louder inner voice",
+       45,
        {{30, 59, 40, -8.0f, {0, -10, -20, -30, -40, -50}}, {30, 59, 47, -16.0f, {0, 0, -4, -10, -16, -22}}},
        47,
        true},
-      {"a reed note whose 3rd harmonic is strong",
-       {{30, 59, 40, -10.0f, {0, -20, 9, -20, 0, -20, 0, -20}}},
-       40,
-       false},
+      // The tune lies where the lower voice's 5th harmonic falls, its own row under its octave and
+      // twelfth, which the lower voice's 10th and 15th harmonics would not be.
+      {"a weak tune on a lower voice's 5th harmonic",
+       50,
+       {{30, 59, 24, -8.0f}, {30, 59, 52, -15.0f, {0, 6, 4, 0, -4, -8}}},
+       52,
+       true},
+      {"a reed note whose 3rd harmonic is strong", 45, {{30, 59, 40, -10.0f, reed}}, 40, false},
+      {"a low note whose 5th harmonic is strong", 26, {{30, 59, 24, -10.0f, strong_fifth}}, 24, false},
   };
   DraftSettings without;
   without.upper_voice.max_above = 0;
   for (const Case& c : cases) {
-    std::vector<Sound> sounds{{0, 29, 45, -10.0f}, {60, 89, 45, -10.0f}};
+    std::vector<Sound> sounds{{0, 29, c.outer, -10.0f}, {60, 89, c.outer, -10.0f}};
     sounds.insert(sounds.end(), c.middle.begin(), c.middle.end());
     const std::vector<float> levels = levels_of(90, sounds);
     for (const bool with_rule : {true, false}) {
       std::vector<int> columns;
       for (const DraftNote& note : draft(levels, with_rule ? DraftSettings{} : without)) columns.push_back(note.column);
-      const std::vector<int> expected{45, c.expected, 45};
+      const std::vector<int> expected{c.outer, c.expected, c.outer};
       if (with_rule) {
         EXPECT_EQ(columns, expected) << c.what;
       } else if (c.needs_rule) {
