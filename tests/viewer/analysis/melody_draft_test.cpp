@@ -359,7 +359,8 @@ TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
 TEST(MelodyDraft, ATuneWhoseOwnRowIsWeakIsNotLostToALouderLowerVoice) {
   // A line of three notes whose middle note sounds over a lower voice that outscores it a little
   // over the whole note. Where the middle note shows harmonics of its own, it is the tune; where it
-  // is only the lower sound's own partials, the lower sound is.
+  // is only the lower sound's own partials, the lower sound is; and a row above the tune louder
+  // than the tune's own that still scores under it is a lower voice's partial, not the tune.
   const std::vector<float> reed{0, -20, 9, -20, 0, -20, 0, -20};  // a strong 3rd harmonic
   // A low note whose 5th harmonic is nearly as loud as it, its 10th and 15th falling away.
   const std::vector<float> strong_fifth{0, -30, -30, -30, -3, -30, -30, -30, -30, -9, -30, -30, -30, -30, -15, -30};
@@ -387,6 +388,13 @@ TEST(MelodyDraft, ATuneWhoseOwnRowIsWeakIsNotLostToALouderLowerVoice) {
        true},
       {"a reed note whose 3rd harmonic is strong", 45, {{30, 59, 40, -10.0f, reed}}, 40, false},
       {"a low note whose 5th harmonic is strong", 26, {{30, 59, 24, -10.0f, strong_fifth}}, 24, false},
+      // The tune A#4 over a G3 whose 3rd harmonic D5 sounds 2 dB over the tune's own row: D5
+      // scores a little under the tune, with little of its own beyond that one row.
+      {"a tune under a lower voice's loud 3rd harmonic",
+       35,
+       {{30, 59, 37, -12.0f, {0, -3, -6, -9, -12, -15}}, {30, 59, 22, -16.0f, {0, -20, 6, -20, -20, -20}}},
+       37,
+       false},
   };
   DraftSettings without;
   without.upper_voice.max_above = 0;
