@@ -27,7 +27,8 @@
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
 // top_run_min, top_run_max, top_run_margin, top_run_frames, upper_max, upper_margin, upper_apart,
-// upper_ceiling, rest_margin, rest_most, rest_loudest,
+// upper_ceiling, upper_harmonic, upper_hmargin, upper_hapart, upper_hrise, rest_margin, rest_most,
+// rest_loudest,
 // rest_gap, min_frames (see DraftSettings). Prints precision, recall and F per song and the mean F
 // of each collection and part.
 #include <cstdio>
