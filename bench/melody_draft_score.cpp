@@ -26,9 +26,10 @@
 // choir_min_frames, choir_join_frames, choir_join_below, choir_upper_voices (0 or 1),
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
-// top_run_min, top_run_max, top_run_margin, top_run_frames, rest_margin, rest_most, rest_loudest,
-// rest_gap, bridge, bridge_share, bridge_quantile, min_frames (see DraftSettings). Prints
-// precision, recall and F per song and the mean F of each collection and part.
+// top_run_min, top_run_max, top_run_margin, top_run_frames, upper_max, upper_margin, upper_apart,
+// upper_ceiling, upper_harmonic, upper_hmargin, upper_hapart, upper_hrise, rest_margin, rest_most,
+// rest_loudest, rest_gap, bridge, bridge_share, bridge_quantile, min_frames (see DraftSettings).
+// Prints precision, recall and F per song and the mean F of each collection and part.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +198,22 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.top_run.max_above = int(value);
   else if (name == "top_run_margin")
     settings.top_run.margin_db = float(value);
+  else if (name == "upper_max")
+    settings.upper_voice.max_above = int(value);
+  else if (name == "upper_harmonic")
+    settings.upper_voice.harmonic_max = int(value);
+  else if (name == "upper_hmargin")
+    settings.upper_voice.harmonic_margin_db = float(value);
+  else if (name == "upper_hapart")
+    settings.upper_voice.harmonic_apart_db = float(value);
+  else if (name == "upper_hrise")
+    settings.upper_voice.harmonic_rise_db = float(value);
+  else if (name == "upper_margin")
+    settings.upper_voice.margin_db = float(value);
+  else if (name == "upper_apart")
+    settings.upper_voice.apart_db = float(value);
+  else if (name == "upper_ceiling")
+    settings.upper_voice.ceiling_db = float(value);
   else if (name == "top_run_frames")
     settings.top_run.min_frames = int(value);
   else if (name == "rest_margin")

@@ -234,6 +234,7 @@ std::vector<int> melody_line(const float* level_rows, int row_stride, int frame_
   }
   if (above == nullptr) lift_to_top_voice(path, scores, frame_count, settings.top_run);
   if (above == nullptr) lift_octave_doublings(path, scores, level_rows, row_stride, frame_count, settings.octave_lift);
+  if (above == nullptr) lift_to_upper_voice(path, scores, level_rows, row_stride, frame_count, settings.upper_voice);
   return path;
 }
 

@@ -15,6 +15,7 @@
 #include "viewer/analysis/melody_rest.h"
 #include "viewer/analysis/melody_rest_bridge.h"
 #include "viewer/analysis/melody_top_run.h"
+#include "viewer/analysis/melody_upper_voice.h"
 #include "viewer/session/draft_note.h"
 #include "viewer/session/note_grid.h"
 
@@ -136,6 +137,11 @@ struct DraftSettings {
   // A run of the top voice's path with a strong note about an octave above it, nearer the line's
   // pitch around it, is moved up to that note (a lower voice doubling the tune).
   OctaveLift octave_lift;
+  // Then a run under a note a few semitones above it that scores nearly as well over the run and
+  // shows harmonics of its own the run's note cannot explain is moved up to it (a tune whose own
+  // row sounds weaker than an inner voice's). After the octave lift: a lower voice doubling the
+  // tune an octave down is lifted to the tune, not to an inner voice between.
+  UpperVoice upper_voice;
   // Notes of fewer frames are dropped.
   int min_note_frames = MinDraftNoteFrames;
   // The draft's pitch range: note columns lowest_column..highest_column (2..75, both included).

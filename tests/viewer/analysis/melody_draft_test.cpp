@@ -16,25 +16,29 @@ namespace sonarod::viewer {
 namespace {
 
 // A harmonic sound: its fundamental in `column` from frame `first` to `last`, at `level_db`, its
-// harmonics 2..6 on the rows nearest to them, each 6 dB below the one before.
+// harmonics 2..6 on the rows nearest to them, each 6 dB below the one before; or, with
+// `partials_db`, harmonics 1..16 (as many as given) at level_db plus those dB each.
 struct Sound {
   int first;
   int last;
   int column;
   float level_db;
+  std::vector<float> partials_db = {};
 };
 
 // Rows of ColumnCount levels as the analysis stores them: the amplitudes of all sounds added, over
 // a floor of −60 dB.
 std::vector<float> levels_of(int frames, const std::vector<Sound>& sounds) {
-  constexpr int Offsets[] = {0, 12, 19, 24, 28, 31};
+  constexpr int Offsets[] = {0, 12, 19, 24, 28, 31, 34, 36, 38, 40, 42, 43, 44, 46, 47, 48};
   std::vector<float> amplitude(std::size_t(frames) * ColumnCount, 0.001f);
   for (const Sound& sound : sounds) {
+    const int partials = sound.partials_db.empty() ? 6 : int(std::min<std::size_t>(sound.partials_db.size(), 16));
     for (int f = sound.first; f <= sound.last && f < frames; ++f) {
-      for (int h = 0; h < 6; ++h) {
+      for (int h = 0; h < partials; ++h) {
         const int c = sound.column + Offsets[h];
         if (c > LastNoteColumn) break;
-        amplitude[std::size_t(f) * ColumnCount + c] += std::pow(10.0f, (sound.level_db - 6.0f * h) / 20.0f);
+        const float partial_db = sound.partials_db.empty() ? -6.0f * float(h) : sound.partials_db[std::size_t(h)];
+        amplitude[std::size_t(f) * ColumnCount + c] += std::pow(10.0f, (sound.level_db + partial_db) / 20.0f);
       }
     }
   }
@@ -370,6 +374,7 @@ TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
   const std::vector<int> expected{40, 50, 40};
   DraftSettings without;
   without.top_run.max_above = 0;
+  without.upper_voice.max_above = 0;
   for (const bool whole_run : {true, false}) {
     const std::vector<DraftNote> notes = draft(levels_of(90, sounds), whole_run ? DraftSettings{} : without);
     std::vector<int> columns;
@@ -378,6 +383,65 @@ TEST(MelodyDraft, AnUpperVoiceThatWinsByLittleOverAWholeNoteTakesItOver) {
       EXPECT_EQ(columns, expected);
     else
       EXPECT_NE(columns, expected) << "the fixture no longer needs the whole run's judgement";
+  }
+}
+
+TEST(MelodyDraft, ATuneWhoseOwnRowIsWeakIsNotLostToALouderLowerVoice) {
+  // A line of three notes whose middle note sounds over a lower voice that outscores it a little
+  // over the whole note. Where the middle note shows harmonics of its own, it is the tune; where it
+  // is only the lower sound's own partials, the lower sound is; and a row above the tune louder
+  // than the tune's own that still scores under it is a lower voice's partial, not the tune.
+  const std::vector<float> reed{0, -20, 9, -20, 0, -20, 0, -20};  // a strong 3rd harmonic
+  // A low note whose 5th harmonic is nearly as loud as it, its 10th and 15th falling away.
+  const std::vector<float> strong_fifth{0, -30, -30, -30, -3, -30, -30, -30, -30, -9, -30, -30, -30, -30, -15, -30};
+  struct Case {
+    const char* what;
+    int outer;                  // the column of the first and last notes
+    std::vector<Sound> middle;  // the sounds of frames 30..59
+    int expected;               // the column drafted there
+    bool needs_rule;            // whether the draft without the rule drafts another column there
+  };
+  const std::vector<Case> cases{
+      // The tune D#6 sounds its fundamental no louder than its octave, 8 dB under an inner voice
+      // a fifth below (a plain sound).
+      {"a weak tune a fifth over a louder inner voice",
+       45,
+       {{30, 59, 40, -8.0f, {0, -10, -20, -30, -40, -50}}, {30, 59, 47, -16.0f, {0, 0, -4, -10, -16, -22}}},
+       47,
+       true},
+      // The tune lies where the lower voice's 5th harmonic falls, its own row under its octave and
+      // twelfth, which the lower voice's 10th and 15th harmonics would not be.
+      {"a weak tune on a lower voice's 5th harmonic",
+       50,
+       {{30, 59, 24, -8.0f}, {30, 59, 52, -15.0f, {0, 6, 4, 0, -4, -8}}},
+       52,
+       true},
+      {"a reed note whose 3rd harmonic is strong", 45, {{30, 59, 40, -10.0f, reed}}, 40, false},
+      {"a low note whose 5th harmonic is strong", 26, {{30, 59, 24, -10.0f, strong_fifth}}, 24, false},
+      // The tune A#4 over a G3 whose 3rd harmonic D5 sounds 2 dB over the tune's own row: D5
+      // scores a little under the tune, with little of its own beyond that one row.
+      {"a tune under a lower voice's loud 3rd harmonic",
+       35,
+       {{30, 59, 37, -12.0f, {0, -3, -6, -9, -12, -15}}, {30, 59, 22, -16.0f, {0, -20, 6, -20, -20, -20}}},
+       37,
+       false},
+  };
+  DraftSettings without;
+  without.upper_voice.max_above = 0;
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds{{0, 29, c.outer, -10.0f}, {60, 89, c.outer, -10.0f}};
+    sounds.insert(sounds.end(), c.middle.begin(), c.middle.end());
+    const std::vector<float> levels = levels_of(90, sounds);
+    for (const bool with_rule : {true, false}) {
+      std::vector<int> columns;
+      for (const DraftNote& note : draft(levels, with_rule ? DraftSettings{} : without)) columns.push_back(note.column);
+      const std::vector<int> expected{c.outer, c.expected, c.outer};
+      if (with_rule) {
+        EXPECT_EQ(columns, expected) << c.what;
+      } else if (c.needs_rule) {
+        EXPECT_NE(columns, expected) << c.what << ": the fixture no longer needs the rule";
+      }
+    }
   }
 }
 
