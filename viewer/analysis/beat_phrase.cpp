@@ -21,22 +21,29 @@ constexpr double PhraseSlackBeats = 0.5;
 constexpr int FewestPhrases = 4;
 constexpr double PhraseShareLead = 0.5;
 
+// The place of `frame` on the beats, searching on from the gap `i` (the gap of an earlier frame).
+double place_from(const std::vector<int>& beats, double frame, std::size_t& i) {
+  while (i > 0 && double(beats[i]) > frame) --i;
+  while (i + 2 < beats.size() && double(beats[i + 1]) <= frame) ++i;
+  return double(i) + (frame - double(beats[i])) / double(std::max(beats[i + 1] - beats[i], 1));
+}
+
 }  // namespace
 
 double place_on_beats(const std::vector<int>& beats, double frame) {
   if (beats.size() < 2) return 0;
   std::size_t i = 0;
-  while (i + 2 < beats.size() && beats[i + 1] <= frame) ++i;
-  return double(i) + (frame - double(beats[i])) / double(std::max(beats[i + 1] - beats[i], 1));
+  return place_from(beats, frame, i);
 }
 
 std::vector<LeadPhrase> lead_phrases(const std::vector<DraftNote>& notes, const std::vector<int>& beats,
                                      double rest_beats) {
   std::vector<LeadPhrase> phrases;
   if (beats.size() < 2) return phrases;
+  std::size_t gap = 0;
   for (const DraftNote& note : notes) {
-    const double onset = place_on_beats(beats, note.first_frame);
-    const double end = place_on_beats(beats, note.last_frame + 1);
+    const double onset = place_from(beats, note.first_frame, gap);
+    const double end = place_from(beats, note.last_frame + 1, gap);
     if (phrases.empty() || onset - phrases.back().end >= rest_beats)
       phrases.push_back({onset, end});
     else
