@@ -412,7 +412,9 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
     lead_in_dotted_beats(reading, harmony, onsets, plain_periods, kept_anchors, lead, frame_count, path_settings);
   }
   if (tapped == 0) bar_of_the_lead(reading, harmony, lead, onsets);
-  if (tapped == 0) reading.bar = bar_of_the_phrases(harmony, lead, reading.beats, reading.compound, reading.bar);
+  if (tapped == 0)
+    reading.bar = bar_of_the_phrases(harmony, lead, reading.beats, reading.compound, reading.bar,
+                                     held_over_begun(harmony, lead, reading.beats) <= LeadHeldChangeShare);
   if (tapped == 0) drop_held_beats(reading, harmony, onsets);
   const std::vector<int>& beats = reading.beats;
   const BarChoice& bar = reading.bar;

@@ -66,7 +66,8 @@ double phrases_in_bars(const std::vector<LeadPhrase>& phrases, int length, doubl
 }
 
 BarChoice bar_of_the_phrases(const HarmonyTrack& harmony, const std::vector<DraftNote>& lead,
-                             const std::vector<int>& beats, bool compound, const BarChoice& bar) {
+                             const std::vector<int>& beats, bool compound, const BarChoice& bar,
+                             bool voices_move_with_lead) {
   const std::vector<LeadPhrase> phrases = lead_phrases(lead, beats, PhraseRestBeats);
   const int counted = int(std::count_if(phrases.begin(), phrases.end(),
                                         [](const LeadPhrase& p) { return p.beats() >= ShortestPhraseBeats; }));
@@ -77,6 +78,12 @@ BarChoice bar_of_the_phrases(const HarmonyTrack& harmony, const std::vector<Draf
   int length = 0;
   if (bar.beats_per_bar == usual && in_three - in_usual >= PhraseShareLead) length = 3;
   if (bar.beats_per_bar == 3 && in_usual - in_three >= PhraseShareLead) length = usual;
+  // Where the voices move with the lead and the phrases confirm the bar's length, the lead's chords
+  // also tell its phase.
+  if (length == 0 && voices_move_with_lead) {
+    if (bar.beats_per_bar == 3 && in_three - in_usual >= PhraseShareLead) length = 3;
+    if (bar.beats_per_bar == usual && in_usual - in_three >= PhraseShareLead) length = usual;
+  }
   if (length == 0) return bar;
   BarChoice phrased = bar;
   phrased.beats_per_bar = length;

@@ -36,9 +36,12 @@ class HarmonyTrack;
 // three and not those of the usual length (four quarter beats, two dotted ones), or the other way
 // round, by a clear margin and over enough phrases, against a bar of the other kind, the bar takes
 // that length, its phase where the harmony changes from one of the lead's notes to the next
-// (lead_bar_contrast); otherwise `bar` as it is. Bars of two quarter beats or four dotted ones are
-// left as they are: their phrases fit the usual bar as well.
+// (lead_bar_contrast); where they confirm `bar`'s length and `voices_move_with_lead` (the harmony
+// changes with the lead's notes, not on the beats whatever the lead does, as an accompaniment's
+// does), it takes that phase; otherwise `bar` as it is. Bars of two quarter beats or four dotted
+// ones are left as they are: their phrases fit the usual bar as well.
 BarChoice bar_of_the_phrases(const HarmonyTrack& harmony, const std::vector<DraftNote>& lead,
-                             const std::vector<int>& beats, bool compound, const BarChoice& bar);
+                             const std::vector<int>& beats, bool compound, const BarChoice& bar,
+                             bool voices_move_with_lead);
 
 }  // namespace sonarod::viewer

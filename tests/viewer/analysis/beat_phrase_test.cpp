@@ -96,17 +96,20 @@ TEST(BeatPhrase, TheBarTakesTheLengthThePhrasesFillAndItsPhaseFromTheChords) {
     const char* name;
     int per_bar;  // the tune's bar
     int phrases;
+    bool voices_move_with_lead;
     BarChoice given;
     BarChoice wanted;
   };
   // The beats begin two beats before the music, whose first beat is a downbeat.
   const Case cases[] = {
-      {"bars of three read as four", 3, 10, {4, 0, 0.3}, {3, 2, 0.3}},
-      {"bars of four read as three", 4, 8, {3, 1, 0.3}, {4, 2, 0.3}},
-      {"bars of three kept with their phase", 3, 10, {3, 1, 0.3}, {3, 1, 0.3}},
-      {"bars of four kept with their phase", 4, 8, {4, 3, 0.3}, {4, 3, 0.3}},
-      {"too few phrases to tell", 3, 3, {4, 0, 0.3}, {4, 0, 0.3}},
-      {"bars of two left as they are", 3, 10, {2, 1, 0.3}, {2, 1, 0.3}},
+      {"bars of three read as four", 3, 10, false, {4, 0, 0.3}, {3, 2, 0.3}},
+      {"bars of four read as three", 4, 8, false, {3, 1, 0.3}, {4, 2, 0.3}},
+      {"bars of three kept with their phase", 3, 10, false, {3, 1, 0.3}, {3, 1, 0.3}},
+      {"bars of four kept with their phase", 4, 8, false, {4, 3, 0.3}, {4, 3, 0.3}},
+      {"bars of three take the phase of the voices moving with the lead", 3, 10, true, {3, 1, 0.3}, {3, 2, 0.3}},
+      {"bars of four take the phase of the voices moving with the lead", 4, 8, true, {4, 3, 0.3}, {4, 2, 0.3}},
+      {"too few phrases to tell", 3, 3, true, {4, 0, 0.3}, {4, 0, 0.3}},
+      {"bars of two left as they are", 3, 10, true, {2, 1, 0.3}, {2, 1, 0.3}},
   };
   for (const Case& c : cases) {
     for (unsigned seed : {1u, 2u, 3u}) {
@@ -115,7 +118,7 @@ TEST(BeatPhrase, TheBarTakesTheLengthThePhrasesFillAndItsPhaseFromTheChords) {
       const int frames = notes.back().last_frame + 60;
       const std::vector<float> levels = voiced(notes, c.per_bar, frames);
       const HarmonyTrack harmony(levels.data(), ColumnCount, frames);
-      const BarChoice bar = bar_of_the_phrases(harmony, notes, beats_through(frames), false, c.given);
+      const BarChoice bar = bar_of_the_phrases(harmony, notes, beats_through(frames), false, c.given, c.voices_move_with_lead);
       EXPECT_EQ(bar.beats_per_bar, c.wanted.beats_per_bar);
       EXPECT_EQ(bar.phase, c.wanted.phase);
       EXPECT_DOUBLE_EQ(bar.contrast, c.wanted.contrast);
@@ -129,7 +132,7 @@ TEST(BeatPhrase, DottedBeatsInBarsOfTwoAreNotReadInThree) {
   const int frames = notes.back().last_frame + 60;
   const std::vector<float> levels = voiced(notes, 2, frames);
   const HarmonyTrack harmony(levels.data(), ColumnCount, frames);
-  const BarChoice bar = bar_of_the_phrases(harmony, notes, beats_through(frames), true, {3, 0, 0.3});
+  const BarChoice bar = bar_of_the_phrases(harmony, notes, beats_through(frames), true, {3, 0, 0.3}, false);
   EXPECT_EQ(bar.beats_per_bar, 2);
   EXPECT_EQ(bar.phase, 0);
 }
