@@ -20,6 +20,14 @@ constexpr double PhraseSlackBeats = 0.5;
 // the share fitting the other by this much.
 constexpr int FewestPhrases = 4;
 constexpr double PhraseShareLead = 0.5;
+// The beats inside a phrase are mended where at least this share of the phrases fit whole bars and
+// the phrase lies within MendingSlackBeats of a whole number of beats, one more or one fewer than
+// one or two bars: the beat path put a beat too many into it or lost one. A longer phrase may be two
+// whose rest the lead's draft missed.
+constexpr double MendingPhrasesInBars = 0.6;
+constexpr double MendingSlackBeats = 0.3;
+// A phrase begins on the beat when its onset lies within this many beats before it.
+constexpr double OnsetSlackBeats = 0.25;
 
 // The place of `frame` on the beats, searching on from the gap `i` (the gap of an earlier frame).
 double place_from(const std::vector<int>& beats, double frame, std::size_t& i) {
@@ -93,6 +101,39 @@ BarChoice bar_of_the_phrases(const HarmonyTrack& harmony, const std::vector<Draf
     if (contrast > best) best = contrast, phrased.phase = phase;
   }
   return phrased;
+}
+
+int mend_phrase_beats(const std::vector<DraftNote>& lead, std::vector<int>& beats, int length) {
+  if (length < 2 || beats.size() < 4) return 0;
+  const std::vector<LeadPhrase> phrases = lead_phrases(lead, beats, PhraseRestBeats);
+  if (phrases.size() < 3 ||
+      phrases_in_bars(phrases, length, ShortestPhraseBeats, PhraseSlackBeats) < MendingPhrasesInBars)
+    return 0;
+  int mended = 0;
+  // From the last phrase back, so that the places of the earlier ones stay as they were. The first
+  // and the last phrase are left as they are: the music may begin on an upbeat and end early.
+  for (std::size_t k = phrases.size() - 2; k >= 1; --k) {
+    const LeadPhrase& phrase = phrases[k];
+    const double span = phrase.beats();
+    const long whole = std::lround(span);
+    if (std::abs(span - double(whole)) > MendingSlackBeats || whole < length || whole > 2 * length + 1) continue;
+    const long over = whole % length;
+    if (over != 1 && over != length - 1) continue;
+    // The beats from the one at (or just before) the phrase's onset to the first after its end; those
+    // between them go, and one fewer or one more are spaced evenly in their place.
+    const auto from = std::size_t(std::max(0.0, std::floor(phrase.first + OnsetSlackBeats)));
+    const auto to = std::size_t(std::min(double(beats.size() - 1), std::floor(phrase.end) + 1));
+    if (to <= from + 1) continue;
+    const int count = int(to - from - 1) + (over == 1 ? -1 : 1);
+    const int before = beats[from], after = beats[to];
+    std::vector<int> inner;
+    for (int i = 1; i <= count; ++i)
+      inner.push_back(before + int(std::lround(double(after - before) * i / double(count + 1))));
+    beats.erase(beats.begin() + std::ptrdiff_t(from) + 1, beats.begin() + std::ptrdiff_t(to));
+    beats.insert(beats.begin() + std::ptrdiff_t(from) + 1, inner.begin(), inner.end());
+    ++mended;
+  }
+  return mended;
 }
 
 }  // namespace sonarod::viewer

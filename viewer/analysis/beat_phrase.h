@@ -44,4 +44,11 @@ BarChoice bar_of_the_phrases(const HarmonyTrack& harmony, const std::vector<Draf
                              const std::vector<int>& beats, bool compound, const BarChoice& bar,
                              bool voices_move_with_lead);
 
+// Where most of the lead's phrases fill whole bars of `length` beats but one (neither the first nor
+// the last) lasts a beat more or a beat less than one or two bars, the beat path put a beat too many
+// into it or lost one, and every bar after it is out of step: the beats inside that phrase, from the
+// one at its onset to the first after its end, are spaced evenly again, one fewer or one more. The
+// number of phrases so mended.
+int mend_phrase_beats(const std::vector<DraftNote>& lead, std::vector<int>& beats, int length);
+
 }  // namespace sonarod::viewer

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -20,7 +21,8 @@ constexpr int Beat = 2 * Quaver;
 constexpr int MusicStart = 100;  // the first downbeat, where the music begins
 
 // A tune of `phrases` phrases in bars of `per_bar` beats from MusicStart: each phrase one or two bars
-// of notes of one to four quavers (each sounding 80 % of its length), then a rest of one or two beats.
+// of notes of one to four quavers (each sounding two frames short of its length), then a rest of one
+// or two beats.
 std::vector<DraftNote> phrased_tune(int per_bar, int phrases, unsigned seed) {
   std::mt19937 random(seed);
   const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -30,7 +32,7 @@ std::vector<DraftNote> phrased_tune(int per_bar, int phrases, unsigned seed) {
     const int end = frame + pick(1, 2) * per_bar * Beat;
     while (frame < end) {
       const int length = std::min(pick(1, 4) * Quaver, end - frame);
-      notes.push_back({frame, frame + length * 8 / 10 - 1, 40 + pick(0, 7)});
+      notes.push_back({frame, frame + length - 3, 40 + pick(0, 7)});
       frame += length;
     }
     frame += pick(1, 2) * Beat;
@@ -135,6 +137,53 @@ TEST(BeatPhrase, DottedBeatsInBarsOfTwoAreNotReadInThree) {
   const BarChoice bar = bar_of_the_phrases(harmony, notes, beats_through(frames), true, {3, 0, 0.3}, false);
   EXPECT_EQ(bar.beats_per_bar, 2);
   EXPECT_EQ(bar.phase, 0);
+}
+
+// The beats with `more` beats put in half-way through successive gaps from the one after phrase's
+// onset, or with `more` at -1 the beat after its onset taken out.
+std::vector<int> with_wrong_beats(const std::vector<int>& beats, const LeadPhrase& phrase, int more) {
+  std::vector<int> wrong = beats;
+  const auto onset = std::size_t(std::lround(phrase.first));
+  if (more < 0) wrong.erase(wrong.begin() + std::ptrdiff_t(onset) + 1);
+  for (int i = 0; i < more; ++i) {
+    const std::size_t at = onset + 1 + 2 * std::size_t(i);
+    wrong.insert(wrong.begin() + std::ptrdiff_t(at) + 1, wrong[at] + Beat / 2);
+  }
+  return wrong;
+}
+
+TEST(BeatPhrase, APhraseABeatLongerOrShorterThanWholeBarsHasItsBeatsMended) {
+  const std::vector<DraftNote> notes = phrased_tune(4, 8, 5);
+  const int frames = notes.back().last_frame + 60;
+  const std::vector<int> beats = beats_through(frames);
+  const std::vector<LeadPhrase> phrases = lead_phrases(notes, beats, 0.6);
+  ASSERT_GE(phrases.size(), 6u);
+  int lost_in_two_bars = 0;
+  for (std::size_t k = 1; k + 1 < phrases.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "phrase " << k << " of " << phrases[k].beats() << " beats");
+    std::vector<int> mended = with_wrong_beats(beats, phrases[k], 1);
+    EXPECT_EQ(mend_phrase_beats(notes, mended, 4), 1) << "a beat too many";
+    EXPECT_EQ(mended, beats);
+    // A bar of four less a beat is no bar; two bars less one are.
+    if (phrases[k].beats() < 6) continue;
+    ++lost_in_two_bars;
+    mended = with_wrong_beats(beats, phrases[k], -1);
+    EXPECT_EQ(mend_phrase_beats(notes, mended, 4), 1) << "a beat lost";
+    EXPECT_EQ(mended, beats);
+  }
+  EXPECT_GE(lost_in_two_bars, 2);
+  // The right beats stay; so do those with a beat too many in the first or the last phrase (the
+  // music may begin on an upbeat and end early), or two too many in one phrase, or one too many
+  // where the phrases are read in bars of three.
+  const auto kept = [&](std::vector<int> wrong, int length) {
+    const std::vector<int> before = wrong;
+    return mend_phrase_beats(notes, wrong, length) == 0 && wrong == before;
+  };
+  EXPECT_TRUE(kept(beats, 4));
+  EXPECT_TRUE(kept(with_wrong_beats(beats, phrases.front(), 1), 4));
+  EXPECT_TRUE(kept(with_wrong_beats(beats, phrases.back(), 1), 4));
+  EXPECT_TRUE(kept(with_wrong_beats(beats, phrases[3], 2), 4));
+  EXPECT_TRUE(kept(with_wrong_beats(beats, phrases[3], 1), 3));
 }
 
 }  // namespace

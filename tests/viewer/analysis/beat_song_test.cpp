@@ -242,5 +242,18 @@ TEST(BeatSongs, AGroupsBarsAreAsLongAsItsLeadsPhrases) {
   });
 }
 
+// A string quartet in 4/4 with rubato whose beat path puts a beat too many into one phrase, so that
+// every bar after it is out of step (read as 3/4 before its phrases told the length, and as 4/4 with
+// the bars after that phrase out of step from them, bars F 0.35): the phrase lasts a beat more than
+// whole bars on the drafted beats, and its beats are spaced again one fewer.
+TEST(BeatSongs, APhraseABeatLongerThanItsBarsShowsTheBeatTooMany) {
+  tools::SongRecipe quartet;
+  for (const tools::SongGroup& group : tools::song_groups("ensemble", "tuning"))
+    for (const tools::SongRecipe& recipe : group.recipes)
+      if (recipe.name == "e-string-quartet-84") quartet = recipe;
+  ASSERT_EQ(quartet.name, "e-string-quartet-84");
+  expect_beats({{quartet, 0.85}});
+}
+
 }  // namespace
 }  // namespace sonarod::viewer
