@@ -20,6 +20,8 @@
 //   quavers  by place in a bar of the drafted lines' quavers (a quarter beat's gap halved), the
 //            onsets there and the share of them where a lead's note begins: 6/8 read as 3/4 shows
 //            its second dotted beat on the fourth quaver;
+//   phrases  the lead's phrases (runs of notes between rests) in beats, on the true beats and on the
+//            drafted ones, and the share of them that fills whole bars of 2, 3 and 4 beats;
 //   harmony  the change of the harmony rows' chroma at each place in the bar, on the true beats (the
 //            song's own bar) and on the drafted beats for bars of 2, 3 and 4 (each from the bar
 //            choice's best phase), with the bar choice's contrast for each length.
@@ -39,6 +41,7 @@
 #include "viewer/analysis/beat_draft.h"
 #include "viewer/analysis/beat_lead.h"
 #include "viewer/analysis/beat_metre.h"
+#include "viewer/analysis/beat_phrase.h"
 #include "viewer/analysis/beat_tracking.h"
 #include "viewer/analysis/melody_draft.h"
 #include "viewer/opening/open_recording.h"
@@ -207,6 +210,20 @@ void probe(const tools::TestSong& song, const viewer::Recording& recording) {
       std::printf("  drafted %d: %.3f (phase %d)", length, best, best_phase);
     }
     std::printf("\n");
+  }
+  {
+    // The lead's phrases (beat_phrase) on the true beats and on the drafted ones: their lengths in
+    // beats and the share fitting whole bars of 2, 3 and 4.
+    const auto print_phrases = [&](const char* label, const std::vector<int>& on) {
+      const std::vector<viewer::LeadPhrase> phrases = viewer::lead_phrases(lead, on, 0.6);
+      std::printf("  phrases  %s:", label);
+      for (int length : {2, 3, 4}) std::printf(" in %d %.2f", length, viewer::phrases_in_bars(phrases, length, 1.5, 0.5));
+      std::printf(" |");
+      for (const viewer::LeadPhrase& phrase : phrases) std::printf(" %.1f", phrase.beats());
+      std::printf("\n");
+    };
+    print_phrases("true", true_frames);
+    print_phrases("drafted", drafted);
   }
   const bool compound = draft.metre.dotted_quarter_beat;
   for (int length : {2, 3, 4}) {

@@ -9,8 +9,8 @@
 // or three). Where the pulse reads more than one way (dotted quarters or quarters, a beat or its
 // half, a fermata filled with beats) the onsets at the beats' quarters or the fit of the bars to the
 // harmony decide. Unless the user tapped, the lead's notes (the melody draft) also tell the dotted
-// beat where bowed and sung onsets do not show it, and the bar where the voices move with the lead
-// (beat_lead).
+// beat where bowed and sung onsets do not show it, the bar where the voices move with the lead
+// (beat_lead), and its length where the lead's phrases fill bars of one length only (beat_phrase).
 #pragma once
 
 #include <vector>

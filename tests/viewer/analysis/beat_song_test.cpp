@@ -234,5 +234,34 @@ TEST(BeatSongs, AGroupsBarsComeFromTheLeadsNotesWhereTheBeatsHarmonyNearlyAgrees
   });
 }
 
+// A choir in 3/4 and voices "oohs" over a choir in 4/4, their beats found, whose harmony on the beats
+// and whose lead's chords from note to note favour the other length (read as 4/4 and 3/4, bars F
+// 0.40 and 0.38). Each phrase of the lead, from its first note to the end of its last, fills one or
+// two bars, wherever in the bar it begins after its rest.
+TEST(BeatSongs, AGroupsBarsAreAsLongAsItsLeadsPhrases) {
+  tools::SongRecipe oohs;
+  for (const tools::SongGroup& group : tools::song_groups("sung", "tuning"))
+    for (const tools::SongRecipe& recipe : group.recipes)
+      if (recipe.name == "s-choir-oohs-84") oohs = recipe;
+  ASSERT_EQ(oohs.name, "s-choir-oohs-84");
+  expect_beats({
+      {choir("choir-3-4-72-phrases", 72, tools::ThreeFour, 104), 0.9},
+      {oohs, 0.9},
+  });
+}
+
+// A string quartet in 4/4 with rubato whose beat path puts a beat too many into one phrase, so that
+// every bar after it is out of step (read as 3/4 before its phrases told the length, and as 4/4 with
+// the bars after that phrase out of step from them, bars F 0.35): the phrase lasts a beat more than
+// whole bars on the drafted beats, and its beats are spaced again one fewer.
+TEST(BeatSongs, APhraseABeatLongerThanItsBarsShowsTheBeatTooMany) {
+  tools::SongRecipe quartet;
+  for (const tools::SongGroup& group : tools::song_groups("ensemble", "tuning"))
+    for (const tools::SongRecipe& recipe : group.recipes)
+      if (recipe.name == "e-string-quartet-84") quartet = recipe;
+  ASSERT_EQ(quartet.name, "e-string-quartet-84");
+  expect_beats({{quartet, 0.85}});
+}
+
 }  // namespace
 }  // namespace sonarod::viewer
