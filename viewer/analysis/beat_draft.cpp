@@ -148,7 +148,7 @@ bool lead_in_dotted_beats(Reading& reading, const HarmonyTrack& harmony, const s
 // rests fall anywhere. When that bar's contrast reaches LeadBarContrast (the tuning songs' groups
 // 0.35 to 0.70 on their drafted beats), leads every other length by LeadBarLead (bars of two quarter
 // beats or four dotted ones by LeadUnusualBarLead, as in choose_bar), and the voices do move with
-// the lead (held_over_begun), its length and phase are taken. Over an accompaniment the chords
+// the lead (voices_move_with_lead), its length and phase are taken. Over an accompaniment the chords
 // change on the beats whatever the lead does, and a solo's few long notes can fit any bar.
 constexpr double LeadBarContrast = 0.35;
 constexpr double LeadBarLead = 1.4;
@@ -161,37 +161,6 @@ constexpr double LeadUnusualBarLead = 1.6;
 // been the lead's own notes grouping by chance.
 constexpr double LeadBarNearLead = 1.2;
 constexpr double BeatsBarNearShare = 0.75;
-// A note begins at a beat when its onset lies within this many frames of it.
-constexpr int NoteAtBeat = 3;
-// The voices move with the lead when the harmony changes at the beats the lead holds over at most
-// this share of its change where the lead begins a note (held_over_begun).
-constexpr double LeadHeldChangeShare = 0.5;
-
-// How much the harmony changes at the beats over which the lead holds a note against those where it
-// begins one (the mean change of the harmony rows' chroma between the beat before and the beat
-// from it): near 0 where the voices move with the lead, about 1 over an accompaniment whose chords
-// change on the beats whatever the lead does.
-double held_over_begun(const HarmonyTrack& harmony, const std::vector<DraftNote>& lead, const std::vector<int>& beats) {
-  double held = 0, begun = 0;
-  int held_count = 0, begun_count = 0;
-  std::size_t n = 0;
-  for (std::size_t i = 1; i + 1 < beats.size(); ++i) {
-    while (n < lead.size() && lead[n].last_frame < beats[i] - NoteAtBeat) ++n;
-    bool begins = false, holds = false;
-    for (std::size_t k = n; k < lead.size() && lead[k].first_frame <= beats[i] + NoteAtBeat; ++k) {
-      if (std::abs(lead[k].first_frame - beats[i]) <= NoteAtBeat) begins = true;
-      else if (lead[k].last_frame > beats[i] + NoteAtBeat) holds = true;
-    }
-    const double change =
-        change_between(harmony.between(beats[i - 1], beats[i] - 1), harmony.between(beats[i], beats[i + 1] - 1));
-    if (begins)
-      begun += change, ++begun_count;
-    else if (holds)
-      held += change, ++held_count;
-  }
-  if (held_count == 0 || begun_count == 0 || begun <= 0) return 1.0;
-  return (held / held_count) / (begun / begun_count);
-}
 
 void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::vector<DraftNote>& lead,
                      const std::vector<float>& onsets) {
@@ -219,7 +188,7 @@ void bar_of_the_lead(Reading& reading, const HarmonyTrack& harmony, const std::v
        choose_bar(harmony, reading.beats, onsets, reading.compound, best_length).contrast <
            BeatsBarNearShare * reading.bar.contrast))
     return;
-  if (held_over_begun(harmony, lead, reading.beats) > LeadHeldChangeShare) return;
+  if (!voices_move_with_lead(harmony, lead, reading.beats)) return;
   reading.bar.beats_per_bar = best_length;
   reading.bar.phase = best_phase;
 }
@@ -431,10 +400,10 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
   if (tapped == 0) bar_of_the_lead(reading, harmony, lead, onsets);
   if (tapped == 0)
     reading.bar = bar_of_the_phrases(harmony, lead, reading.beats, reading.compound, reading.bar,
-                                     held_over_begun(harmony, lead, reading.beats) <= LeadHeldChangeShare);
+                                     voices_move_with_lead(harmony, lead, reading.beats));
   // Where the voices move with the lead, a phrase a beat longer or shorter than whole bars shows where
   // the beat path gained or lost one; mended, the bar's phase is read again.
-  if (tapped == 0 && held_over_begun(harmony, lead, reading.beats) <= LeadHeldChangeShare &&
+  if (tapped == 0 && voices_move_with_lead(harmony, lead, reading.beats) &&
       mend_phrase_beats(lead, reading.beats, reading.bar.beats_per_bar) > 0)
     reading.bar = bar_of_the_phrases(harmony, lead, reading.beats, reading.compound, reading.bar, true);
   if (tapped == 0) drop_held_beats(reading, harmony, onsets);

@@ -93,4 +93,45 @@ double lead_bar_contrast(const HarmonyTrack& harmony, const std::vector<DraftNot
   return across / across_count - within / within_count;
 }
 
+namespace {
+
+// A note begins at a beat when its onset lies within this many frames of it.
+constexpr int NoteAtBeat = 3;
+// The voices move with the lead when the harmony changes at the beats the lead holds over at most
+// this share of its change where the lead begins a note (held_over_begun).
+constexpr double LeadHeldChangeShare = 0.5;
+
+// How much the harmony changes at the beats over which the lead holds a note against those where it
+// begins one (the mean change of the harmony rows' chroma between the beat before and the beat
+// from it): near 0 where the voices move with the lead, about 1 over an accompaniment whose chords
+// change on the beats whatever the lead does.
+double held_over_begun(const HarmonyTrack& harmony, const std::vector<DraftNote>& lead, const std::vector<int>& beats) {
+  double held = 0, begun = 0;
+  int held_count = 0, begun_count = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 1; i + 1 < beats.size(); ++i) {
+    while (n < lead.size() && lead[n].last_frame < beats[i] - NoteAtBeat) ++n;
+    bool begins = false, holds = false;
+    for (std::size_t k = n; k < lead.size() && lead[k].first_frame <= beats[i] + NoteAtBeat; ++k) {
+      if (std::abs(lead[k].first_frame - beats[i]) <= NoteAtBeat) begins = true;
+      else if (lead[k].last_frame > beats[i] + NoteAtBeat) holds = true;
+    }
+    const double change =
+        change_between(harmony.between(beats[i - 1], beats[i] - 1), harmony.between(beats[i], beats[i + 1] - 1));
+    if (begins)
+      begun += change, ++begun_count;
+    else if (holds)
+      held += change, ++held_count;
+  }
+  if (held_count == 0 || begun_count == 0 || begun <= 0) return 1.0;
+  return (held / held_count) / (begun / begun_count);
+}
+
+}  // namespace
+
+bool voices_move_with_lead(const HarmonyTrack& harmony, const std::vector<DraftNote>& lead,
+                           const std::vector<int>& beats) {
+  return held_over_begun(harmony, lead, beats) <= LeadHeldChangeShare;
+}
+
 }  // namespace sonarod::viewer

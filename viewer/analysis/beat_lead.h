@@ -45,4 +45,11 @@ class HarmonyTrack;
 double lead_bar_contrast(const HarmonyTrack& harmony, const std::vector<DraftNote>& notes,
                          const std::vector<int>& beats, int length, int phase);
 
+// Whether the group's voices move with the lead: the harmony changes at the beats over which the
+// lead holds a note at most half as much as at those where it begins one (near 0 where the voices
+// move with the lead, about 1 over an accompaniment whose chords change on the beats whatever the
+// lead does).
+bool voices_move_with_lead(const HarmonyTrack& harmony, const std::vector<DraftNote>& lead,
+                           const std::vector<int>& beats);
+
 }  // namespace sonarod::viewer
