@@ -11,33 +11,11 @@
 namespace sonarod::viewer {
 namespace {
 
-struct Run {
-  int first, last, note;
-};
-
-std::vector<Run> runs_of(const std::vector<int>& path, int frame_count) {
-  std::vector<Run> runs;
-  for (int f = 0; f < frame_count;) {
-    int g = f;
-    while (g + 1 < frame_count && path[std::size_t(g + 1)] == path[std::size_t(f)]) ++g;
-    if (path[std::size_t(f)] != SilentState) runs.push_back({f, g, path[std::size_t(f)]});
-    f = g + 1;
-  }
-  return runs;
-}
-
-// The mean score of note index `note` over the run's frames.
-float mean_score(const std::vector<float>& scores, const Run& run, int note) {
-  double sum = 0;
-  for (int f = run.first; f <= run.last; ++f) sum += scores[std::size_t(f) * NoteCount + std::size_t(note)];
-  return float(sum / double(run.last - run.first + 1));
-}
-
 // How much the run's harmonics at `shared` semitones above it outweigh those at `other`, in dB: the
 // median over its frames. With the octave's harmonics (2nd, 4th) against the 3rd and 5th, it tells
 // how much the run's even harmonics outweigh its odd ones; with the twelfth's (3rd, 6th) against the
 // 2nd and 4th, how much its harmonics of 3.
-float harmonic_excess(const float* level_rows, int row_stride, const Run& run,
+float harmonic_excess(const float* level_rows, int row_stride, const PathRun& run,
                       const std::array<int, 2>& shared, const std::array<int, 2>& other) {
   std::vector<float> excess;
   for (int f = run.first; f <= run.last; ++f) {
@@ -69,11 +47,11 @@ bool looked_at(int above, const OctaveLift& lift) {
 
 // The runs cut where the note above them that scores best, within the window, changes and keeps
 // to its new note for split_frames frames or more: a lower voice held under two notes of the line.
-std::vector<Run> pieces_of(const std::vector<Run>& runs, const std::vector<float>& scores,
+std::vector<PathRun> pieces_of(const std::vector<PathRun>& runs, const std::vector<float>& scores,
                            const OctaveLift& lift) {
   if (lift.split_frames <= 0) return runs;
-  std::vector<Run> pieces;
-  for (const Run& run : runs) {
+  std::vector<PathRun> pieces;
+  for (const PathRun& run : runs) {
     std::vector<int> above(std::size_t(run.last - run.first + 1), -1);
     for (int f = run.first; f <= run.last; ++f) {
       const float* row = scores.data() + std::size_t(f) * NoteCount;
@@ -112,12 +90,12 @@ std::vector<Run> pieces_of(const std::vector<Run>& runs, const std::vector<float
 void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& scores, const float* level_rows,
                            int row_stride, int frame_count, const OctaveLift& lift) {
   if (lift.window_db <= 0.0f) return;
-  std::vector<Run> runs = runs_of(path, frame_count);
+  std::vector<PathRun> runs = note_runs(path, frame_count);
   if (runs.size() < 2) return;
   // How much the line's even harmonics usually outweigh its odd ones, and its harmonics of 3 its
   // 2nd and 4th: the instrument's own timbre (or an organ's registration), on every note alike.
   std::vector<float> even_excesses, third_excesses;
-  for (const Run& run : runs) {
+  for (const PathRun& run : runs) {
     even_excesses.push_back(harmonic_excess(level_rows, row_stride, run, OctaveHarmonics, OddHarmonics));
     third_excesses.push_back(harmonic_excess(level_rows, row_stride, run, TwelfthHarmonics, EvenHarmonics));
   }
@@ -125,7 +103,7 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
   const float usual_third = median(third_excesses);
 
   for (int pass = 0; pass < lift.passes; ++pass) {
-    runs = pieces_of(runs_of(path, frame_count), scores, lift);
+    runs = pieces_of(note_runs(path, frame_count), scores, lift);
     // Running sums of the runs' lengths and length × note, for the line's pitch around each run.
     std::vector<double> length_sum(runs.size() + 1, 0.0), pitch_sum(runs.size() + 1, 0.0);
     std::vector<int> middles(runs.size());
@@ -137,7 +115,7 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
     }
     std::vector<int> lifted(runs.size(), -1);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      const Run& run = runs[i];
+      const PathRun& run = runs[i];
       const auto from = std::size_t(
           std::lower_bound(middles.begin(), middles.end(), middles[i] - lift.trend_frames) - middles.begin());
       const auto to = std::size_t(
@@ -149,14 +127,14 @@ void lift_octave_doublings(std::vector<int>& path, const std::vector<float>& sco
       if (double(run.note) >= trend) continue;  // only a run below the line can be a voice beneath it
       // The strongest peak of the rows above within reach and within the window of the run's note.
       int best = -1;
-      float best_score = mean_score(scores, run, run.note) - lift.window_db;
+      float best_score = mean_run_score(scores, run, run.note) - lift.window_db;
       for (int above = lift.min_above; above <= 19; ++above) {
         const int note = run.note + above;
         if (!looked_at(above, lift)) continue;
         if (note + 1 >= NoteCount) break;
-        const float here = mean_score(scores, run, note);
+        const float here = mean_run_score(scores, run, note);
         if (here < best_score) continue;
-        if (here < mean_score(scores, run, note - 1) || here < mean_score(scores, run, note + 1)) continue;
+        if (here < mean_run_score(scores, run, note - 1) || here < mean_run_score(scores, run, note + 1)) continue;
         best = note;
         best_score = here;
       }

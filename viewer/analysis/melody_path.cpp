@@ -95,4 +95,21 @@ std::vector<int> melody_path(const std::vector<float>& scores, int frame_count, 
   return path;
 }
 
+std::vector<PathRun> note_runs(const std::vector<int>& path, int frame_count) {
+  std::vector<PathRun> runs;
+  for (int f = 0; f < frame_count;) {
+    int g = f;
+    while (g + 1 < frame_count && path[std::size_t(g + 1)] == path[std::size_t(f)]) ++g;
+    if (path[std::size_t(f)] != SilentState) runs.push_back({f, g, path[std::size_t(f)]});
+    f = g + 1;
+  }
+  return runs;
+}
+
+float mean_run_score(const std::vector<float>& scores, const PathRun& run, int note) {
+  double sum = 0;
+  for (int f = run.first; f <= run.last; ++f) sum += scores[std::size_t(f) * NoteCount + std::size_t(note)];
+  return float(sum / double(run.last - run.first + 1));
+}
+
 }  // namespace sonarod::viewer

@@ -23,4 +23,15 @@ inline constexpr int SilentState = -1;
 std::vector<int> melody_path(const std::vector<float>& scores, int frame_count, float silence_score,
                              const PathCosts& costs = {});
 
+// A stretch of the path on one note (note index 0..73), from its first to its last frame.
+struct PathRun {
+  int first, last, note;
+};
+
+// The path's runs of one note, in order; the silent frames are left out.
+std::vector<PathRun> note_runs(const std::vector<int>& path, int frame_count);
+
+// The mean of note index `note`'s scores (74 a frame, as melody_path takes them) over the run's frames.
+float mean_run_score(const std::vector<float>& scores, const PathRun& run, int note);
+
 }  // namespace sonarod::viewer

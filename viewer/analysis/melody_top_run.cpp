@@ -11,19 +11,10 @@
 namespace sonarod::viewer {
 void lift_to_top_voice(std::vector<int>& path, const std::vector<float>& scores, int frame_count, const TopRun& top) {
   if (top.max_above <= 0) return;
-  for (int f = 0; f < frame_count;) {
-    int g = f;
-    while (g + 1 < frame_count && path[std::size_t(g + 1)] == path[std::size_t(f)]) ++g;
-    const int note = path[std::size_t(f)];
-    const int first = f;
-    const int last = g;
-    f = g + 1;
-    if (note == SilentState || last - first + 1 < top.min_frames) continue;
-    auto mean = [&](int n) {
-      double sum = 0;
-      for (int k = first; k <= last; ++k) sum += scores[std::size_t(k) * NoteCount + std::size_t(n)];
-      return float(sum / double(last - first + 1));
-    };
+  for (const PathRun& run : note_runs(path, frame_count)) {
+    if (run.last - run.first + 1 < top.min_frames) continue;
+    const int note = run.note;
+    auto mean = [&](int n) { return mean_run_score(scores, run, n); };
     const float needed = mean(note) + top.margin_db;
     // The highest such note: the tune is the top voice.
     for (int above = std::min(top.max_above, NoteCount - 2 - note); above >= top.min_above; --above) {
@@ -31,7 +22,7 @@ void lift_to_top_voice(std::vector<int>& path, const std::vector<float>& scores,
       if (lies_on_harmonic(above)) continue;
       const float here = mean(n);
       if (here < needed || here < mean(n - 1) || here < mean(n + 1)) continue;
-      std::fill(path.begin() + first, path.begin() + last + 1, n);
+      std::fill(path.begin() + run.first, path.begin() + run.last + 1, n);
       break;
     }
   }

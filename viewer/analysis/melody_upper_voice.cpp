@@ -26,21 +26,14 @@ float salience_apart(const float* levels, int note, int other) {
 void lift_to_upper_voice(std::vector<int>& path, const std::vector<float>& scores, const float* level_rows,
                          int row_stride, int frame_count, const UpperVoice& upper) {
   if (upper.max_above <= 0) return;
-  for (int f = 0; f < frame_count;) {
-    int g = f;
-    while (g + 1 < frame_count && path[std::size_t(g + 1)] == path[std::size_t(f)]) ++g;
-    const int note = path[std::size_t(f)];
-    const int first = f;
-    const int last = g;
-    f = g + 1;
-    if (note == SilentState || last - first + 1 < upper.min_frames) continue;
+  for (const PathRun& run : note_runs(path, frame_count)) {
+    if (run.last - run.first + 1 < upper.min_frames) continue;
+    const int note = run.note;
+    const int first = run.first;
+    const int last = run.last;
     const double frames = double(last - first + 1);
     auto levels = [&](int k) { return level_rows + std::size_t(k) * row_stride + FirstNoteColumn; };
-    auto mean_score = [&](int n) {
-      double sum = 0;
-      for (int k = first; k <= last; ++k) sum += scores[std::size_t(k) * NoteCount + std::size_t(n)];
-      return float(sum / frames);
-    };
+    auto mean_score = [&](int n) { return mean_run_score(scores, run, n); };
     auto mean_level = [&](int n) {
       double sum = 0;
       for (int k = first; k <= last; ++k) sum += levels(k)[n];
