@@ -46,9 +46,14 @@ struct BeatDraftSettings {
   // best keeps 0.3 of its observation, so that they outweigh a tempogram that favours 1.5 beats or
   // three quarters of one (a choir's random quaver rhythms and late swells often do). At a power of
   // 2 a first reading that is wrong for a while (and so miscounts the gaps across it) wins instead.
+  // A gap's count is trusted less the more beats it holds: the tempo may drift by reentry_drift of
+  // a beat per beat across it (rubato, or a first reading a little off), so a period that fits the
+  // gaps only as many short beats (the quavers, three quarters of the beat) no longer ties with one
+  // that fits them as fewer, longer beats.
   float reentry_strength = 5.0f;
   int reentry_reach_frames = 600;
   float reentry_fit_power = 1.75f;
+  float reentry_drift = 0.015f;
   // A dotted beat is felt at the tempo of its pair of quavers: a period whose autocorrelation leads
   // that at two and four thirds of it by dotted_lead_none is weighed, fully from dotted_lead_full,
   // by the preference for two thirds of it, when those lags are at least dotted_grid_share of it.

@@ -1,5 +1,7 @@
 #include "viewer/analysis/beat_tracking.h"
 
+#include "viewer/analysis/beat_reentries.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -121,51 +123,6 @@ std::vector<float> frame_periods(const std::vector<float>& path, int step, int f
     periods[std::size_t(f)] = path[std::size_t(s)] * (1 - share) + path[std::size_t(t)] * share;
   }
   return periods;
-}
-
-// The group's re-entries: the onset peaks of at least `strength`, one within any `shortest` frames.
-std::vector<int> reentries(const std::vector<float>& onsets, float strength, int shortest) {
-  std::vector<int> found;
-  for (std::size_t f = 1; f + 1 < onsets.size(); ++f) {
-    if (onsets[f] < strength || onsets[f] < onsets[f - 1] || onsets[f] <= onsets[f + 1]) continue;
-    if (!found.empty() && int(f) - found.back() < shortest) continue;
-    found.push_back(int(f));
-  }
-  return found;
-}
-
-// Weighs each step's periods by how near whole numbers of beats the gaps between successive
-// re-entries around the step are: the beats counted along `periods` (the path's first reading) and
-// scaled by the period in question against the first reading at the step, so that a gap through
-// rubato is counted with the tempo the path follows there. The mean fit is taken to the power
-// `fit_power`, in the share `soft_share`.
-void weigh_by_reentries(std::vector<float>& observation, const std::vector<float>& path,
-                        const std::vector<float>& periods, const std::vector<int>& entries, int step, int low,
-                        int states, int reach, float fit_power, float soft_share) {
-  // beats_before[f]: the first reading's beats from frame 0 to frame f.
-  std::vector<double> beats_before(periods.size() + 1, 0.0);
-  for (std::size_t f = 0; f < periods.size(); ++f)
-    beats_before[f + 1] = beats_before[f] + 1.0 / std::max(double(periods[f]), 1.0);
-  std::vector<double> gap_beats, gap_middle;
-  for (std::size_t i = 1; i < entries.size(); ++i) {
-    gap_beats.push_back(beats_before[std::size_t(entries[i])] - beats_before[std::size_t(entries[i - 1])]);
-    gap_middle.push_back(0.5 * (entries[i] + entries[i - 1]));
-  }
-  std::vector<double> near;
-  for (std::size_t s = 0; s < path.size(); ++s) {
-    const double centre = double(s) * step + step / 2.0;
-    near.clear();
-    for (std::size_t i = 0; i < gap_beats.size(); ++i)
-      if (std::abs(gap_middle[i] - centre) <= reach) near.push_back(gap_beats[i]);
-    if (near.empty()) continue;
-    float* row = observation.data() + s * std::size_t(states);
-    for (int k = 0; k < states; ++k) {
-      const double scale = double(path[s]) / double(k + low);
-      double fit = 0;
-      for (double beats : near) fit += 0.5 + 0.5 * std::cos(2.0 * std::numbers::pi * beats * scale);
-      row[k] *= 1.0f - soft_share * (1.0f - float(std::pow(fit / double(near.size()), fit_power)));
-    }
-  }
 }
 
 }  // namespace
@@ -377,7 +334,7 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
     const std::vector<int> entries = reentries(onsets, settings.reentry_strength, low);
     if (entries.size() >= 3) {
       weigh_by_reentries(observation, path, frame_periods(path, step, frames), entries, step, low, states,
-                         settings.reentry_reach_frames, settings.reentry_fit_power, soft_share);
+                         settings, soft_share);
       path = period_path(observation, change, steps, states, low);
     }
   }
