@@ -60,6 +60,11 @@ struct BeatDraftSettings {
   float dotted_lead_none = 1.4f;
   float dotted_lead_full = 1.6f;
   float dotted_grid_share = 0.3f;
+  // Half a dotted beat (a quaver and a half) is felt as the dotted beat it halves where the whole
+  // recording's autocorrelation at four thirds of it leads that at it by half_dotted_lead_none (wholly
+  // from half_dotted_lead_full; beat_dotted_tempo.h).
+  float half_dotted_lead_none = 1.3f;
+  float half_dotted_lead_full = 1.5f;
   // How strongly a beat's gap keeps to the local period: the cost is tightness × (ln(gap/period))².
   float tightness = 100.0f;
   // Unless the user tapped, the beats are also found with their gaps kept firm_tightness_factor

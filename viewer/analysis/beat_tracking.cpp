@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "viewer/analysis/beat_dotted_tempo.h"
 #include "viewer/session/note_grid.h"
 
 namespace sonarod::viewer {
@@ -337,6 +338,13 @@ std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraf
                          settings, soft_share);
       path = period_path(observation, change, steps, states, low);
     }
+  }
+  // A path that settles between the quavers, on half a dotted beat, is found again with every such
+  // period felt as the dotted beat it halves.
+  const std::vector<float> factor = dotted_half_factors(whole, path, preference, low, settings);
+  if (!factor.empty()) {
+    for (std::size_t i = 0; i < observation.size(); ++i) observation[i] *= factor[i % std::size_t(states)];
+    path = period_path(observation, change, steps, states, low);
   }
 
   if (anchor_period > 0) {

@@ -73,7 +73,8 @@ SoundingSpan sounding_span(const float* level_rows, int row_stride, int frame_co
 // is how far the onsets are those of soft, swelling notes (soft_onset_share): in that share each
 // step counts by how much onset its window holds, the path is firmer, and the path is found again
 // with each period weighed by how near whole numbers of its beats the gaps between the group's
-// re-entries after its rests are.
+// re-entries after its rests are. A path that settles between the quavers (a quaver and a half) is
+// found again with such periods preferred no more than twice them (dotted_half_factors).
 std::vector<float> beat_periods(const std::vector<float>& onsets, const BeatDraftSettings& settings,
                                 float anchor_period = 0, float soft_share = 0);
 

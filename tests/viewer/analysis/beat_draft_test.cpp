@@ -382,5 +382,37 @@ TEST(BeatTempo, WhereTheOnsetsAreSoftTheReentriesOutweighNotesThatFavourAnotherP
   }
 }
 
+// Onsets of dotted-beat cells on a grid of quavers (a crotchet and a quaver, three quavers, a dotted
+// crotchet, in a fixed order), each swelling in and out over `spread` frames either side, every
+// dotted beat's onset `beat_strength` times the others'.
+std::vector<float> cells_onsets(int frames, int quaver, float beat_strength, int spread) {
+  static const std::vector<std::vector<int>> Cells = {{0, 2}, {0, 1, 2}, {0}, {0, 2}, {0, 2}, {0, 1, 2}, {0}};
+  std::vector<float> onsets(std::size_t(frames), 0.0f);
+  for (int f = 10, k = 0; f + 3 * quaver < frames; f += 3 * quaver, ++k)
+    for (int q : Cells[std::size_t(k) % Cells.size()])
+      for (int d = -spread; d <= spread; ++d)
+        onsets[std::size_t(f + q * quaver + d)] +=
+            (q == 0 ? beat_strength : 1.0f) * float(spread + 1 - std::abs(d)) / float(spread + 1);
+  return onsets;
+}
+
+// Dotted-beat cells at 50 and 52.6 dotted beats a minute whose onsets swell in over several frames:
+// the tempogram's double helps half the dotted beat (a quaver and a half, nearer the preferred
+// period) to the dotted beat's onsets, though nothing begins there. The path must keep to the dotted
+// beat, with the usual onsets and with soft ones, not settle between the quavers.
+TEST(BeatTempo, APathBetweenTheQuaversOfDottedBeatCellsTakesTheDottedBeat) {
+  struct Case {
+    int quaver, spread;
+  };
+  for (const Case& c : {Case{20, 6}, Case{19, 7}})
+    for (float soft_share : {0.0f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "quaver " << c.quaver << ", soft " << soft_share);
+      const std::vector<float> onsets = cells_onsets(1500, c.quaver, 4.0f, c.spread);
+      const std::vector<float> periods = beat_periods(onsets, BeatDraftSettings{}, 0, soft_share);
+      for (int f = 100; f < 1400; f += 100)
+        EXPECT_NEAR(periods[std::size_t(f)], 3.0f * float(c.quaver), 2.0f) << "frame " << f;
+    }
+}
+
 }  // namespace
 }  // namespace sonarod::viewer
