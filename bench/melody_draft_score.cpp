@@ -22,7 +22,7 @@
 // ensemble_floor, ensemble_rise, ensemble_voices_fall, ensemble_voices_reach, click_rise,
 // click_reach, click_dip, top_bonus, top_window, onset_search, onset_rise, onset_reach, onset_spread, onset_smoothing,
 // onset_flicker, foot_share, onset_after, sudden_attack, sudden_windows, choir_swing_max, choir_dip,
-// choir_split_lead, choir_split_share, choir_rise_share, choir_swell_fall, choir_onset_search,
+// choir_split_lead, choir_split_share, choir_rise_share, choir_swell_fall, choir_rise_hold, choir_onset_search,
 // choir_min_frames, choir_join_frames, choir_join_below, choir_upper_voices (0 or 1),
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
@@ -122,6 +122,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.choir_split_max_share = float(value);
   else if (name == "choir_rise_share")
     settings.choir_rise_share = float(value);
+  else if (name == "choir_rise_hold")
+    settings.choir_rise_hold_share = float(value);
   else if (name == "choir_swell_fall")
     settings.choir_swell_fall_db = float(value);
   else if (name == "choir_onset_search")

@@ -23,6 +23,21 @@ struct ChoirGlimpses {
   int join_below = 3;
 };
 
+// Whether the rise of a choir's note centred on frame `rise` (from `rise` − 1 to `rise` + 1 of
+// `strength`, a callable giving the note's strength in dB at a frame) falls back, before frame
+// `until` where the path reaches the note, by more than `share` of the rise below its top. A
+// choir's note swells and then holds; a rise that is undone was a flicker of the note before, or
+// another voice's attack leaking into the note's rows, and lies before the note's onset.
+template <class Strength>
+bool choir_rise_falls_back(const Strength& strength, int rise, int until, float share) {
+  if (share <= 0.0f) return false;
+  const float top = strength(rise + 1);
+  const float floor = top - share * (top - strength(rise - 1));
+  for (int f = rise + 2; f <= until; ++f)
+    if (strength(f) < floor) return true;
+  return false;
+}
+
 // Drops and joins, in `pieces` (in time order, as the path's runs were split), what `glimpses`
 // takes for other voices heard for a moment.
 void drop_choir_glimpses(std::vector<DraftNote>& pieces, const ChoirGlimpses& glimpses);

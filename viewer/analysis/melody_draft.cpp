@@ -386,6 +386,10 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     for (int f = earliest; f <= latest; ++f) {
       if (strength(f + 1) < held - reach) continue;
       const float rise = strength(f + 1) - strength(f - 1);
+      // A choir's rise that falls back before the path reaches the note is not its onset.
+      if (choir && rise >= steepest_rise &&
+          choir_rise_falls_back(strength, f, piece.first_frame, settings.choir_rise_hold_share))
+        continue;
       if (rise >= steepest_rise) {  // the later of equal rises: a step lies before it
         steepest_rise = rise;
         steepest = f;

@@ -84,6 +84,10 @@ struct DraftSettings {
   float choir_rise_share = 0.6f;
   float choir_swell_fall_db = 2.0f;
   int choir_onset_search_frames = 10;
+  // Once a choir's note has swelled it holds its level: a rise whose strength falls back by more
+  // than choir_rise_hold_share of the rise before the path reaches the note is no onset (see
+  // choir_rise_falls_back; 0: every rise counts).
+  float choir_rise_hold_share = 0.5f;
   // A choir's other voices heard for a moment (a quicker attack, a new chord tone under a held
   // note) are dropped, or joined to the held note around them.
   ChoirGlimpses choir_glimpses;

@@ -698,6 +698,41 @@ TEST(MelodyDraft, AChoirsNoteStartsAtTheFirstStepOfItsSwell) {
   }
 }
 
+TEST(MelodyDraft, AChoirsNoteDoesNotStartAtARiseThatFallsBack) {
+  // A choir's A4 dies away from frame 48 and its D5 swells from frame 53, 2.5 dB a frame, so the
+  // path reaches the D5 some frames later. Before, at frames 46-47, the D5's rows rise steeply to
+  // −14 dB, more steeply than the swell, and stay there for three frames: another voice's attack
+  // leaking into them. Where that level falls back before the swell, the rise is no onset of the
+  // D5; where it holds, it is.
+  struct Case {
+    const char* what;
+    bool falls_back;
+    int earliest, latest;  // where the D5 is drafted to start
+  };
+  const Case cases[] = {
+      {"a steep rise that falls back, then the swell from frame 53", true, 51, 56},
+      {"a steep rise whose level holds, then the swell", false, 44, 47},
+  };
+  for (const Case& c : cases) {
+    std::vector<Sound> sounds;
+    add_flickering(sounds, 0, 63, 36, [](int f) { return f < 48 ? -10.0f : -10.0f - 2.0f * float(f - 48); });
+    add_flickering(sounds, 44, 99, 41, [&](int f) {
+      if (f < 46) return -60.0f;
+      if (f < 48) return -50.0f + 18.0f * float(f - 46);  // −32 dB, then −14 dB from frame 48
+      if (f < 51) return -14.0f;
+      const float before_swell = c.falls_back ? -30.0f : -14.0f;
+      if (f < 53) return before_swell;
+      return std::min(-10.0f, before_swell + 2.5f * float(f - 52));
+    });
+    const std::vector<float> levels = levels_of(100, sounds);
+    std::vector<DraftNote> notes = draft(levels);
+    ASSERT_EQ(notes.size(), 2u) << c.what;
+    EXPECT_EQ(notes[1].column, 41) << c.what;
+    EXPECT_GE(notes[1].first_frame, c.earliest) << c.what;
+    EXPECT_LE(notes[1].first_frame, c.latest) << c.what;
+  }
+}
+
 TEST(MelodyDraft, InAChoirTheUpperVoiceAnOctaveAboveIsTheTune) {
   // Two voices an octave apart, as loud: the lower collects the upper's energy through its own
   // harmonics and scores best. A steady instrument's note an octave above the best is more often
