@@ -51,6 +51,11 @@ struct DraftSettings {
   // of 8 frames or more, of the spread between the quartiles of the smoothed strength). A share of
   // 0: no such check.
   float modulation_share = 3.5f;
+  // In a recording whose held notes' troughs take them under the silence (rests bridged, see
+  // rest_bridge below) a dip must also reach held_split_share × how deep its held notes dip (the
+  // held dip of melody_rest_bridge.h, 11-14 dB for a synthesiser's tremolo or beat): such a sound
+  // falls about as deep elsewhere in its notes, at no new note. 0: no such check.
+  float held_split_share = 1.4f;
   // The path's short rests inside a held note whose level swings (its troughs) are bridged where
   // the split of runs would not cut the joined run there.
   RestBridge rest_bridge;
