@@ -28,7 +28,7 @@
 // lift_margin, lift_passes, lift_even, lift_twelfth,
 // top_run_min, top_run_max, top_run_margin, top_run_frames, upper_max, upper_margin, upper_apart,
 // upper_ceiling, upper_harmonic, upper_hmargin, upper_hapart, upper_hrise, rest_margin, rest_most,
-// rest_loudest, rest_gap, bridge, bridge_share, bridge_quantile, held_split, min_frames (see DraftSettings).
+// rest_loudest, rest_gap, bridge, bridge_share, bridge_quantile, bridge_rise, held_split, min_frames (see DraftSettings).
 // Prints precision, recall and F per song and the mean F of each collection and part.
 #include <cstdio>
 #include <cstdlib>
@@ -230,6 +230,8 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.rest_bridge.held_dip_share = value;
   else if (name == "held_split")
     settings.held_split_share = value;
+  else if (name == "bridge_rise")
+    settings.rest_bridge.again_rise_db = value;
   else if (name == "bridge_quantile")
     settings.rest_bridge.quantile = value;
   else if (name == "min_frames")

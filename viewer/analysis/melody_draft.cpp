@@ -311,8 +311,15 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     return run_strength(level_rows, row_stride, s.first, s.last, s.note, settings);
   };
   const std::vector<NoteSpan> unbridged = spans;
-  if (!choir && settings.voice == DraftVoice::Top)
-    spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged);
+  if (!choir && settings.voice == DraftVoice::Top) {
+    const SpanStrength frame_strength = [&](const NoteSpan& s) {
+      std::vector<float> level(std::size_t(s.last - s.first + 1));
+      for (int f = s.first; f <= s.last; ++f)
+        level[std::size_t(f - s.first)] = note_strength(level_rows + std::size_t(f) * row_stride, s.note, 1);
+      return level;
+    };
+    spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged, &frame_strength);
+  }
   if (!bridged.empty()) {
     // A sound whose troughs take its held notes under the silence dips as deep elsewhere in them
     // without a new note: the joined runs are split only at dips deeper than its held notes'.
