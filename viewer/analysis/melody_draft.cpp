@@ -10,6 +10,7 @@
 #include "viewer/analysis/melody_click.h"
 #include "viewer/analysis/melody_ensemble_repeat.h"
 #include "viewer/analysis/melody_rest_bridge.h"
+#include "viewer/analysis/melody_rest_tail.h"
 #include "viewer/analysis/melody_top_run.h"
 #include "viewer/analysis/melody_voice_below.h"
 #include "viewer/session/note_grid.h"
@@ -144,8 +145,7 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   // when it also reaches modulation_share × `song_swing`, how much the recording's held notes
   // swing. A real re-articulation (a gap, a new attack) dips far below the instrument's usual swing.
   const int length = last - first + 1;
-  // A sound whose held notes dip deeply (a tremolo's troughs, a beat's nulls) is split only where a
-  // dip goes deeper than its held notes' own.
+  // Where held notes dip deeply (a tremolo's troughs, a beat's nulls), a dip deeper than theirs.
   const float dip_db = std::max({settings.repeat_dip_db, settings.modulation_share * song_swing,
                                  settings.held_split_share * held_dip});
   std::vector<int> valleys = valleys_of(dip_db);
@@ -310,22 +310,20 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   const SpanStrength strength = [&](const NoteSpan& s) {
     return run_strength(level_rows, row_stride, s.first, s.last, s.note, settings);
   };
+  const SpanStrength frame_strength = [&](const NoteSpan& s) {  // not smoothed
+    std::vector<float> level(std::size_t(s.last - s.first + 1));
+    for (int f = s.first; f <= s.last; ++f)
+      level[std::size_t(f - s.first)] = note_strength(level_rows + std::size_t(f) * row_stride, s.note, 1);
+    return level;
+  };
   const std::vector<NoteSpan> unbridged = spans;
-  if (!choir && settings.voice == DraftVoice::Top) {
-    const SpanStrength frame_strength = [&](const NoteSpan& s) {
-      std::vector<float> level(std::size_t(s.last - s.first + 1));
-      for (int f = s.first; f <= s.last; ++f)
-        level[std::size_t(f - s.first)] = note_strength(level_rows + std::size_t(f) * row_stride, s.note, 1);
-      return level;
-    };
+  if (!choir && settings.voice == DraftVoice::Top)
     spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged, &frame_strength);
-  }
   if (!bridged.empty()) {
     // A sound whose troughs take its held notes under the silence dips as deep elsewhere in them
     // without a new note: the joined runs are split only at dips deeper than its held notes'.
-    const float held_dip = settings.held_split_share > 0.0f
-                               ? held_dip_db(unbridged, strength, settings.rest_bridge)
-                               : 0.0f;
+    const float held_dip =
+        settings.held_split_share > 0.0f ? held_dip_db(unbridged, strength, settings.rest_bridge) : 0.0f;
     pieces.clear();
     for (const NoteSpan& s : spans)
       split_run(level_rows, row_stride, s.first, s.last, s.note, strength(s), settings, song_swing, held_dip, pieces);
@@ -465,6 +463,8 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
 
   // A glimpse of another voice may also be what a note's earlier onset left of the piece before it.
   if (choir) drop_choir_glimpses(pieces, settings.choir_glimpses);
+  // The accompaniment the path took as the lead's note stopped (the voice below's end with the top's).
+  if (settings.voice == DraftVoice::Top) drop_rest_tails(pieces, settings.rest_tail, frame_strength);
   for (const DraftNote& piece : pieces) {
     if (piece.last_frame - piece.first_frame + 1 < settings.min_note_frames) continue;
     if (!notes.empty() && notes.back().column == piece.column &&

@@ -14,6 +14,7 @@
 #include "viewer/analysis/melody_path.h"
 #include "viewer/analysis/melody_rest.h"
 #include "viewer/analysis/melody_rest_bridge.h"
+#include "viewer/analysis/melody_rest_tail.h"
 #include "viewer/analysis/melody_top_run.h"
 #include "viewer/analysis/melody_upper_voice.h"
 #include "viewer/session/draft_note.h"
@@ -147,6 +148,9 @@ struct DraftSettings {
   // row sounds weaker than an inner voice's). After the octave lift: a lower voice doubling the
   // tune an octave down is lifted to the tune, not to an inner voice between.
   UpperVoice upper_voice;
+  // A short piece of the accompaniment the path takes as the lead's note stops, before a rest, is
+  // dropped.
+  RestTail rest_tail;
   // Notes of fewer frames are dropped.
   int min_note_frames = MinDraftNoteFrames;
   // The draft's pitch range: note columns lowest_column..highest_column (2..75, both included).

@@ -254,6 +254,25 @@ TEST(MelodyDraft, ASynthesisersNullsAsDeepAsARepeatsDipAreNoNewNotes) {
   EXPECT_GE(draft(levels, unbridged).size(), 3 * std::size(helds)) << "the path rests in the troughs";
 }
 
+TEST(MelodyDraft, TheAccompanimentHeardAsTheLeadStopsIsNoNote) {
+  // A lead's note (C♯5) over a chord note a ninth below (B3: none of its harmonics falls on the
+  // lead's row), 8 dB weaker, that goes on 14 frames after the lead stops; then a rest, and the
+  // lead again.
+  const std::vector<Sound> sounds{{0, 59, 40, -6.0f}, {0, 73, 26, -14.0f}, {110, 169, 40, -6.0f}};
+  const std::vector<float> levels = levels_of(180, sounds);
+  const std::vector<DraftNote> notes = draft(levels);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].column, 40);
+  EXPECT_NEAR(notes[0].last_frame, 59, 2);
+  EXPECT_EQ(notes[1].column, 40);
+  EXPECT_NEAR(notes[1].first_frame, 110, 2);
+  DraftSettings every_piece;
+  every_piece.rest_tail.max_frames = 0;
+  const std::vector<DraftNote> all = draft(levels, every_piece);
+  ASSERT_EQ(all.size(), 3u) << "the path goes on to the chord note";
+  EXPECT_EQ(all[1].column, 26);
+}
+
 TEST(MelodyDraft, AnEnsemblesRepeatedNoteSplitsWhereTheVoicesBelowStopWithIt) {
   // A bowed lead whose level swings 5 dB as it is held (so a dip must reach some 12 dB to split it
   // on its own), playing A at column 50 twice with a 4-frame gap whose level falls only 12 dB,
