@@ -92,6 +92,7 @@ float quartile_spread(const std::vector<float>& strength) {
 
 // Splits the run first..last of note index `note` where the note's strength dips by `dip_db`
 // below the peak before it and rises again by as much, and appends the pieces to `notes`.
+// `held_dip`: the least dip (dB) that may split, as the held notes' troughs ask (0: none).
 void split_run(const float* level_rows, int row_stride, int first, int last, int note,
                const std::vector<float>& strength, const DraftSettings& settings, float song_swing,
                float held_dip, std::vector<DraftNote>& notes) {
@@ -146,8 +147,7 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   // swing. A real re-articulation (a gap, a new attack) dips far below the instrument's usual swing.
   const int length = last - first + 1;
   // Where held notes dip deeply (a tremolo's troughs, a beat's nulls), a dip deeper than theirs.
-  const float dip_db = std::max({settings.repeat_dip_db, settings.modulation_share * song_swing,
-                                 settings.held_split_share * held_dip});
+  const float dip_db = std::max({settings.repeat_dip_db, settings.modulation_share * song_swing, held_dip});
   std::vector<int> valleys = valleys_of(dip_db);
   if (settings.click_rise_db > 0.0f && length >= 8 && note > 0 && note + 1 < NoteCount) {
     // A note played again without a gap starts at its click (melody_click.h).
@@ -322,8 +322,7 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   if (!bridged.empty()) {
     // A sound whose troughs take its held notes under the silence dips as deep elsewhere in them
     // without a new note: the joined runs are split only at dips deeper than its held notes'.
-    const float held_dip =
-        settings.held_split_share > 0.0f ? held_dip_db(unbridged, strength, settings.rest_bridge) : 0.0f;
+    const float held_dip = settings.held_split_share * held_dip_db(unbridged, strength, settings.rest_bridge);
     pieces.clear();
     for (const NoteSpan& s : spans)
       split_run(level_rows, row_stride, s.first, s.last, s.note, strength(s), settings, song_swing, held_dip, pieces);
