@@ -28,7 +28,8 @@
 // lift_margin, lift_passes, lift_even, lift_twelfth,
 // top_run_min, top_run_max, top_run_margin, top_run_frames, upper_max, upper_margin, upper_apart,
 // upper_ceiling, upper_harmonic, upper_hmargin, upper_hapart, upper_hrise, rest_margin, rest_most,
-// rest_loudest, rest_gap, bridge, bridge_share, bridge_quantile, min_frames (see DraftSettings).
+// rest_loudest, rest_gap, bridge, bridge_share, bridge_quantile, bridge_rise, held_split,
+// tail_frames, tail_below, tail_rest, tail_weaker, min_frames (see DraftSettings).
 // Prints precision, recall and F per song and the mean F of each collection and part.
 #include <cstdio>
 #include <cstdlib>
@@ -230,6 +231,18 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.rest_bridge.max_gap_frames = int(value);
   else if (name == "bridge_share")
     settings.rest_bridge.held_dip_share = value;
+  else if (name == "held_split")
+    settings.held_split_share = value;
+  else if (name == "bridge_rise")
+    settings.rest_bridge.again_rise_db = value;
+  else if (name == "tail_frames")
+    settings.rest_tail.max_frames = int(value);
+  else if (name == "tail_below")
+    settings.rest_tail.min_below = int(value);
+  else if (name == "tail_rest")
+    settings.rest_tail.rest_frames = int(value);
+  else if (name == "tail_weaker")
+    settings.rest_tail.weaker_db = value;
   else if (name == "bridge_quantile")
     settings.rest_bridge.quantile = value;
   else if (name == "min_frames")

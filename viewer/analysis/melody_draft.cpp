@@ -10,6 +10,7 @@
 #include "viewer/analysis/melody_click.h"
 #include "viewer/analysis/melody_ensemble_repeat.h"
 #include "viewer/analysis/melody_rest_bridge.h"
+#include "viewer/analysis/melody_rest_tail.h"
 #include "viewer/analysis/melody_top_run.h"
 #include "viewer/analysis/melody_voice_below.h"
 #include "viewer/session/note_grid.h"
@@ -91,9 +92,10 @@ float quartile_spread(const std::vector<float>& strength) {
 
 // Splits the run first..last of note index `note` where the note's strength dips by `dip_db`
 // below the peak before it and rises again by as much, and appends the pieces to `notes`.
+// `held_dip`: the least dip (dB) that may split, as the held notes' troughs ask (0: none).
 void split_run(const float* level_rows, int row_stride, int first, int last, int note,
                const std::vector<float>& strength, const DraftSettings& settings, float song_swing,
-               std::vector<DraftNote>& notes) {
+               float held_dip, std::vector<DraftNote>& notes) {
   const int column = FirstNoteColumn + note;
   auto level = [&](int f) { return strength[std::size_t(f - first)]; };
   // An ensemble's repeated note (see DraftSettings::ensemble_dip_share) may dip less, down to
@@ -144,7 +146,8 @@ void split_run(const float* level_rows, int row_stride, int first, int last, int
   // when it also reaches modulation_share × `song_swing`, how much the recording's held notes
   // swing. A real re-articulation (a gap, a new attack) dips far below the instrument's usual swing.
   const int length = last - first + 1;
-  const float dip_db = std::max(settings.repeat_dip_db, settings.modulation_share * song_swing);
+  // Where held notes dip deeply (a tremolo's troughs, a beat's nulls), a dip deeper than theirs.
+  const float dip_db = std::max({settings.repeat_dip_db, settings.modulation_share * song_swing, held_dip});
   std::vector<int> valleys = valleys_of(dip_db);
   if (settings.click_rise_db > 0.0f && length >= 8 && note > 0 && note + 1 < NoteCount) {
     // A note played again without a gap starts at its click (melody_click.h).
@@ -292,7 +295,7 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   }
   std::vector<DraftNote> pieces;
   for (const Run& run : runs)
-    split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, settings, song_swing, pieces);
+    split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, settings, song_swing, 0.0f, pieces);
 
   const float flicker = level_flicker(level_rows, row_stride, pieces, settings.onset_spread);
   // A choir: its notes flicker, yet swing little over a held note (a synthesiser whose beating
@@ -307,12 +310,22 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
   const SpanStrength strength = [&](const NoteSpan& s) {
     return run_strength(level_rows, row_stride, s.first, s.last, s.note, settings);
   };
+  const SpanStrength frame_strength = [&](const NoteSpan& s) {  // not smoothed
+    std::vector<float> level(std::size_t(s.last - s.first + 1));
+    for (int f = s.first; f <= s.last; ++f)
+      level[std::size_t(f - s.first)] = note_strength(level_rows + std::size_t(f) * row_stride, s.note, 1);
+    return level;
+  };
+  const std::vector<NoteSpan> unbridged = spans;
   if (!choir && settings.voice == DraftVoice::Top)
-    spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged);
+    spans = bridge_short_rests(spans, settings.rest_bridge, strength, bridged, &frame_strength);
   if (!bridged.empty()) {
+    // A sound whose troughs take its held notes under the silence dips as deep elsewhere in them
+    // without a new note: the joined runs are split only at dips deeper than its held notes'.
+    const float held_dip = settings.held_split_share * held_dip_db(unbridged, strength, settings.rest_bridge);
     pieces.clear();
     for (const NoteSpan& s : spans)
-      split_run(level_rows, row_stride, s.first, s.last, s.note, strength(s), settings, song_swing, pieces);
+      split_run(level_rows, row_stride, s.first, s.last, s.note, strength(s), settings, song_swing, held_dip, pieces);
     join_across_rests(pieces, 0, bridged);
   }
   if (choir && settings.choir_dip_db > 0.0f) {
@@ -323,7 +336,8 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
     std::vector<DraftNote> split;
     for (const Run& run : runs) {
       const std::size_t first_piece = split.size();
-      split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, shallower, song_swing, split);
+      split_run(level_rows, row_stride, run.first, run.last, run.note, run.strength, shallower, song_swing, 0.0f,
+                split);
       // The new note began before the dip's lowest frame: the old note's release outweighs the
       // new one's slow swell for a while. Each split moves back by choir_split_lead frames (the
       // earlier piece keeps 3 frames at least).
@@ -452,6 +466,8 @@ std::vector<DraftNote> draft_pass(const float* level_rows, int row_stride, int f
 
   // A glimpse of another voice may also be what a note's earlier onset left of the piece before it.
   if (choir) drop_choir_glimpses(pieces, settings.choir_glimpses);
+  // The accompaniment the path took as the lead's note stopped (the voice below's end with the top's).
+  if (settings.voice == DraftVoice::Top) drop_rest_tails(pieces, settings.rest_tail, frame_strength);
   for (const DraftNote& piece : pieces) {
     if (piece.last_frame - piece.first_frame + 1 < settings.min_note_frames) continue;
     if (!notes.empty() && notes.back().column == piece.column &&

@@ -14,6 +14,7 @@
 #include "viewer/analysis/melody_path.h"
 #include "viewer/analysis/melody_rest.h"
 #include "viewer/analysis/melody_rest_bridge.h"
+#include "viewer/analysis/melody_rest_tail.h"
 #include "viewer/analysis/melody_top_run.h"
 #include "viewer/analysis/melody_upper_voice.h"
 #include "viewer/session/draft_note.h"
@@ -51,6 +52,11 @@ struct DraftSettings {
   // of 8 frames or more, of the spread between the quartiles of the smoothed strength). A share of
   // 0: no such check.
   float modulation_share = 3.5f;
+  // In a recording whose held notes' troughs take them under the silence (rests bridged, see
+  // rest_bridge below) a dip must also reach held_split_share × how deep its held notes dip (the
+  // held dip of melody_rest_bridge.h, 11-14 dB for a synthesiser's tremolo or beat): such a sound
+  // falls about as deep elsewhere in its notes, at no new note. 0: no such check.
+  float held_split_share = 1.4f;
   // The path's short rests inside a held note whose level swings (its troughs) are bridged where
   // the split of runs would not cut the joined run there.
   RestBridge rest_bridge;
@@ -146,6 +152,9 @@ struct DraftSettings {
   // row sounds weaker than an inner voice's). After the octave lift: a lower voice doubling the
   // tune an octave down is lifted to the tune, not to an inner voice between.
   UpperVoice upper_voice;
+  // A short piece of the accompaniment the path takes as the lead's note stops, before a rest, is
+  // dropped.
+  RestTail rest_tail;
   // Notes of fewer frames are dropped.
   int min_note_frames = MinDraftNoteFrames;
   // The draft's pitch range: note columns lowest_column..highest_column (2..75, both included).

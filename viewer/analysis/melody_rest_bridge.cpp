@@ -28,8 +28,24 @@ float held_dip_db(const std::vector<NoteSpan>& runs, const SpanStrength& strengt
   return dips[at];
 }
 
+namespace {
+
+// Whether the strength of `span` frame by frame rises by `step_db` from one frame to the next out
+// of the rest that ends before frame `back_from` (from the frame before it on).
+bool rises_suddenly(const NoteSpan& span, int back_from, int rest_first, const SpanStrength& frame_strength,
+                    float step_db) {
+  const std::vector<float> level = frame_strength(span);
+  auto at = [&](int f) { return level[std::size_t(f - span.first)]; };
+  for (int f = std::max(span.first, rest_first - 1); f <= std::min(span.last - 1, back_from); ++f)
+    if (at(f + 1) - at(f) >= step_db) return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<NoteSpan> bridge_short_rests(const std::vector<NoteSpan>& runs, const RestBridge& bridge,
-                                         const SpanStrength& strength, std::vector<NoteSpan>& bridged) {
+                                         const SpanStrength& strength, std::vector<NoteSpan>& bridged,
+                                         const SpanStrength* frame_strength) {
   if (bridge.max_gap_frames <= 0 || bridge.held_dip_share <= 0.0f) return runs;
   std::vector<NoteSpan> joined;
   const float deepest = bridge.held_dip_share * held_dip_db(runs, strength, bridge);
@@ -45,7 +61,11 @@ std::vector<NoteSpan> bridge_short_rests(const std::vector<NoteSpan>& runs, cons
         for (int f = candidate.first; f <= last.last; ++f) before = std::max(before, at(f));
         for (int f = last.last + 1; f < run.first; ++f) trough = std::min(trough, at(f));
         for (int f = run.first; f <= run.last; ++f) after = std::max(after, at(f));
-        if (before - trough < deepest || after - trough < deepest) {
+        // A held note played again: a sudden rise out of a rest after a note of its own length.
+        const bool again = frame_strength != nullptr && bridge.again_rise_db > 0.0f &&
+                           last.last - last.first + 1 >= bridge.min_run_frames &&
+                           rises_suddenly(candidate, run.first, last.last + 1, *frame_strength, bridge.again_rise_db);
+        if ((before - trough < deepest || after - trough < deepest) && !again) {
           bridged.push_back({last.last + 1, run.first - 1, run.note});
           last = candidate;
           continue;

@@ -27,6 +27,11 @@ struct RestBridge {
   int min_run_frames = 8;
   int skip_frames = 3;
   float quantile = 0.75f;
+  // A held note played again rises out of its rest suddenly, a tremolo's or a beat's trough
+  // smoothly: where the earlier run holds min_run_frames or more and the note's strength frame by
+  // frame (not smoothed) rises by again_rise_db from one frame to the next out of the rest, the
+  // rest is kept, however shallow. 0: no such check.
+  float again_rise_db = 10.0f;
 };
 
 // A run of the path: frames first..last on note index `note`.
@@ -47,8 +52,11 @@ float held_dip_db(const std::vector<NoteSpan>& runs, const SpanStrength& strengt
 // those frames dips less than bridge.held_dip_share × the held dip of `runs` (held_dip_db) below
 // the highest strength before them or the highest after them. Returns the runs joined; each
 // bridged rest is added to `bridged` (its frames as a span).
+// With `frame_strength` (the strength frame by frame, unsmoothed), a rest left by a sudden rise
+// (bridge.again_rise_db) is kept.
 std::vector<NoteSpan> bridge_short_rests(const std::vector<NoteSpan>& runs, const RestBridge& bridge,
-                                         const SpanStrength& strength, std::vector<NoteSpan>& bridged);
+                                         const SpanStrength& strength, std::vector<NoteSpan>& bridged,
+                                         const SpanStrength* frame_strength = nullptr);
 
 // Joins the touching notes of one column among pieces[from...] whose boundary (the earlier one's
 // last frame) lies in one of the `bridged` rests or the frame either side: a split there would

@@ -215,6 +215,64 @@ TEST(MelodyDraft, AHeldNoteWhoseTremoloTakesItUnderTheSilenceStaysOneNote) {
   EXPECT_GE(draft(levels, unbridged).size(), 5u) << "the path rests in the deep troughs";
 }
 
+TEST(MelodyDraft, ASynthesisersNullsAsDeepAsARepeatsDipAreNoNewNotes) {
+  // A synthesiser's held notes, each falling twice into a trough and back over 10 frames, at other
+  // times into each note: once by 18 dB, under the silence's margin (the path rests there), and
+  // once by 11 dB, as deep as a repeated note's dip, over a steady level (so the recording's swing
+  // is small). Then the last note is played again after a gap of 3 frames where it stops.
+  struct Held {
+    int first, last, column, trough_at, null_at;
+  };
+  const Held helds[] = {{0, 59, 36, 40, 15},
+                        {64, 123, 38, 12, 30},
+                        {128, 187, 40, 45, 20},
+                        {192, 251, 41, 15, 40},
+                        {255, 314, 41, 45, 25}};
+  auto dip = [](int into, float depth) {
+    return std::abs(into) < 5 ? 0.5f * depth * (1.0f + std::cos(2.0f * 3.14159265f * float(into) / 10.0f)) : 0.0f;
+  };
+  std::vector<Sound> sounds;
+  for (const Held& held : helds) {
+    for (int f = held.first; f <= held.last; ++f) {
+      const int into = f - held.first;
+      sounds.push_back({f, f, held.column, -6.0f - dip(into - held.trough_at, 18.0f) - dip(into - held.null_at, 11.0f)});
+    }
+  }
+  const std::vector<float> levels = levels_of(320, sounds);
+  const std::vector<DraftNote> notes = draft(levels);
+  ASSERT_EQ(notes.size(), std::size(helds));
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(notes[i].column, helds[i].column) << i;
+    EXPECT_NEAR(notes[i].first_frame, helds[i].first, 2) << i;
+    EXPECT_NEAR(notes[i].last_frame, helds[i].last, 2) << i;
+  }
+  DraftSettings every_null;
+  every_null.held_split_share = 0.0f;
+  EXPECT_EQ(draft(levels, every_null).size(), 2 * std::size(helds)) << "each null alone looks like a repeat";
+  DraftSettings unbridged;
+  unbridged.rest_bridge.max_gap_frames = 0;
+  EXPECT_GE(draft(levels, unbridged).size(), 3 * std::size(helds)) << "the path rests in the troughs";
+}
+
+TEST(MelodyDraft, TheAccompanimentHeardAsTheLeadStopsIsNoNote) {
+  // A lead's note (C♯5) over a chord note a ninth below (B3: none of its harmonics falls on the
+  // lead's row), 8 dB weaker, that goes on 14 frames after the lead stops; then a rest, and the
+  // lead again.
+  const std::vector<Sound> sounds{{0, 59, 40, -6.0f}, {0, 73, 26, -14.0f}, {110, 169, 40, -6.0f}};
+  const std::vector<float> levels = levels_of(180, sounds);
+  const std::vector<DraftNote> notes = draft(levels);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].column, 40);
+  EXPECT_NEAR(notes[0].last_frame, 59, 2);
+  EXPECT_EQ(notes[1].column, 40);
+  EXPECT_NEAR(notes[1].first_frame, 110, 2);
+  DraftSettings every_piece;
+  every_piece.rest_tail.max_frames = 0;
+  const std::vector<DraftNote> all = draft(levels, every_piece);
+  ASSERT_EQ(all.size(), 3u) << "the path goes on to the chord note";
+  EXPECT_EQ(all[1].column, 26);
+}
+
 TEST(MelodyDraft, AnEnsemblesRepeatedNoteSplitsWhereTheVoicesBelowStopWithIt) {
   // A bowed lead whose level swings 5 dB as it is held (so a dip must reach some 12 dB to split it
   // on its own), playing A at column 50 twice with a 4-frame gap whose level falls only 12 dB,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace sonarod::viewer {
@@ -60,6 +61,48 @@ TEST(MelodyRestBridge, JoinsARestNoDeeperThanTheHeldNotesDipAndKeepsARealOne) {
       ASSERT_EQ(joined.size(), 2u) << rest.what;
       EXPECT_TRUE(bridged.empty()) << rest.what;
     }
+  }
+}
+
+TEST(MelodyRestBridge, KeepsARestTheNoteRisesOutOfSuddenlyAfterAHeldNote) {
+  // A trough of 15 dB between two runs of note 30 (held dip 10 dB: shallow enough to bridge), its
+  // smoothed strength the same each time; frame by frame the note comes back out of it either
+  // smoothly (a tremolo's trough: 3 dB a frame) or in one step of 12 dB (the note played again).
+  struct Case {
+    const char* what;
+    int first_run_frames;
+    float step_db;  // the largest rise from one frame to the next out of the trough
+    bool bridged;
+  };
+  const Case cases[] = {
+      {"a smooth trough after a held note", 20, 3.0f, true},
+      {"a sudden rise after a held note", 20, 12.0f, false},
+      {"a sudden rise just over the setting", 20, 10.5f, false},
+      {"a sudden rise after a run too short to be a note of its own", 6, 12.0f, true},
+  };
+  for (const Case& c : cases) {
+    const int rest = c.first_run_frames;
+    const int second = rest + 4;
+    std::vector<float> level(std::size_t(second + 20), 0.0f);
+    for (int f = rest; f < second; ++f) level[std::size_t(f)] = -15.0f;
+    level[std::size_t(rest / 2)] = -10.0f;
+    level[std::size_t(second + 10)] = -10.0f;
+    // Frame by frame: the same trough, left in steps of step_db at most.
+    std::vector<float> frames = level;
+    for (int f = second, here = 0; here > -15 && f > rest; --f, here -= int(c.step_db))
+      frames[std::size_t(f - 1)] = std::max(-15.0f, float(here) - c.step_db);
+    const std::vector<NoteSpan> runs{{0, rest - 1, 30}, {second, second + 19, 30}};
+    const SpanStrength frame_strength = strength_of(frames);
+    std::vector<NoteSpan> bridged;
+    const std::vector<NoteSpan> joined =
+        bridge_short_rests(runs, RestBridge{}, strength_of(level), bridged, &frame_strength);
+    EXPECT_EQ(joined.size(), c.bridged ? 1u : 2u) << c.what;
+    EXPECT_EQ(bridged.size(), c.bridged ? 1u : 0u) << c.what;
+    RestBridge any_rise;
+    any_rise.again_rise_db = 0.0f;
+    std::vector<NoteSpan> bridged_anyway;
+    EXPECT_EQ(bridge_short_rests(runs, any_rise, strength_of(level), bridged_anyway, &frame_strength).size(), 1u)
+        << c.what << ": as deep as the held notes' dips";
   }
 }
 
