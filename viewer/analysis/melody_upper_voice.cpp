@@ -71,7 +71,7 @@ void lift_to_upper_voice(std::vector<int>& path, const std::vector<float>& score
       const float apart = mean_apart(n, note) - mean_apart(note, n);
       if (apart < -(harmonic ? upper.harmonic_apart_db : upper.apart_db)) continue;
       // A lone voice with rich upper partials: its 9th, 12th, 15th... partials, which hold the
-      // evidence apart of a note on its 3rd or 4th harmonic, nearly as loud as its low ones.
+      // evidence apart of a note on its 2nd to 4th harmonic, nearly as loud as its low ones.
       if (harmonic && above <= upper.series_max && apart > -upper.series_apart_db) continue;
       std::fill(path.begin() + first, path.begin() + last + 1, n);
       break;
