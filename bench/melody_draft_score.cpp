@@ -27,7 +27,8 @@
 // gap, below_bonus, below_window, below_onset_reach, lift_window, lift_min, lift_max, lift_trend,
 // lift_margin, lift_passes, lift_even, lift_twelfth,
 // top_run_min, top_run_max, top_run_margin, top_run_frames, upper_max, upper_margin, upper_apart,
-// upper_ceiling, upper_harmonic, upper_hmargin, upper_hapart, upper_hrise, rest_margin, rest_most,
+// upper_ceiling, upper_harmonic, upper_hmargin, upper_hapart, upper_hrise, upper_smax, upper_sapart,
+// rest_margin, rest_most,
 // rest_loudest, rest_gap, bridge, bridge_share, bridge_quantile, bridge_rise, held_split,
 // tail_frames, tail_below, tail_rest, tail_weaker, min_frames (see DraftSettings).
 // Prints precision, recall and F per song and the mean F of each collection and part.
@@ -211,6 +212,10 @@ bool set_setting(viewer::DraftSettings& settings, Choice& choice, const std::str
     settings.upper_voice.harmonic_apart_db = float(value);
   else if (name == "upper_hrise")
     settings.upper_voice.harmonic_rise_db = float(value);
+  else if (name == "upper_smax")
+    settings.upper_voice.series_max = int(value);
+  else if (name == "upper_sapart")
+    settings.upper_voice.series_apart_db = float(value);
   else if (name == "upper_margin")
     settings.upper_voice.margin_db = float(value);
   else if (name == "upper_apart")

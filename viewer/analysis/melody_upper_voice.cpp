@@ -68,7 +68,11 @@ void lift_to_upper_voice(std::vector<int>& path, const std::vector<float>& score
       if (here < mean_score(n - 1) || here < mean_score(n + 1)) continue;
       if (mean_level(n) > own_level + upper.ceiling_db) continue;
       if (harmonic && (n + 12 >= NoteCount || mean_rise(n) < upper.harmonic_rise_db)) continue;
-      if (mean_apart(n, note) < mean_apart(note, n) - (harmonic ? upper.harmonic_apart_db : upper.apart_db)) continue;
+      const float apart = mean_apart(n, note) - mean_apart(note, n);
+      if (apart < -(harmonic ? upper.harmonic_apart_db : upper.apart_db)) continue;
+      // A lone voice with rich upper partials: its 9th, 12th, 15th... partials, which hold the
+      // evidence apart of a note on its 2nd to 4th harmonic, nearly as loud as its low ones.
+      if (harmonic && above <= upper.series_max && apart > -upper.series_apart_db) continue;
       std::fill(path.begin() + first, path.begin() + last + 1, n);
       break;
     }

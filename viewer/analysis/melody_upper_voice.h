@@ -40,6 +40,15 @@ struct UpperVoice {
   float harmonic_margin_db = -3.5f;
   float harmonic_apart_db = 13.0f;
   float harmonic_rise_db = 0.0f;
+  // A note on the run's 2nd to 4th harmonic (up to series_max semitones above; 0: no such check),
+  // whose every harmonic falls on a row of the run's series, is left where its evidence apart comes
+  // within series_apart_db of the run's note's: there it is held by the run's own partials past
+  // the 8th, which sound as loud as its low ones in a lone voice rich in upper partials. A
+  // saxophone's low notes, whose 6th and 9th harmonics sound over its 3rd, lie 4.8-7.4 dB apart at
+  // their twelfth; a quartet's violin over the viola's twelfth or double octave 8.8-12.8 dB. A note
+  // on the 5th harmonic and above keeps the lift (a quartet's violin there lies 5.9-7.8 dB apart).
+  int series_max = 24;
+  float series_apart_db = 8.0f;
   // Runs of fewer frames are left as they are.
   int min_frames = 3;
 };

@@ -452,6 +452,7 @@ TEST(MelodyDraft, ATuneWhoseOwnRowIsWeakIsNotLostToALouderLowerVoice) {
   const std::vector<float> reed{0, -20, 9, -20, 0, -20, 0, -20};  // a strong 3rd harmonic
   // A low note whose 5th harmonic is nearly as loud as it, its 10th and 15th falling away.
   const std::vector<float> strong_fifth{0, -30, -30, -30, -3, -30, -30, -30, -30, -9, -30, -30, -30, -30, -15, -30};
+  const std::vector<float> saxophone{0, 2, -3.5f, -4.5f, -6, 2, -6, -8, 2, -10, -12, -2, -14, -16, -6, -18};
   struct Case {
     const char* what;
     int outer;                  // the column of the first and last notes
@@ -476,6 +477,13 @@ TEST(MelodyDraft, ATuneWhoseOwnRowIsWeakIsNotLostToALouderLowerVoice) {
        true},
       {"a reed note whose 3rd harmonic is strong", 45, {{30, 59, 40, -10.0f, reed}}, 40, false},
       {"a low note whose 5th harmonic is strong", 26, {{30, 59, 24, -10.0f, strong_fifth}}, 24, false},
+      // A saxophone's low note: its 6th, 9th, 12th and 15th harmonics, the rows of its twelfth's own
+      // harmonics, sound over its 3rd, so that the twelfth's own harmonic rows sound over its row.
+      {"a saxophone's low note whose 6th to 15th harmonics are strong",
+       26,
+       {{30, 59, 24, -10.0f, saxophone}},
+       24,
+       false},
       // The tune A#4 over a G3 whose 3rd harmonic D5 sounds 2 dB over the tune's own row: D5
       // scores a little under the tune, with little of its own beyond that one row.
       {"a tune under a lower voice's loud 3rd harmonic",
