@@ -398,14 +398,14 @@ BeatDraft draft_beats(const float* level_rows, int row_stride, int frame_count,
       in_two_dotted_beats(reading);
   }
   if (tapped == 0) bar_of_the_lead(reading, harmony, lead, onsets);
-  if (tapped == 0)
-    reading.bar = bar_of_the_phrases(harmony, lead, reading.beats, reading.compound, reading.bar,
-                                     voices_move_with_lead(harmony, lead, reading.beats));
-  // Where the voices move with the lead, a phrase a beat longer or shorter than whole bars shows where
-  // the beat path gained or lost one; mended, the bar's phase is read again.
-  if (tapped == 0 && voices_move_with_lead(harmony, lead, reading.beats) &&
-      mend_phrase_beats(lead, reading.beats, reading.bar.beats_per_bar) > 0)
-    reading.bar = bar_of_the_phrases(harmony, lead, reading.beats, reading.compound, reading.bar, true);
+  if (tapped == 0) {
+    const bool with_lead = voices_move_with_lead(harmony, lead, reading.beats);
+    reading.bar = bar_of_the_phrases(harmony, lead, reading.beats, reading.compound, reading.bar, with_lead);
+    // Where the voices move with the lead, a phrase a beat longer or shorter than whole bars shows
+    // where the beat path gained or lost one; mended, the bar's phase is read again.
+    if (with_lead && mend_phrase_beats(lead, reading.beats, reading.bar.beats_per_bar) > 0)
+      reading.bar = bar_of_the_phrases(harmony, lead, reading.beats, reading.compound, reading.bar, true);
+  }
   if (tapped == 0) drop_held_beats(reading, harmony, onsets);
   const std::vector<int>& beats = reading.beats;
   const BarChoice& bar = reading.bar;
